@@ -3,7 +3,8 @@
  * index of the edge set (argument use_index), beside the contourization of
  * the same island and holes. BM_fill_scan is the whole partition fill, the
  * class fillers included; BM_fill_partition the edge set, the scan with its
- * seams and the sorted partition graph alone. */
+ * seams and the sorted partition graph alone; BM_fill_outline the ring of
+ * strokes along the island's border alone. */
 #include "mat.h"
 #include "mat_bench_island.h"
 
@@ -91,6 +92,22 @@ static void BM_fill_partition(benchmark::State &state)
     state.counters["seams"] = seams;
 }
 BENCHMARK(BM_fill_partition)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+static void BM_fill_outline(benchmark::State &state)
+{
+    scan_bench b(state);
+    int strokes = 0, status = 0;
+    for (auto _ : state) {
+        fill_lines fl{};
+        mat__fill_lines_init(&fl, 1000);
+        status = mat__fill_outline(b.cont, &fl);
+        strokes = fl.num + fl.num_arcs;
+        mat__fill_lines_free(&fl);
+    }
+    state.counters["strokes"] = strokes;
+    state.counters["status"] = status;
+}
+BENCHMARK(BM_fill_outline)->Arg(1)->Unit(benchmark::kMillisecond);
 
 static void BM_fill_scan_contourize(benchmark::State &state)
 {

@@ -73,6 +73,8 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
 /* Whether a circle of radius r at (x, y) fits inside the island. A curve edge the
  * test circle crosses twice refuses the circle. */
 int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok);
+/* The circle part of mat__fill_full_circle_ok alone, for a centre known inside. */
+int mat__fill_circle_clear(double x, double y, int r, int *clear_p);
 int mat__fill_vertex_coverable(mat_poly_struc *poly, mat_cont_struc **edge, const mat_point_struc *vp, int vertex,
                                int radius, int *is_coverable, mat_point_struc *point);
 /* Centres (at most 2) of circles of a radius tangent to both edges and inside the polygon. */

@@ -15,10 +15,11 @@
 
 static int fit_calls = 0, fit_edges_tested = 0;
 
-/* The edges of the edge set a test looks at: from the grid index the edges of
- * the cells the box (x1, y1)-(x2, y2) meets, else the boundary edges of the
- * chain whose boxes meet the box test, which holds every edge box the test
- * looks at (so that both give it the edges it tests, in chain order). */
+/* The edges of the edge set a test looks at: from the slabs of a partition
+ * scan while it runs, else from the grid index the edges of the cells the box
+ * (x1, y1)-(x2, y2) meets, else the boundary edges of the chain whose boxes
+ * meet the box test, which holds every edge box the test looks at (so that
+ * each gives it the edges it tests). */
 struct fit_box {
     double x1, y1, x2, y2;
 };
@@ -26,10 +27,17 @@ static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double 
                           std::vector<int> &out)
 {
     out.clear();
-    if (cont->index_id != -1) {
+    int listed = 0;
+    if (cont == &mat_fill_edges)
+        GEN_RAISE(mat__fill_slab_edges(x1, y1, x2, y2, &mat_fill_ind_list, &listed));
+    if (listed) {
+        out.assign(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num);
+    } else if (cont->index_id != -1) {
         GEN_RAISE(mat__fill_init_once());
         GEN_RAISE(gen__2d_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
                                 (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, 0, &mat_fill_ind_list));
+        if (cont == &mat_fill_edges)
+            GEN_RAISE(mat__fill_list_split_pieces(&mat_fill_ind_list));
         for (int i = 0; i < mat_fill_ind_list.num; i++)
             out.push_back(mat_fill_ind_list.ind[i]);
     } else {
@@ -191,15 +199,14 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
     return E_OK;
 }
 
-/* mat__fill_full_circle_ok
- *     Whether a circle of radius r at (x, y) fits inside the island: the test
- *     circle of radius r - 2 meets every boundary edge at most once without
- *     holding it, and its centre lies inside. An edge the test circle crosses
- *     twice refuses it, a curve as well as a segment. */
-int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok)
+/* mat__fill_circle_clear
+ *     The circle part of mat__fill_full_circle_ok: the test circle of radius
+ *     r - 2 at (x, y) meets every boundary edge at most once without holding
+ *     it; an edge the test circle crosses twice refuses it. */
+int mat__fill_circle_clear(double x, double y, int r, int *clear_p)
 {
-    GEN_ASSERT(L_PTR(full_circle_ok), MAT_FILL_STATUS_ARG);
-    *full_circle_ok = 0;
+    GEN_ASSERT(L_PTR(clear_p), MAT_FILL_STATUS_ARG);
+    *clear_p = 0;
     g_cont *cont = &mat_fill_edges;
     if (cont->first == -1)
         return E_OK;
@@ -241,6 +248,23 @@ int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok)
             return E_OK;
         }
     }
+    *clear_p = 1;
+    return E_OK;
+}
+
+/* mat__fill_full_circle_ok
+ *     Whether a circle of radius r at (x, y) fits inside the island: the test
+ *     circle is clear of the boundary (mat__fill_circle_clear) and its centre
+ *     lies inside. */
+int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok)
+{
+    GEN_ASSERT(L_PTR(full_circle_ok), MAT_FILL_STATUS_ARG);
+    *full_circle_ok = 0;
+    g_cont *cont = &mat_fill_edges;
+    int clear = 0;
+    GEN_RAISE(mat__fill_circle_clear(x, y, r, &clear));
+    if (!clear)
+        return E_OK;
     mat_dpoint_struc c = {x, y};
     int inside = 0;
     GEN_RAISE(mat__fill_point_inside(&c, cont, &inside));

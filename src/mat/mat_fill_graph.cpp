@@ -122,8 +122,15 @@ int mat__fill_sort_points(void)
 {
     if (fill_cp_num <= 0)
         return E_OK;
-    std::stable_sort(fill_cp, fill_cp + fill_cp_num,
-                     [](const crit_point &a, const crit_point &b) { return mat__cop_point_cmp(&a, &b) < 0; });
+    /* the engine's order goes by x and y first: its full comparison is
+     * needed only for points at one place */
+    std::stable_sort(fill_cp, fill_cp + fill_cp_num, [](const crit_point &a, const crit_point &b) {
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
+        return mat__cop_point_cmp(&a, &b) < 0;
+    });
     GEN_RAISE(link_edges());
     int i = 0;
     while (i < fill_cp_num) {

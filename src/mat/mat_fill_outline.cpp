@@ -4,8 +4,11 @@
  *     made so far (for the general fill that fills what they leave), and the
  *     check of curve centres before a polygon is filled by its class. */
 #include "mat.h"
+#include "mat_cop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #define TO_DEG 57.29577951308232
 
@@ -60,6 +63,216 @@ static int cont_outline(mat_cont_struc *cont, int r, fill_lines *fill_lines)
     return E_OK;
 }
 
+/* ---- The outline of one island with holes apart from one another ---- */
+
+/* The offset engine leaves a polygon as it is for distances below this; the
+ * resize strokes such a polygon instead. */
+#define OUTLINE_ENGINE_MIN 100
+/* Boxes of the pieces closer than this are taken to meet. */
+#define OUTLINE_GAP 16
+
+/* A polygon offset by dist through the offset engine and cleaned, as the
+ * resize offsets every polygon of an island (a hole reversed and grown as an
+ * island of its own), then closed as the contour engine closes a polygon it
+ * traces (a long one merged and simplified); *piece_p null when the result is
+ * not one island polygon. */
+static int offset_piece(const mat_poly_struc *poly, int dist, mat_poly_struc **piece_p)
+{
+    *piece_p = NULL;
+    const bool hole = !C_POLY_ISLAND(poly);
+    mat_poly_struc *own = NULL;
+    if (hole) {
+        GEN_RAISE(mat__cont_dup(poly, &own, __FILE__, __LINE__));
+        int st = mat__poly_reverse(own);
+        if (st != E_OK) {
+            mat__poly_free(own);
+            GEN_RAISE(st);
+        }
+    }
+    mat_cont_struc *off = NULL;
+    int st = mat__vec_offset_island_ext(own ? own : poly, hole ? -(double)dist : (double)dist, 1.0, &off);
+    if (own)
+        mat__poly_free(own);
+    if (st == E_OK && L_PTR(off))
+        st = mat__sip_fix_silent(&off);
+    if (st != E_OK || !L_PTR(off)) {
+        if (L_PTR(off))
+            mat__cont_free(off);
+        GEN_RAISE(st);
+        return E_OK;
+    }
+    if (C_LEGAL_POLY(off)) {
+        if (C_POLY_ISLAND(off))
+            *piece_p = off;
+        else
+            mat__poly_free(off);
+    } else {
+        int npoly = 0;
+        mat_cont_poly_ref *list = NULL;
+        st = mat__cont_poly_list(off, &list, &npoly);
+        if (st == E_OK && npoly == 1 && list[0].is_island)
+            st = mat__cont_dup(&off[list[0].rec_ind], piece_p, __FILE__, __LINE__);
+        if (L_PTR(list))
+            GEN_FREE(list);
+        mat__cont_free(off);
+    }
+    if (st == E_OK && L_PTR(*piece_p) && C_POLY_NEDGE(*piece_p) > 8) {
+        st = mat__poly_merge_edges(piece_p);
+        if (st == E_OK && C_POLY_NEDGE(*piece_p) > 8)
+            st = mat__poly_simplify(piece_p, mat__cop_setup_default()->simplify_tol, 40, 10160000, 0);
+    }
+    if (st != E_OK && L_PTR(*piece_p)) {
+        mat__poly_free(*piece_p);
+        *piece_p = NULL;
+    }
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+static bool boxes_apart(const mat_limits_struc &a, const mat_limits_struc &b)
+{
+    return (long long)a.x_min > (long long)b.x_max + OUTLINE_GAP ||
+           (long long)b.x_min > (long long)a.x_max + OUTLINE_GAP ||
+           (long long)a.y_min > (long long)b.y_max + OUTLINE_GAP ||
+           (long long)b.y_min > (long long)a.y_max + OUTLINE_GAP;
+}
+
+/* Whether the grown holes lie inside the shrunk island apart from its border
+ * and from one another: then the island's resize is these pieces as they
+ * are, and no merge of them is needed. */
+static int pieces_apart(const mat_poly_struc *ip, const std::vector<mat_poly_struc *> &holes, bool *apart_p)
+{
+    *apart_p = false;
+    const int nh = (int)holes.size();
+    std::vector<int> order((size_t)nh);
+    long long max_w = 0;
+    for (int i = 0; i < nh; i++) {
+        order[(size_t)i] = i;
+        const mat_limits_struc &b = C_POLY_LIMITS(holes[(size_t)i]);
+        max_w = std::max(max_w, (long long)b.x_max - b.x_min);
+    }
+    auto box = [&](int i) -> const mat_limits_struc & { return C_POLY_LIMITS(holes[(size_t)i]); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return box(a).x_min < box(b).x_min; });
+    std::vector<int> xs((size_t)nh);
+    for (int i = 0; i < nh; i++)
+        xs[(size_t)i] = box(order[(size_t)i]).x_min;
+    /* the holes whose boxes may meet a box: those starting from its left
+     * end less the widest hole up to its right end */
+    auto near = [&](const mat_limits_struc &b, auto visit) {
+        const long long from = (long long)b.x_min - max_w - OUTLINE_GAP, to = (long long)b.x_max + OUTLINE_GAP;
+        for (auto it = std::lower_bound(xs.begin(), xs.end(), from); it != xs.end() && *it <= to; ++it)
+            if (!visit(order[(size_t)(it - xs.begin())]))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < nh; i++) {
+        if (!near(box(i), [&](int k) { return k == i || boxes_apart(box(i), box(k)); }))
+            return E_OK;
+    }
+    /* each hole's first point, by height, for the crossings of its leftward
+     * ray with the island's edges (the half-open rule on the segments); a
+     * curve at a point's height sends that hole to the full inclusion test */
+    auto first_point = [&](int i) {
+        const mat_cont_struc *e = &holes[(size_t)i][MAT_CONT_POLY_HDR_NUM];
+        return C_TYPE(e) == MAT_CONT_TYPE_CURVE ? e->e.curve.ps : e->e.seg.ps;
+    };
+    std::vector<std::pair<int, int>> at_y((size_t)nh);
+    for (int i = 0; i < nh; i++)
+        at_y[(size_t)i] = {first_point(i).y, i};
+    std::sort(at_y.begin(), at_y.end());
+    std::vector<int> crossings((size_t)nh, 0);
+    std::vector<char> full_test((size_t)nh, 0);
+    for (int i = 0; i < C_POLY_NEDGE(ip); i++) {
+        const mat_cont_struc *e = &ip[MAT_CONT_POLY_HDR_NUM + i];
+        mat_limits_struc b;
+        const bool curve = C_TYPE(e) == MAT_CONT_TYPE_CURVE;
+        if (curve) {
+            GEN_RAISE(mat__trans_curve_limits(&e->e.curve, &b));
+        } else {
+            b = {std::min(e->e.seg.ps.x, e->e.seg.pe.x), std::min(e->e.seg.ps.y, e->e.seg.pe.y),
+                 std::max(e->e.seg.ps.x, e->e.seg.pe.x), std::max(e->e.seg.ps.y, e->e.seg.pe.y)};
+        }
+        if (!near(b, [&](int k) { return boxes_apart(b, box(k)); }))
+            return E_OK;
+        for (auto it = std::lower_bound(at_y.begin(), at_y.end(), std::make_pair(b.y_min, -1));
+             it != at_y.end() && it->first <= b.y_max; ++it) {
+            const int h = it->second;
+            const mat_point_struc p = first_point(h);
+            if (curve) {
+                full_test[(size_t)h] = 1;
+                continue;
+            }
+            const mat_point_struc a = e->e.seg.ps, c = e->e.seg.pe;
+            if ((a.y > p.y) == (c.y > p.y))
+                continue;
+            const double x = a.x + ((double)p.y - a.y) * ((double)c.x - a.x) / ((double)c.y - a.y);
+            if (x < p.x)
+                crossings[(size_t)h]++;
+        }
+    }
+    for (int i = 0; i < nh; i++) {
+        int in = crossings[(size_t)i] & 1;
+        if (full_test[(size_t)i]) {
+            const mat_point_struc p = first_point(i);
+            GEN_RAISE(mat__query_point_in_poly(ip, &p, &in));
+        }
+        if (!in)
+            return E_OK;
+    }
+    *apart_p = true;
+    return E_OK;
+}
+
+/* The outline of a contour of one island whose holes, grown by r, stay apart
+ * from one another and from the island shrunk by r: the shrunk island and the
+ * grown holes are stroked as the offset engine gives them. *done_p false,
+ * and nothing stroked, for any other contour. */
+static int separate_outline(mat_cont_struc *cont, int r, fill_lines *fill_lines, bool *done_p)
+{
+    *done_p = false;
+    if (r < OUTLINE_ENGINE_MIN || !C_LEGAL_CONT(cont))
+        return E_OK;
+    int npoly = 0;
+    mat_cont_poly_ref *list = NULL;
+    GEN_RAISE(mat__cont_poly_list(cont, &list, &npoly));
+    int nisl = 0;
+    for (int i = 0; i < npoly; i++)
+        nisl += list[i].is_island ? 1 : 0;
+    mat_poly_struc *isl = NULL;
+    std::vector<mat_poly_struc *> holes;
+    int st = E_OK;
+    bool ok = nisl == 1;
+    for (int i = 0; i < npoly && ok && st == E_OK; i++) {
+        mat_poly_struc *piece = NULL;
+        st = offset_piece(&cont[list[i].rec_ind], -r, &piece);
+        ok = piece != NULL;
+        if (ok && list[i].is_island)
+            isl = piece;
+        else if (ok)
+            holes.push_back(piece);
+    }
+    bool apart = false;
+    if (st == E_OK && ok)
+        st = pieces_apart(isl, holes, &apart);
+    if (st == E_OK && apart) {
+        st = mat__fill_poly_outline(isl, r, fill_lines);
+        for (size_t k = 0; k < holes.size() && st == E_OK; k++) {
+            st = mat__poly_reverse(holes[k]);
+            if (st == E_OK)
+                st = mat__fill_poly_outline(holes[k], r, fill_lines);
+        }
+        *done_p = st == E_OK;
+    }
+    if (L_PTR(isl))
+        mat__poly_free(isl);
+    for (mat_poly_struc *h : holes)
+        mat__poly_free(h);
+    if (L_PTR(list))
+        GEN_FREE(list);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 /* mat__fill_outline
  *     The island's outline: a single polygon only when it is of the general
  *     class (its border offset inward by r), any other contour shrunk by r;
@@ -89,6 +302,10 @@ int mat__fill_outline(mat_cont_struc *in_cont, fill_lines *fill_lines)
         GEN_RAISE(st);
         return E_OK;
     }
+    bool done = false;
+    GEN_RAISE(separate_outline(in_cont, r, fill_lines, &done));
+    if (done)
+        return E_OK;
     mat_cont_struc *copy = NULL;
     GEN_RAISE(mat__cont_dup(in_cont, &copy, __FILE__, __LINE__));
     unsigned char ok = 0;

@@ -494,6 +494,215 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
 
 /* ---- Scan ---- */
 
+/* The boundary edges of the edge set in horizontal slabs while a partition
+ * scans (ray_slabs_on): the rays of the scan points look at the slab of
+ * their height alone, where a row of the grid index (or the whole boundary
+ * without one) holds every edge in a band of 65,536 units across the whole
+ * island. An edge is listed in every slab its y-range (grown by DP_TOL)
+ * meets; the pieces the scan splits off join the slabs as they are made. */
+/* A slab's edge with the left end of its box when listed (its box only
+ * shrinks as the scan splits it); a slab keeps them by that end, with the
+ * widest box it holds, so that a box query looks at the edges near its
+ * x-range alone. */
+struct slab_edge {
+    double x_min;
+    int n;
+};
+struct ray_slab {
+    std::vector<slab_edge> edges;
+    double max_w = 0;
+};
+static bool ray_slabs_on = false;
+static std::vector<ray_slab> ray_slabs;
+static double ray_slab_y0 = 0, ray_slab_h = 1;
+
+static int ray_slab_of(double y)
+{
+    const double k = std::floor((y - ray_slab_y0) / ray_slab_h);
+    return (int)std::clamp(k, 0.0, (double)ray_slabs.size() - 1);
+}
+
+/* Lists an edge in its slabs, in order of left end (after the edges of the
+ * same left end) unless at_end: then at the end, sorted by the caller. */
+static void ray_slab_add(int n, const local_edge *e, bool at_end)
+{
+    const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
+    const slab_edge se = {e->x_min, n};
+    for (int k = k1; k <= k2; k++) {
+        ray_slab &slab = ray_slabs[(size_t)k];
+        slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
+        if (at_end) {
+            slab.edges.push_back(se);
+            continue;
+        }
+        auto at = std::upper_bound(slab.edges.begin(), slab.edges.end(), se.x_min,
+                                   [](double x, const slab_edge &o) { return x < o.x_min; });
+        slab.edges.insert(at, se);
+    }
+}
+
+/* The stamp of the last slab listing that took each edge, so that an edge of
+ * several slabs is listed once. */
+static std::vector<unsigned> ray_slab_seen;
+static unsigned ray_slab_stamp = 0;
+
+/* mat__fill_slab_edges
+ *     See mat_fill_scan.h. Returns 0 or 22002. */
+int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_list_struc *ind_list, int *listed_p)
+{
+    *listed_p = 0;
+    if (!ray_slabs_on)
+        return E_OK;
+    *listed_p = 1;
+    ind_list->num = 0;
+    if (++ray_slab_stamp == 0) {
+        std::fill(ray_slab_seen.begin(), ray_slab_seen.end(), 0u);
+        ray_slab_stamp = 1;
+    }
+    const int k1 = ray_slab_of(y1 - 2), k2 = ray_slab_of(y2 + 2);
+    for (int k = k1; k <= k2; k++) {
+        const ray_slab &slab = ray_slabs[(size_t)k];
+        auto from = std::lower_bound(slab.edges.begin(), slab.edges.end(), x1 - 2 - slab.max_w,
+                                     [](const slab_edge &o, double x) { return o.x_min < x; });
+        for (auto it = from; it != slab.edges.end() && it->x_min <= x2 + 2; ++it) {
+            const int n = it->n;
+            const local_edge *e = mat__cop_edge(n);
+            if (e->x_max < x1 - 2 || e->x_min > x2 + 2 || e->y_max < y1 - 2 || e->y_min > y2 + 2)
+                continue;
+            if ((size_t)n >= ray_slab_seen.size())
+                ray_slab_seen.resize(std::max((size_t)n + 1, 2 * ray_slab_seen.size()), 0u);
+            if (ray_slab_seen[(size_t)n] == ray_slab_stamp)
+                continue;
+            ray_slab_seen[(size_t)n] = ray_slab_stamp;
+            GEN_RAISE(gen__sort_ind_list_add(ind_list, n));
+        }
+    }
+    return E_OK;
+}
+
+/* Lists the boundary edges of the edge set in slabs of about one edge each. */
+static void ray_slabs_build(void)
+{
+    const g_cont *g = &mat_fill_edges;
+    int num = 0;
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
+        num += FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)) ? 1 : 0;
+    const size_t nslabs = (size_t)std::clamp(num, 1, 65536);
+    for (ray_slab &slab : ray_slabs) {
+        slab.edges.clear();
+        slab.max_w = 0;
+    }
+    ray_slabs.resize(nslabs);
+    ray_slab_y0 = g->y_min;
+    ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
+        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
+            ray_slab_add(n, mat__cop_edge(n), true);
+    for (ray_slab &slab : ray_slabs)
+        std::stable_sort(slab.edges.begin(), slab.edges.end(),
+                         [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
+    ray_slabs_on = true;
+}
+
+/* Pieces split off boundary edges while a partition scans with the grid index
+ * (split_defer on) stay out of the index until the scan ends: a piece lies
+ * within the box of the edge it was split from, whose entry stays, and every
+ * query of the edge set during the scan adds the pieces of the edges it finds
+ * (mat__fill_list_split_pieces). Each split would otherwise move the split
+ * edge and add its piece, and the index would merge its new entries every
+ * few splits. split_first[n] is the first piece split off edge n, split_next
+ * the next piece split off the same edge (-1 none); split_order lists the
+ * split edges and the pieces as they come. */
+static bool split_defer = false;
+static std::vector<int> split_first, split_next, split_order;
+
+static void split_room(int n)
+{
+    if ((size_t)n >= split_first.size()) {
+        const size_t size = std::max((size_t)n + 1, 2 * split_first.size());
+        split_first.resize(size, -1);
+        split_next.resize(size, -1);
+    }
+}
+
+/* mat__fill_list_split_pieces
+ *     Appends to a list of edge numbers the pieces split off them (and off
+ *     those pieces) that the grid index does not hold yet. Returns 0 or 22002. */
+int mat__fill_list_split_pieces(gen_ind_list_struc *ind_list)
+{
+    if (!split_defer || split_order.empty())
+        return E_OK;
+    for (int k = 0; k < ind_list->num; k++) {
+        const int n = ind_list->ind[k];
+        if (n < 0 || (size_t)n >= split_first.size())
+            continue;
+        for (int c = split_first[(size_t)n]; c >= 0; c = split_next[(size_t)c])
+            GEN_RAISE(gen__sort_ind_list_add(ind_list, c));
+    }
+    return E_OK;
+}
+
+/* Splits a boundary edge at a point as mat__cop_split_edge does; while the
+ * index is deferred the split leaves the index alone and the piece is noted. */
+static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *point)
+{
+    const bool defer = split_defer && g_cont == &mat_fill_edges && g_cont->index_id >= 0;
+    const int index_id = g_cont->index_id, last = g_cont->last;
+    if (defer)
+        g_cont->index_id = -1;
+    const int st = mat__cop_split_edge(g_cont, edge, point, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL, NULL);
+    g_cont->index_id = index_id;
+    GEN_RAISE(st);
+    if (ray_slabs_on && g_cont == &mat_fill_edges && g_cont->last != last)
+        ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last), false);
+    if (defer && g_cont->last != last) {
+        const int piece = g_cont->last;
+        split_room(std::max(edge, piece));
+        if (split_first[(size_t)edge] < 0 && split_next[(size_t)edge] < 0)
+            split_order.push_back(edge);
+        split_next[(size_t)piece] = split_first[(size_t)edge];
+        split_first[(size_t)edge] = piece;
+        split_order.push_back(piece);
+    }
+    return E_OK;
+}
+
+/* Ends the deferred index of a scan: every split edge moves to its own box
+ * and every piece goes in, as the splits would have done one by one. */
+static int split_flush(void)
+{
+    g_cont *g = &mat_fill_edges;
+    int st = E_OK;
+    if (split_defer && g->index_id >= 0 && !split_order.empty()) {
+        /* the entries wait to be merged at the next query, at once */
+        st = gen__2d_set_mode(g->index_id, 0);
+        std::vector<char> piece(split_first.size(), 0);
+        for (const int n : split_order)
+            for (int c = split_first[(size_t)n]; c >= 0; c = split_next[(size_t)c])
+                piece[(size_t)c] = 1;
+        std::vector<char> done(split_first.size(), 0);
+        for (size_t k = 0; k < split_order.size() && st == E_OK; k++) {
+            const int n = split_order[k];
+            if (done[(size_t)n])
+                continue;
+            done[(size_t)n] = 1;
+            local_edge *e = mat__cop_edge(n);
+            if (!piece[(size_t)n])
+                st = mat__cop_edge_index(g, e, n, 1);
+            if (st == E_OK)
+                st = mat__cop_edge_index(g, e, n, 0);
+        }
+    }
+    for (const int n : split_order) {
+        split_first[(size_t)n] = -1;
+        split_next[(size_t)n] = -1;
+    }
+    split_order.clear();
+    split_defer = false;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 /* The edges of the edge set whose cell boxes meet a box (cells of 65,536
  * units) through the grid index, or every edge of the chain without one.
  * The numbers go to the first shared index list. */
@@ -501,6 +710,8 @@ static int edges_in_cells(g_cont *g_cont, int x1, int y1, int x2, int y2, bool *
 {
     if (g_cont->index_id >= 0) {
         GEN_RAISE(gen__2d_query(g_cont->index_id, x1, y1, x2, y2, 0, &mat_fill_ind_list));
+        if (g_cont == &mat_fill_edges)
+            GEN_RAISE(mat__fill_list_split_pieces(&mat_fill_ind_list));
         *all_p = false;
     } else {
         *all_p = true;
@@ -555,6 +766,25 @@ template <class F> static int for_boundary_candidates(g_cont *g_cont, bool all, 
         return E_OK;
     }
     return for_candidates(g_cont, all, visit);
+}
+
+/* Calls visit(number, edge) for every boundary edge whose y-range may hold
+ * y: those of y's slab while the scan keeps slabs, else the candidates of
+ * edges_in_cells. */
+template <class F> static int for_ray_candidates(g_cont *g_cont, bool all, double y, F visit)
+{
+    if (ray_slabs_on && g_cont == &mat_fill_edges) {
+        const std::vector<slab_edge> &slab = ray_slabs[(size_t)ray_slab_of(y)].edges;
+        for (size_t k = 0; k < slab.size(); k++) {
+            const int n = slab[k].n;
+            bool stop = false;
+            GEN_RAISE(visit(n, mat__cop_edge(n), &stop));
+            if (stop)
+                break;
+        }
+        return E_OK;
+    }
+    return for_boundary_candidates(g_cont, all, visit);
 }
 
 /* mat__fill_seg_exists
@@ -615,7 +845,9 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         bool all = true;
         /* the far end of the query stops at the edge set's own limits, which
          * finds what a query to the end of the grid finds */
-        if (side < 0)
+        if (ray_slabs_on && g_cont == &mat_fill_edges)
+            all = false;
+        else if (side < 0)
             GEN_RAISE(edges_in_cells(g_cont, std::max(-32768, ((int)g_cont->x_min - 1) >> 16), (iy - 1) >> 16,
                                      (ix + 1) >> 16, (iy + 1) >> 16, &all));
         else
@@ -624,7 +856,7 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         GEN_RAISE(mat__fill_ray_reset());
         int total_int = 0;
         bool blocked = false;
-        GEN_RAISE(for_boundary_candidates(g_cont, all, [&](int n, local_edge *e, bool *stop) {
+        GEN_RAISE(for_ray_candidates(g_cont, all, py, [&](int n, local_edge *e, bool *stop) {
             if (!FILL_EDGE_IS_BOUNDARY(e))
                 return E_OK;
             if (side < 0 ? e->x_min > px : e->x_max < px)
@@ -679,8 +911,7 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
             GEN_RAISE(add_scan_seg(g_cont, q.x, q.y, px, py, snap));
             const mat_dpoint_struc split = {q.x, q.y};
             const int last = g_cont->last;
-            GEN_RAISE(mat__cop_split_edge(g_cont, q.edge, &split, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL,
-                                          NULL));
+            GEN_RAISE(split_boundary(g_cont, q.edge, &split));
             /* the split marks the new ends; both pieces keep the crossed edge's mode */
             local_edge *crossed = mat__cop_edge(q.edge);
             const int mode = crossed->f.bve;
@@ -714,8 +945,13 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
     const double left = std::min(xs, xe), right = std::max(xs, xe);
     double M = left, N = right;
     bool all = true;
-    GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)left - 1) >> 16, (y - r - 1) >> 16, ((int)right + 1) >> 16,
-                             (y + r + 1) >> 16, &all));
+    int listed = 0;
+    GEN_RAISE(mat__fill_slab_edges(left - 1, y - r - 1, right + 1, y + r + 1, &mat_fill_ind_list, &listed));
+    if (listed)
+        all = false;
+    else
+        GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)left - 1) >> 16, (y - r - 1) >> 16, ((int)right + 1) >> 16,
+                                 (y + r + 1) >> 16, &all));
     int num_cross = 0;
     bool ok = true;
     auto at_end = [](const local_edge *e, double x, double yy) {
@@ -759,10 +995,19 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
     if (!ok)
         return E_OK;
     const int x1 = (int)M + 2 * r, x2 = (int)N - 2 * r;
+    /* The scan segment runs from its scan point to the nearest boundary
+     * crossing on a side where the point's ray found the inside, with no
+     * boundary between: a centre on it a unit or more from both ends lies
+     * inside, and only the circle is tested. */
+    auto fits_at = [&](int x, int *fits_p) {
+        if (x >= left + 2 && x <= right - 2)
+            return mat__fill_circle_clear(x, y, r - 2, fits_p);
+        return mat__fill_full_circle_ok(x, y, r - 2, fits_p);
+    };
     int fits = 0;
-    GEN_RAISE(mat__fill_full_circle_ok(x1, y, r - 2, &fits));
+    GEN_RAISE(fits_at(x1, &fits));
     if (fits)
-        GEN_RAISE(mat__fill_full_circle_ok(x2, y, r - 2, &fits));
+        GEN_RAISE(fits_at(x2, &fits));
     if (fits)
         GEN_RAISE(mat__fill_add_line(x1, y, x2, y, r, MAT_CAP_ROUND, fill_lines));
     return E_OK;
@@ -786,6 +1031,8 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
     }
     boundary_walk.clear();
     boundary_walk_on = mat_fill_edges.index_id < 0;
+    split_defer = mat_fill_edges.index_id >= 0;
+    ray_slabs_build();
     if (boundary_walk_on)
         for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next)
             if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
@@ -803,6 +1050,10 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
         st = mat__fill_scan_point(&p, fill_lines, snap);
     }
     boundary_walk_on = false;
+    ray_slabs_on = false;
+    const int flush_st = split_flush();
+    if (st == E_OK)
+        st = flush_st;
     if (progress) {
         progress_frame_close(FRAME_PARTITION, __FILE__, __LINE__, &stop);
         if (st == E_OK && stop)

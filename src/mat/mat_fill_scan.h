@@ -79,6 +79,15 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
 const fill_cross_struc *mat__fill_ray_points(int *num_p);
 /* The seam stroke of the scan segment (xs, ys)-(xe, ye) (ys == ye). */
 int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines);
+/* Appends the pieces split off the listed edges that the edge set's grid
+ * index does not hold yet: while a partition scans, pieces split off
+ * boundary edges join the index only when the scan ends. Every query of the
+ * edge set's index during a scan adds them to its list. */
+int mat__fill_list_split_pieces(gen_ind_list_struc *ind_list);
+/* While a partition scans: the boundary edges of the edge set whose boxes
+ * may meet the box (x1, y1)-(x2, y2), each once, into the list, *listed_p 1;
+ * otherwise *listed_p 0 and the list is left alone. */
+int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_list_struc *ind_list, int *listed_p);
 /* Whether a scan segment with ends within 1 unit already exists (either way). */
 int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists_p);
 

@@ -38,14 +38,16 @@ static mat_cont_struc *last_of(mat_darray_struc *a)
     return &a->s[a->num - 1];
 }
 
-/* Boxes of the offset line's edges, and of blocks of them, so that the
- * crossing search of a new piece passes over the parts of the line far from
- * it. Every change of the line drops the boxes from the changed edge on. */
+/* Boxes of the offset line's edges, of blocks of them and of blocks of
+ * blocks, so that the crossing search of a new piece passes over the parts of
+ * the line far from it. Every change of the line drops the boxes from the
+ * changed edge on. */
 #define LINE_BLOCK 64
+#define LINE_SUPER (16 * LINE_BLOCK) /* edges of a block of blocks */
 static struct {
     const mat_darray_struc *line;
     int valid; /* edges 0 .. valid - 1 have their boxes */
-    std::vector<mat_limits_struc> edge, block;
+    std::vector<mat_limits_struc> edge, block, super;
 } line_boxes;
 
 void vo_line_changed(const mat_darray_struc *line, int from)
@@ -70,6 +72,13 @@ static void line_boxes_update(const mat_darray_struc *line)
         for (int i = b * LINE_BLOCK; i < n && i < (b + 1) * LINE_BLOCK; i++)
             mat__trans_limits_union(&line_boxes.edge[i], &box);
         line_boxes.block[b] = box;
+    }
+    line_boxes.super.resize((n + LINE_SUPER - 1) / LINE_SUPER);
+    for (int s = from / LINE_SUPER; s * LINE_SUPER < n; s++) {
+        mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+        for (int b = s * (LINE_SUPER / LINE_BLOCK); b * LINE_BLOCK < n && b < (s + 1) * (LINE_SUPER / LINE_BLOCK); b++)
+            mat__trans_limits_union(&line_boxes.block[b], &box);
+        line_boxes.super[s] = box;
     }
     line_boxes.valid = n;
 }
@@ -988,6 +997,10 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
     for (int k = offset_line->num - 1; k >= 0; k--) {
+        if (k % LINE_SUPER == LINE_SUPER - 1 && !boxes_meet(line_boxes.super[k / LINE_SUPER], pb)) {
+            k -= LINE_SUPER - 1;
+            continue;
+        }
         if (k % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[k / LINE_BLOCK], pb)) {
             k -= LINE_BLOCK - 1;
             continue;

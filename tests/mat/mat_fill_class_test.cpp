@@ -466,6 +466,14 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(mat__fill_full_circle_ok(50000, 50000, 60000, &ok), 0);
     EXPECT_EQ(ok, 0);
+    /* the circle test alone passes a clear circle outside the island, which
+     * the full test refuses for its centre */
+    EXPECT_EQ(mat__fill_circle_clear(200000, 50000, 40000, &ok), 0);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(mat__fill_full_circle_ok(200000, 50000, 40000, &ok), 0);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(mat__fill_circle_clear(50000, 50000, 60000, &ok), 0);
+    EXPECT_EQ(ok, 0);
     mat_dpoint_struc on_edge = {50000, 100000}, inside = {50000, 50000}, outside = {150000, 50000};
     int in = -1;
     EXPECT_EQ(mat__fill_point_inside(&inside, &mat_fill_edges, &in), 0);

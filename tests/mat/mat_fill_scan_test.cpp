@@ -711,6 +711,79 @@ TEST_F(FillScan, outline_is_drawn_for_general_islands_only)
     ASSERT_EQ(fl.num, 8);
 }
 
+/* The strokes of a fill as sorted text lines, so that two fills compare
+ * whatever the order of their strokes. */
+std::vector<std::string> stroke_set(const fill_lines &f)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < f.num; i++) {
+        const fill_line &l = f.lines[i];
+        out.push_back("L " + std::to_string(l.ps.x) + " " + std::to_string(l.ps.y) + " " + std::to_string(l.pe.x) +
+                      " " + std::to_string(l.pe.y) + " " + std::to_string(l.w));
+    }
+    for (int i = 0; i < f.num_arcs; i++) {
+        const fill_arc &a = f.arcs[i];
+        out.push_back("A " + std::to_string(a.ps.x) + " " + std::to_string(a.ps.y) + " " + std::to_string(a.pe.x) +
+                      " " + std::to_string(a.pe.y) + " " + std::to_string(a.pc.x) + " " + std::to_string(a.pc.y) + " " +
+                      std::to_string(a.cw) + " " + std::to_string(a.w));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(FillScan, outline_of_an_island_with_holes_is_the_outline_of_the_shrunk_contour)
+{
+    /* holes apart from one another and from the border take the offset engine's
+     * pieces as they are; holes that meet once grown, or a second island, go
+     * through the resize of the whole contour: the strokes are the same */
+    setup.use_arcs = 1;
+    struct outline_case {
+        const char *id;
+        mat_cont_struc *cont;
+    };
+    const outline_case cases[] = {
+        {"square hole",
+         contour_of({rect_poly(0, 0, 200000, 200000, true), rect_poly(60000, 60000, 140000, 140000, false)})},
+        {"round hole of 32 corners",
+         contour_of({rect_poly(0, 0, 400000, 200000, true), ngon_poly(200000, 100000, 30000, 32, false)})},
+        {"circles", contour_of({rect_poly(0, 0, 400000, 200000, true), circle_poly(100000, 100000, 40000, false),
+                                circle_poly(300000, 100000, 40000, false)})},
+        {"holes meeting once grown",
+         contour_of({rect_poly(0, 0, 400000, 200000, true), rect_poly(50000, 50000, 150000, 150000, false),
+                     rect_poly(155000, 50000, 250000, 150000, false)})},
+        {"hole near the border",
+         contour_of({rect_poly(0, 0, 400000, 200000, true), rect_poly(50000, 8000, 150000, 150000, false)})},
+        {"two islands",
+         contour_of({rect_poly(0, 0, 200000, 200000, true), rect_poly(60000, 60000, 140000, 140000, false),
+                     ngon_poly(500000, 100000, 90000, 7, true)})},
+        {"wavy island with round holes", wavy_contour(3000, 3)},
+    };
+    int r = 0;
+    ASSERT_EQ(mat__fill_min_size(&r, MAT_CAP_ROUND), E_OK);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        keep(c.cont);
+        fl.num = fl.num_arcs = 0;
+        ASSERT_EQ(mat__fill_outline(c.cont, &fl), E_OK);
+        const std::vector<std::string> got = stroke_set(fl);
+        mat_cont_struc *shrunk = nullptr;
+        ASSERT_EQ(mat__cont_dup(c.cont, &shrunk, __FILE__, __LINE__), E_OK);
+        unsigned char ok = 0;
+        ASSERT_EQ(mat__cont_resize_xy(&shrunk, -r, -r, NULL, 0, &ok), E_OK);
+        keep(shrunk);
+        ASSERT_TRUE(ok);
+        fl.num = fl.num_arcs = 0;
+        mat_cont_poly_ref *list = nullptr;
+        int npoly = 0;
+        ASSERT_EQ(mat__cont_poly_list(shrunk, &list, &npoly), E_OK);
+        for (int i = 0; i < npoly; i++)
+            ASSERT_EQ(mat__fill_poly_outline(&shrunk[list[i].rec_ind], r, &fl), E_OK);
+        GEN_FREE(list);
+        EXPECT_FALSE(got.empty());
+        EXPECT_EQ(got, stroke_set(fl));
+    }
+}
+
 TEST_F(FillScan, stroke_indexes_find_the_strokes_by_their_boxes)
 {
     int id = -5;
