@@ -855,6 +855,9 @@ public:
     void selectPlane(int plane, const QColor &c, bool direct);
     void showPlane(int n);
     void clearPlane(int n);
+    /* Planes first to last emptied, their pictures left in the pixmap: for
+     * a caller that fills the pixmap next. */
+    void dropPlanes(int first, int last);
     void setOpaquePlanes(bool on) { opaquePlanes = on; }
     void redrawPlanes();
     /* The overlay emptied; the picture under it shows as it is. */
@@ -911,6 +914,7 @@ protected:
 private:
     void composite(int n, bool opaque);
     void erase(int n);
+    void keepSpare(int n);
     void fillPixmap(const QColor &c);
     void emptyPlanes(int w, int h);
 };

@@ -637,9 +637,28 @@ void ZDrawArea::clearPlane(int n)
         recomposePending = true;
     else
         erase(n);
+    keepSpare(n);
+    planes[n].dirty = false;
+    update();
+}
+
+/* Plane n's picture, when it has one, becomes the spare for the next. */
+void ZDrawArea::keepSpare(int n)
+{
+    if (planes[n].bits.isNull())
+        return;
     spareBits = QImage();
     spareBits.swap(planes[n].bits);
-    planes[n].dirty = false;
+}
+
+void ZDrawArea::dropPlanes(int first, int last)
+{
+    for (int n = qMax(first, 0); n <= last && n < ZDRAW_PLANES; n++) {
+        if (opaquePlanes)
+            recomposePending = true;
+        keepSpare(n);
+        planes[n].dirty = false;
+    }
     update();
 }
 
