@@ -286,8 +286,11 @@ static int dml_ftravel_window_slots(const dml_ftravel_loop *lp, int from, int nu
  * A windowed layer's own features come from its spatial index; when any
  * index changes while the break routine lets events through, the rest of
  * the slots are asked for again. */
-int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
+int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp_in)
 {
+    dml_ftravel_loop here = *lp_in;
+    here.present = dml_ftravel_trans_present(here.trans) ? here.trans : nullptr;
+    const dml_ftravel_loop *lp = &here;
     const dml_ftravel_struc *ft = lp->ft;
     int lyrid = lp->lyrid;
     int num_ext = 0;
@@ -676,7 +679,7 @@ static int dml_ftravel_step(const dml_ftravel_run *run, const dml_ftravel_loop *
         GEN_RAISE(dml_ftravel_hand(lp, f, nullptr, data));
         return E_OK;
     }
-    int present = dml_ftravel_trans_present(lp->trans);
+    int present = lp->present != nullptr;
     if (!scale && !ft->enlarge && (!present || ft->no_f_dup)) {
         GEN_RAISE(dml_ftravel_hand(lp, f, present ? lp->trans : nullptr, data));
         return E_OK;
