@@ -875,8 +875,10 @@ public:
     ZBitmapPlane planes[ZDRAW_PLANES];
     QImage spareBits; /* the picture of the plane cleared last, kept for the next */
     /* per pixel of the pixmap, the planes composited there (bit n = plane n);
-     * empty while no plane has been composited since the pixmap was filled */
+     * taken as empty while no plane has been composited since the pixmap was
+     * filled */
     std::vector<uint32_t> planeMask;
+    bool planeMaskEmpty = true; /* the mask holds no plane, whatever its words say */
     int currentPlane = -1;
     /* per plane, the pictures begun in it: the first drawing after each
      * clearing starts one */
