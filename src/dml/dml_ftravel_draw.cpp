@@ -159,7 +159,7 @@ static inline int dml_ftravel_add(gdm_draw_list *l, int size, int type, mat_shap
     return E_OK;
 }
 
-static int dml_ftravel_hairline(mat_point_struc p1, mat_point_struc p2)
+static inline int dml_ftravel_hairline(mat_point_struc p1, mat_point_struc p2)
 {
     mat_shape_struc *s = nullptr;
     GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.segs_round, 0, MAT_SHAPE_LINE, &s));
@@ -178,7 +178,7 @@ static int dml_ftravel_flat(mat_point_struc p1, mat_point_struc p2, int w)
 
 /* A circle of diameter d; with near, dropped when the last circle of its
  * group lies within 10 units. */
-static int dml_ftravel_circle(mat_point_struc p, int d, int near)
+static inline int dml_ftravel_circle(mat_point_struc p, int d, int near)
 {
     if (near) {
         gdm_draw_sub *sub = nullptr;
@@ -197,7 +197,7 @@ static int dml_ftravel_circle(mat_point_struc p, int d, int near)
 }
 
 /* A square of side a centred on p. */
-static int dml_ftravel_square(mat_point_struc p, int a)
+static inline int dml_ftravel_square(mat_point_struc p, int a)
 {
     mat_shape_struc *s = nullptr;
     GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.rects, a, MAT_SHAPE_RECT, &s));
