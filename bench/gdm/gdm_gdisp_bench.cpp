@@ -291,9 +291,13 @@ struct bench_exact {
     std::vector<lines> segs;
     struct arc {
         QRect box;
-        int a, s, w;
+        int a, s;
     };
-    std::vector<arc> arcs;
+    struct arcs_of {
+        int w;
+        std::vector<arc> a;
+    };
+    std::vector<arcs_of> arcs; /* in groups by width, as the renderer sets its pen */
     std::vector<QPolygon> polys;
     double ratio = 0;
     double xll = 0, yll = 0;
@@ -368,7 +372,7 @@ int bench_collect_exact(gdm_draw_batch *b, int polarity, void *user_data, int sh
         const gdm_draw_sub &sub = b->arcs.elem[i];
         if (sub.num <= 0)
             continue;
-        int w = p->pen_px(sub.elem[0].s.arc.w & ~1);
+        bench_exact::arcs_of g{p->pen_px(sub.elem[0].s.arc.w & ~1), {}};
         for (int k = 0; k < sub.num; k++) {
             mat_curve_struc c = sub.elem[k].s.curve;
             double d = 0, ang = 0, sweep = 0;
@@ -378,10 +382,11 @@ int bench_collect_exact(gdm_draw_batch *b, int polarity, void *user_data, int sh
             if (r > 0 && pr < 1)
                 pr = 1;
             QPoint cc = p->px(c.pc.x, c.pc.y);
-            p->arcs.push_back({QRect(cc.x() - pr, cc.y() - pr, 2 * pr, 2 * pr),
-                               (int)(bench_exact::rnd(ang * 57.29577951308232 * 64) * 0.25),
-                               (int)(bench_exact::rnd(sweep * 57.29577951308232 * 64) * 0.25), w});
+            g.a.push_back({QRect(cc.x() - pr, cc.y() - pr, 2 * pr, 2 * pr),
+                           (int)(bench_exact::rnd(ang * 57.29577951308232 * 64) * 0.25),
+                           (int)(bench_exact::rnd(sweep * 57.29577951308232 * 64) * 0.25)});
         }
+        p->arcs.push_back(std::move(g));
     }
     bench_collect_polys(b, p);
     return E_OK;
@@ -400,7 +405,8 @@ bench_exact &bench_get_exact(void)
 /* The exact loop: the same pixels as the renderer's (the points and each
  * group of segments with one call, as the renderer does), with the
  * renderer's pens and fills: a thin pen, and an opaque fill for ellipses and
- * polygons, each group's width and cap for segments and arcs. */
+ * polygons, each group's width and cap for segments and arcs, set once per
+ * group. */
 void bench_bare_exact(QImage &img, const bench_exact &p)
 {
     img.fill(Qt::black);
@@ -422,9 +428,10 @@ void bench_bare_exact(QImage &img, const bench_exact &p)
         pt.setPen(QPen(QBrush(Qt::white), g.w, Qt::SolidLine, g.cap, Qt::MiterJoin));
         pt.drawLines(g.l.data(), (int)g.l.size());
     }
-    for (const auto &a : p.arcs) {
-        pt.setPen(QPen(QBrush(Qt::white), a.w, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
-        pt.drawArc(a.box, a.a, a.s);
+    for (const auto &g : p.arcs) {
+        pt.setPen(QPen(QBrush(Qt::white), g.w, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+        for (const auto &a : g.a)
+            pt.drawArc(a.box, a.a, a.s);
     }
     pt.setPen(thin);
     pt.setBrush(Qt::white);

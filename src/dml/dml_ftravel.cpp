@@ -286,8 +286,11 @@ static int dml_ftravel_window_slots(const dml_ftravel_loop *lp, int from, int nu
  * A windowed layer's own features come from its spatial index; when any
  * index changes while the break routine lets events through, the rest of
  * the slots are asked for again. */
-int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
+int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp_in)
 {
+    dml_ftravel_loop here = *lp_in;
+    here.present = dml_ftravel_trans_present(here.trans) ? here.trans : nullptr;
+    const dml_ftravel_loop *lp = &here;
     const dml_ftravel_struc *ft = lp->ft;
     int lyrid = lp->lyrid;
     int num_ext = 0;
@@ -334,6 +337,49 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
         if (indexed)
             num_items = cand.num_ind;
         seen = dml__fidx_changes();
+    }
+    const bool plain = run->draw && own && !listed && !indexed && !lp->windowed && !skip_ext && !ft->out_attr &&
+                       ft->mode != 1 && ft->mode != 4 && !ft->ind_as_data;
+    if (plain && status == E_OK) {
+        /* a whole layer drawn: every stored feature but the deleted ones,
+         * with the break routine asked every 5,000 counted features (the
+         * count shared with the levels the features open) */
+        long long *counted = run->counted, n = *counted;
+        int left = (int)((DML_FTRAVEL_DRAW_BREAK_EVERY - n % DML_FTRAVEL_DRAW_BREAK_EVERY) %
+                         DML_FTRAVEL_DRAW_BREAK_EVERY);
+        void *data = ft->user_data;
+        for (int k = 0; k < num_items; k++) {
+            if (left == 0) {
+                *counted = n + 1;
+                status = dml__data_break(DML_FTRAVEL_DRAW_BREAK_EVERY);
+                if (status != E_OK)
+                    break;
+                left = DML_FTRAVEL_DRAW_BREAK_EVERY;
+            }
+            left--;
+            n++;
+            const dml_f_struc *f = dml_ftravel_stored(dml_table[lyrid].ptr.lyr, k);
+            if (F_DELETE(f))
+                continue;
+            *counted = n;
+            /* a feature that is neither a text nor a special symbol goes
+             * straight to the step */
+            const int type = F_TYPE(f);
+            if (type != DML_F_TYPE_TEXT &&
+                !((type == DML_F_TYPE_PAD || type == DML_F_TYPE_LINE) && F_SYM_TYPE(f) == DML_F_SYM_SPECIAL))
+                status = run->step(run, lp, f, lp->scale_mode, data);
+            else
+                status = dml_ftravel_kind(run, lp, f, lp->scale_mode, 0, data);
+            if (status != E_OK)
+                break;
+            if (*counted != n) {
+                n = *counted;
+                left = (int)((DML_FTRAVEL_DRAW_BREAK_EVERY - n % DML_FTRAVEL_DRAW_BREAK_EVERY) %
+                             DML_FTRAVEL_DRAW_BREAK_EVERY);
+            }
+        }
+        *counted = n;
+        num_items = 0;
     }
     for (int k = 0; k < num_items && status == E_OK; k++) {
         int ii = listed ? ft->ind->ind[k] : indexed ? cand.ind[k] : k;
@@ -676,7 +722,7 @@ static int dml_ftravel_step(const dml_ftravel_run *run, const dml_ftravel_loop *
         GEN_RAISE(dml_ftravel_hand(lp, f, nullptr, data));
         return E_OK;
     }
-    int present = dml_ftravel_trans_present(lp->trans);
+    int present = lp->present != nullptr;
     if (!scale && !ft->enlarge && (!present || ft->no_f_dup)) {
         GEN_RAISE(dml_ftravel_hand(lp, f, present ? lp->trans : nullptr, data));
         return E_OK;

@@ -76,13 +76,10 @@ static void dml_ftravel_list_free(gdm_draw_list *l)
     l->last_size = l->last_ind = -1;
 }
 
-/* The sub-list of a key, made at its sorted place when missing. */
-static int dml_ftravel_sub(gdm_draw_list *l, int size, gdm_draw_sub **sub_p)
+/* The sub-list of a key other than the last one looked up, made at its
+ * sorted place when missing. */
+static int dml_ftravel_sub_find(gdm_draw_list *l, int size, gdm_draw_sub **sub_p)
 {
-    if (l->last_ind >= 0 && l->last_size == size) {
-        *sub_p = &l->elem[l->last_ind];
-        return E_OK;
-    }
     int lo = 0, hi = l->num;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
@@ -117,6 +114,16 @@ static int dml_ftravel_sub(gdm_draw_list *l, int size, gdm_draw_sub **sub_p)
     return E_OK;
 }
 
+/* The sub-list of a key, made at its sorted place when missing. */
+static inline int dml_ftravel_sub(gdm_draw_list *l, int size, gdm_draw_sub **sub_p)
+{
+    if (l->last_ind >= 0 && l->last_size == size) {
+        *sub_p = &l->elem[l->last_ind];
+        return E_OK;
+    }
+    return dml_ftravel_sub_find(l, size, sub_p);
+}
+
 /* The growth of a shape array: 50 while small, then doubling (at least
  * 2,000 shapes past 1,000). */
 static int dml_ftravel_shape_grow(int alloc)
@@ -124,48 +131,54 @@ static int dml_ftravel_shape_grow(int alloc)
     return alloc <= 50 ? 50 : alloc <= 1000 ? alloc : std::max(alloc, 2000);
 }
 
-/* Appends a shape to a keyed list. */
-static int dml_ftravel_add(gdm_draw_list *l, int size, const mat_shape_struc &shape)
+/* Room for one more shape in a full sub-list of l. */
+static int dml_ftravel_sub_grow(gdm_draw_list *l, gdm_draw_sub *sub)
 {
-    gdm_draw_sub *sub = nullptr;
-    GEN_RAISE(dml_ftravel_sub(l, size, &sub));
-    if (sub->num == sub->alloc) {
-        int status = dml_ftravel_grow_by((void **)&sub->elem, &sub->num, &sub->alloc, (int)sizeof(mat_shape_struc),
-                                         dml_ftravel_shape_grow(sub->alloc));
-        if (status != E_OK) {
-            dml_ftravel_list_free(l);
-            GEN_RAISE(status);
-        }
+    int status = dml_ftravel_grow_by((void **)&sub->elem, &sub->num, &sub->alloc, (int)sizeof(mat_shape_struc),
+                                     dml_ftravel_shape_grow(sub->alloc));
+    if (status != E_OK) {
+        dml_ftravel_list_free(l);
+        GEN_RAISE(status);
     }
-    sub->elem[sub->num++] = shape;
-    dml_ftravel_batch.count++;
     return E_OK;
 }
 
-static int dml_ftravel_hairline(mat_point_struc p1, mat_point_struc p2)
+/* A new shape of a keyed list, all zero but its type, counted in the
+ * batch: *shape_p is where the caller writes it. */
+static inline int dml_ftravel_add(gdm_draw_list *l, int size, int type, mat_shape_struc **shape_p)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_LINE;
-    s.s.line.seg = {p1, p2};
-    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.segs_round, 0, s));
+    gdm_draw_sub *sub = nullptr;
+    GEN_RAISE(dml_ftravel_sub(l, size, &sub));
+    if (sub->num == sub->alloc)
+        GEN_RAISE(dml_ftravel_sub_grow(l, sub));
+    mat_shape_struc *s = &sub->elem[sub->num++];
+    std::memset(s, 0, sizeof(*s));
+    s->type = type;
+    dml_ftravel_batch.count++;
+    *shape_p = s;
+    return E_OK;
+}
+
+static inline int dml_ftravel_hairline(mat_point_struc p1, mat_point_struc p2)
+{
+    mat_shape_struc *s = nullptr;
+    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.segs_round, 0, MAT_SHAPE_LINE, &s));
+    s->s.line.seg = {p1, p2};
     return E_OK;
 }
 
 static int dml_ftravel_flat(mat_point_struc p1, mat_point_struc p2, int w)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_LINE;
-    s.s.line.seg = {p1, p2};
-    s.s.line.w = (w & ~1) | 1;
-    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.segs_flat, w, s));
+    mat_shape_struc *s = nullptr;
+    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.segs_flat, w, MAT_SHAPE_LINE, &s));
+    s->s.line.seg = {p1, p2};
+    s->s.line.w = (w & ~1) | 1;
     return E_OK;
 }
 
 /* A circle of diameter d; with near, dropped when the last circle of its
  * group lies within 10 units. */
-static int dml_ftravel_circle(mat_point_struc p, int d, int near)
+static inline int dml_ftravel_circle(mat_point_struc p, int d, int near)
 {
     if (near) {
         gdm_draw_sub *sub = nullptr;
@@ -176,24 +189,20 @@ static int dml_ftravel_circle(mat_point_struc p, int d, int near)
                 return E_OK;
         }
     }
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle.pc = p;
-    s.s.circle.r = d / 2;
-    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.circles, d, s));
+    mat_shape_struc *s = nullptr;
+    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.circles, d, MAT_SHAPE_CIRCLE, &s));
+    s->s.circle.pc = p;
+    s->s.circle.r = d / 2;
     return E_OK;
 }
 
 /* A square of side a centred on p. */
-static int dml_ftravel_square(mat_point_struc p, int a)
+static inline int dml_ftravel_square(mat_point_struc p, int a)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_RECT;
-    s.s.rect.pll = {p.x - a / 2, p.y - a / 2};
-    s.s.rect.w = s.s.rect.h = a;
-    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.rects, a, s));
+    mat_shape_struc *s = nullptr;
+    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.rects, a, MAT_SHAPE_RECT, &s));
+    s->s.rect.pll = {p.x - a / 2, p.y - a / 2};
+    s->s.rect.w = s->s.rect.h = a;
     return E_OK;
 }
 
@@ -216,12 +225,10 @@ static int dml_ftravel_box(int x, int y, int w, int h)
 /* An arc of width w (0: a hairline, kept under key 0). */
 static int dml_ftravel_arc(const mat_curve_struc &c, int w)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_ARC;
-    s.s.arc.curve = c;
-    s.s.arc.w = w & ~1;
-    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.arcs, w, s));
+    mat_shape_struc *s = nullptr;
+    GEN_RAISE(dml_ftravel_add(&dml_ftravel_batch.arcs, w, MAT_SHAPE_ARC, &s));
+    s->s.arc.curve = c;
+    s->s.arc.w = w & ~1;
     return E_OK;
 }
 
@@ -611,8 +618,7 @@ static int dml_ftravel_draw_step(const dml_ftravel_run *run, const dml_ftravel_l
                                  int scale_flag, void *data)
 {
     (void)run, (void)scale_flag, (void)data;
-    const mat_trans_struc *t = dml_ftravel_trans_present(lp->trans) ? lp->trans : nullptr;
-    GEN_RAISE(dml_ftravel_draw_f(f, t, lp->lyrid, lp->top && dml_ftravel_dp.show_vertices));
+    GEN_RAISE(dml_ftravel_draw_f(f, lp->present, lp->lyrid, lp->top && dml_ftravel_dp.show_vertices));
     return E_OK;
 }
 

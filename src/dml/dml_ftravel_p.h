@@ -23,6 +23,7 @@ struct dml_ftravel_loop {
     int scaling;    /* the factors are not 1.0 and 1.0 */
     int scale_mode; /* 0 when scaling does not apply */
     double xs, ys;
+    const mat_trans_struc *present; /* trans unless it is the identity (set by the loop) */
 };
 
 /* The feature step that receives every feature the loops let through. */

@@ -909,6 +909,7 @@ int gui__xqt_text(void *target, void *font, int x, int y, const char *text, int 
 int gui__xqt_pixmap(void *target, int x, int y, void *pixmap, int flag);
 int gui__xqt_set_plane(void *area, int plane, int pixel, int xor_flag);
 int gui__xqt_clear_plane(void *area, int plane);
+int gui__xqt_drop_planes(void *area, int first, int last);
 int gui__xqt_clear_overlay(void *area);
 int gui__xqt_draw_plane(void *area, int plane);
 int gui__xqt_hold_planes(void *area, int flag);

@@ -855,6 +855,9 @@ public:
     void selectPlane(int plane, const QColor &c, bool direct);
     void showPlane(int n);
     void clearPlane(int n);
+    /* Planes first to last emptied, their pictures left in the pixmap: for
+     * a caller that fills the pixmap next. */
+    void dropPlanes(int first, int last);
     void setOpaquePlanes(bool on) { opaquePlanes = on; }
     void redrawPlanes();
     /* The overlay emptied; the picture under it shows as it is. */
@@ -872,8 +875,10 @@ public:
     ZBitmapPlane planes[ZDRAW_PLANES];
     QImage spareBits; /* the picture of the plane cleared last, kept for the next */
     /* per pixel of the pixmap, the planes composited there (bit n = plane n);
-     * empty while no plane has been composited since the pixmap was filled */
+     * taken as empty while no plane has been composited since the pixmap was
+     * filled */
     std::vector<uint32_t> planeMask;
+    bool planeMaskEmpty = true; /* the mask holds no plane, whatever its words say */
     int currentPlane = -1;
     /* per plane, the pictures begun in it: the first drawing after each
      * clearing starts one */
@@ -911,6 +916,7 @@ protected:
 private:
     void composite(int n, bool opaque);
     void erase(int n);
+    void keepSpare(int n);
     void fillPixmap(const QColor &c);
     void emptyPlanes(int w, int h);
 };

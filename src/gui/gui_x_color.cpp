@@ -212,8 +212,10 @@ int gui_x_restart_planes(gui_x_draw_struc *draw)
     if (draw->device == GUI_X_DEV_NONE || draw->kind != GUI_X_KIND_WINDOW)
         return E_OK;
     draw->plane_mode = true;
+    /* the background fill below covers what the planes put in the picture:
+     * they are emptied without being taken off one by one */
+    gui__xqt_drop_planes(draw->target, 1, NUM_BM_PLANES);
     for (int n = 1; n <= NUM_BM_PLANES; n++) {
-        gui__xqt_clear_plane(draw->target, n);
         draw->plane_clear[n] = 1;
         draw->plane_changed[n] = 0;
     }

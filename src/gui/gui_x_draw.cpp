@@ -7,14 +7,17 @@
 #include "gui_qt_p.h"
 #include "gui_x_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace
 {
+/* Half away from zero (the sign's half added: the same as v + 0.5 or
+ * v - 0.5 by the sign, without a branch). */
 int round_i(double v)
 {
-    return v >= 0 ? (int)(v + 0.5) : (int)(v - 0.5);
+    return (int)(v + std::copysign(0.5, v));
 }
 
 ZDrawArea *area_of(void *target)
@@ -47,9 +50,10 @@ double clamp_2e9(double v)
     return v < -2e9 ? -2e9 : v > 2e9 ? 2e9 : v;
 }
 
-bool over16(double v)
+/* Whether any of four pixel coordinates lies beyond 16 bits. */
+bool any_over16(double a, double b, double c, double d)
 {
-    return v > 32767 || v < -32767;
+    return std::max(std::max(std::fabs(a), std::fabs(b)), std::max(std::fabs(c), std::fabs(d))) > 32767;
 }
 
 /* A pixel box of a world box: the corner rounded, the size rounded from the
@@ -60,7 +64,7 @@ bool pixel_box(const gui_x_draw_struc *draw, int x, int y, int w, int h, QRect *
     double ax, ay, bx, by;
     to_pix(draw, x, y + h, &ax, &ay);
     to_pix(draw, x + w, y, &bx, &by);
-    if (over16(ax) || over16(ay) || over16(bx) || over16(by))
+    if (any_over16(ax, ay, bx, by))
         return false;
     int x0 = round_i(ax), y0 = round_i(ay);
     int pw = round_i(bx - x0), ph = round_i(by - y0);
@@ -174,7 +178,7 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                 gui_x_apply_trans(draw, &cx, &cy);
             const double ax = ((double)(cx - c.r) - xll) * ratio, ay = height - ((double)(cy + c.r) - yll) * ratio;
             const double bx = ((double)(cx + c.r) - xll) * ratio, by = height - ((double)(cy - c.r) - yll) * ratio;
-            if (over16(ax) || over16(ay) || over16(bx) || over16(by))
+            if (any_over16(ax, ay, bx, by))
                 continue;
             int x0 = round_i(ax), y0 = round_i(ay);
             int pw = round_i(bx - x0), ph = round_i(by - y0);
@@ -205,6 +209,11 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
         }
         flush(true);
     } else if (kind == 1) {
+        /* a solid fill covers each rectangle whole: the opaque fill mode
+         * changes none of its pixels but sends every rectangle the long way
+         * through the painter */
+        if (fill && p.d->brush.style() == Qt::SolidPattern)
+            pt.setBackgroundMode(Qt::TransparentMode);
         for (int i = 0; i < num_shapes; i++) {
             int x, y, w, h;
             rect_box(draw, shapes[i].s.rect, &x, &y, &w, &h);
@@ -213,9 +222,13 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                 far.push_back(i);
                 continue;
             }
-            r = r.intersected(QRect(-1, -1, W + 2, H + 2));
-            if (r.isEmpty())
+            /* cut to a pixel around the drawing (the box is at least a
+             * pixel each way and within 16 bits) */
+            const int x0 = std::max(r.left(), -1), y0 = std::max(r.top(), -1);
+            const int x1 = std::min(r.right(), W), y1 = std::min(r.bottom(), H);
+            if (x0 > x1 || y0 > y1)
                 continue;
+            r = QRect(QPoint(x0, y0), QPoint(x1, y1));
             if (fill)
                 pt.fillRect(r, p.d->brush);
             else
@@ -242,7 +255,7 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                 px2 = px1;
             if (y1 == y2)
                 py2 = py1;
-            if ((over16(ax) || over16(ay) || over16(bx) || over16(by)) &&
+            if (any_over16(ax, ay, bx, by) &&
                 gui__x_clip_segment(&px1, &py1, &px2, &py2) != E_OK)
                 continue;
             lines.push_back(QLine((int)px1, (int)py1, (int)px2, (int)py2));

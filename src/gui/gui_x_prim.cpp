@@ -163,7 +163,10 @@ int gui__x_clear(int gd, int bg)
     gui_x_draw_struc *draw = gui_x_slot(gd);
     if (draw->device == GUI_X_DEV_NONE)
         return E_OK;
-    GEN_RAISE(gui_x_prepare_plane(draw));
+    /* a window in plane mode empties every plane and fills its picture:
+     * the current plane is not taken off it first */
+    if (draw->kind != GUI_X_KIND_WINDOW || !draw->plane_mode)
+        GEN_RAISE(gui_x_prepare_plane(draw));
     GEN_RAISE(record(draw, 0, {bg}));
     if (draw->kind == GUI_X_KIND_WINDOW) {
         if (draw->plane_mode)

@@ -637,6 +637,18 @@ int gui__xqt_clear_plane(void *area, int plane)
     return E_OK;
 }
 
+/* gui__xqt_drop_planes
+ *     Empties the planes first to last without taking their pictures off
+ *     the area's picture, for a caller that fills the picture next. */
+int gui__xqt_drop_planes(void *area, int first, int last)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    if (ZDrawArea *a = areaOf(area))
+        a->dropPlanes(first, last);
+    return E_OK;
+}
+
 /* gui__xqt_clear_overlay
  *     Empties a drawing area's rubber-band overlay. */
 int gui__xqt_clear_overlay(void *area)

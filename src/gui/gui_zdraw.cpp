@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPrintDialog>
 #include <QResizeEvent>
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -554,8 +555,52 @@ struct PlaneColours {
 void ZDrawArea::fillPixmap(const QColor &c)
 {
     pixmap.fill(c);
-    planeMask.clear();
+    planeMaskEmpty = true;
 }
+
+namespace
+{
+/* Four pixels at a time, in the compiler's vector type. */
+typedef uint32_t zdraw_px4 __attribute__((vector_size(16)));
+
+zdraw_px4 load4(const uint32_t *p)
+{
+    zdraw_px4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store4(uint32_t *p, zdraw_px4 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+/* A picture plane's row laid over a row of the pixmap: where the plane is
+ * set and no overlay plane shows, the pixel toggles the plane's mix colour,
+ * and the plane's bit toggles in the row's set. With empty the sets before
+ * are all clear (and are written, not read). */
+void compositeRow(const QRgb *src, QRgb *dst, uint32_t *set, int w, uint32_t mix, uint32_t bit, bool empty)
+{
+    int col = 0;
+    const zdraw_px4 rgb = {0x00ffffffu, 0x00ffffffu, 0x00ffffffu, 0x00ffffffu};
+    const zdraw_px4 ovl = {ZDRAW_OVERLAY_PLANES, ZDRAW_OVERLAY_PLANES, ZDRAW_OVERLAY_PLANES, ZDRAW_OVERLAY_PLANES};
+    const zdraw_px4 mix4 = {mix, mix, mix, mix}, bit4 = {bit, bit, bit, bit};
+    for (; col + 4 <= w; col += 4) {
+        const zdraw_px4 on = (zdraw_px4)((load4(src + col) & rgb) != 0);
+        const zdraw_px4 before = empty ? zdraw_px4{0, 0, 0, 0} : load4(set + col);
+        const zdraw_px4 shown = (zdraw_px4)((before & ovl) == 0);
+        store4(dst + col, load4(dst + col) ^ (mix4 & on & shown));
+        store4(set + col, before ^ (bit4 & on));
+    }
+    for (; col < w; col++) {
+        const uint32_t on = (src[col] & 0x00ffffffu) ? ~0u : 0u;
+        const uint32_t before = empty ? 0u : set[col];
+        const uint32_t shown = (before & ZDRAW_OVERLAY_PLANES) ? 0u : ~0u;
+        dst[col] ^= mix & on & shown;
+        set[col] = before ^ (bit & on);
+    }
+}
+} // namespace
 
 /* Lays the set bits of plane n over the pixmap. Opaque: in the plane's
  * colour. Otherwise each pixel under a set bit goes from the colour of its
@@ -568,30 +613,35 @@ void ZDrawArea::composite(int n, bool opaque)
     plane.dirty = false;
     if (plane.bits.isNull() || pixmap.isNull())
         return;
-    const size_t stride = (size_t)pixmap.width();
-    if (planeMask.size() != stride * (size_t)pixmap.height())
-        planeMask.assign(stride * (size_t)pixmap.height(), 0u);
+    const size_t stride = (size_t)pixmap.width(), size = stride * (size_t)pixmap.height();
+    if (planeMask.size() != size) {
+        planeMask.resize(size);
+        planeMaskEmpty = true;
+    }
     const uint32_t bit = 1u << n;
     const bool overlay = (bit & ZDRAW_OVERLAY_PLANES) != 0;
     const PlaneColours colours(planes, background);
     const QRgb colour = plane.colour.rgb() | 0xff000000u;
     const int w = qMin(plane.width, qMin(pixmap.width(), plane.bits.width()));
     const int h = qMin(plane.height, qMin(pixmap.height(), plane.bits.height()));
+    /* over an empty mask a picture plane covering the pixmap writes the
+     * mask's words as it goes; otherwise they are cleared first */
+    const bool picture = !opaque && !overlay;
+    bool rowsEmpty = false;
+    if (planeMaskEmpty) {
+        if (picture && w == (int)stride && h == pixmap.height())
+            rowsEmpty = true;
+        else
+            std::fill(planeMask.begin(), planeMask.end(), 0u);
+        planeMaskEmpty = false;
+    }
     for (int row = 0; row < h; row++) {
         const QRgb *src = reinterpret_cast<const QRgb *>(plane.bits.constScanLine(row));
         QRgb *dst = reinterpret_cast<QRgb *>(pixmap.scanLine(row));
         uint32_t *set = planeMask.data() + (size_t)row * stride;
-        if (!opaque && !overlay) {
-            /* a picture plane: the same steps as below, written without
-             * branches so that the compiler can take many pixels at once */
-            const QRgb mix = colours.mix[n];
-            for (int col = 0; col < w; col++) {
-                const uint32_t on = (src[col] & 0x00ffffffu) ? ~0u : 0u;
-                const uint32_t before = set[col];
-                const uint32_t shown = (before & ZDRAW_OVERLAY_PLANES) ? 0u : ~0u;
-                dst[col] ^= mix & on & shown;
-                set[col] = before ^ (bit & on);
-            }
+        if (picture) {
+            /* the same steps as below, without branches */
+            compositeRow(src, dst, set, w, colours.mix[n], bit, rowsEmpty);
             continue;
         }
         for (int col = 0; col < w; col++) {
@@ -637,9 +687,28 @@ void ZDrawArea::clearPlane(int n)
         recomposePending = true;
     else
         erase(n);
+    keepSpare(n);
+    planes[n].dirty = false;
+    update();
+}
+
+/* Plane n's picture, when it has one, becomes the spare for the next. */
+void ZDrawArea::keepSpare(int n)
+{
+    if (planes[n].bits.isNull())
+        return;
     spareBits = QImage();
     spareBits.swap(planes[n].bits);
-    planes[n].dirty = false;
+}
+
+void ZDrawArea::dropPlanes(int first, int last)
+{
+    for (int n = qMax(first, 0); n <= last && n < ZDRAW_PLANES; n++) {
+        if (opaquePlanes)
+            recomposePending = true;
+        keepSpare(n);
+        planes[n].dirty = false;
+    }
     update();
 }
 

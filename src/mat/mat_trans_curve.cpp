@@ -364,12 +364,25 @@ int mat__trans_dcurve_angles(int mode, mat_dcurve_struc *dcurve, double *w, doub
 
 int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double *ang, double *sweep)
 {
-    static mat_curve_struc memo_curve;
+    /* the angles depend only on the ends seen from the centre and on the
+     * direction: the last such shape is remembered wherever it stood */
+    struct shape_key {
+        long long sx, sy, ex, ey;
+        uint32_t flags;
+        bool operator==(const shape_key &o) const
+        {
+            return sx == o.sx && sy == o.sy && ex == o.ex && ey == o.ey && flags == o.flags;
+        }
+    };
+    static shape_key memo_key;
     static double memo_w, memo_ang, memo_sweep;
     static bool memo_valid = false;
     GEN_ASSERT(L_PTR(curve), MAT_TRANS_STATUS_ARG);
     if (mode == 0) {
-        if (memo_valid && std::memcmp(&memo_curve, curve, sizeof(*curve)) == 0) {
+        const shape_key key = {(long long)curve->ps.x - curve->pc.x, (long long)curve->ps.y - curve->pc.y,
+                               (long long)curve->pe.x - curve->pc.x, (long long)curve->pe.y - curve->pc.y,
+                               curve->flags};
+        if (memo_valid && key == memo_key) {
             GEN_ASSERT(L_PTR(w) && L_PTR(ang) && L_PTR(sweep), MAT_TRANS_STATUS_ARG);
             *w = memo_w;
             *ang = memo_ang;
@@ -381,7 +394,7 @@ int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double 
                               {(double)curve->pc.x, (double)curve->pc.y},
                               curve->flags};
         GEN_RAISE(mat__trans_dcurve_angles(0, &d, w, ang, sweep));
-        memo_curve = *curve;
+        memo_key = key;
         memo_w = *w;
         memo_ang = *ang;
         memo_sweep = *sweep;

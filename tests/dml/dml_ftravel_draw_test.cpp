@@ -313,6 +313,54 @@ TEST_F(DmlFtravelDraw, the_break_routine_is_asked_before_the_first_feature)
     EXPECT_TRUE(batches.empty());
 }
 
+namespace {
+int ok_break_rtn(int count)
+{
+    (void)count;
+    draw_breaks++;
+    return E_OK;
+}
+} // namespace
+
+/* The break routine is asked before the first feature and then every 5,000
+ * features counted: deleted ones count, and so do the features of a special
+ * pad's symbol, in the one count of the drawing. */
+TEST_F(DmlFtravelDraw, the_break_routine_is_asked_every_5000_features)
+{
+    const struct {
+        const char *id;
+        int before, deleted, special, after, asks;
+    } cases[] = {
+        {"own features", 12001, 0, 0, 0, 3},
+        {"deleted features count", 12001, 4000, 0, 0, 3},
+        {"the symbol's two features count: 10,000 in all", 4999, 0, 1, 4998, 2},
+        {"the symbol's two features count: 10,001 in all", 4999, 0, 1, 4999, 3},
+    };
+    add(sym, ftr_pad(0, 0, 50));
+    add(sym, ftr_pad(100, 0, 50));
+    dml_data_hook on[] = {{"break_rtn", (void *)ok_break_rtn}};
+    dml_data_hook off[] = {{"break_rtn", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        for (int i = 0; i < c.before; i++) {
+            int ind = add(top, ftr_pad(i, 0, 100));
+            if (i < c.deleted)
+                F_SET_DELETE(DML_LYR_F(dml_table[top].ptr.lyr) + ind, 1);
+        }
+        if (c.special)
+            add(top, ftr_pad(0, 0, sym, DML_F_SYM_SPECIAL));
+        for (int i = 0; i < c.after; i++)
+            add(top, ftr_pad(i, 10, 100));
+        ASSERT_EQ(dml__data_set_hooks(on, 1), E_OK);
+        draw_breaks = 0;
+        int status = draw(top, 0);
+        ASSERT_EQ(dml__data_set_hooks(off, 1), E_OK);
+        EXPECT_EQ(status, E_OK);
+        EXPECT_EQ(draw_breaks, c.asks);
+    }
+}
+
 TEST_F(DmlFtravelDraw, a_scaled_drawing_goes_through_the_general_traversal)
 {
     add(top, ftr_pad(1000, 500, 100));

@@ -398,6 +398,47 @@ TEST(gui_x, small_circles_in_one_call_draw_as_the_general_path)
     EXPECT_TRUE(fast.image() == general.image());
 }
 
+/* Filled rectangles in one call, some overlapping, some off the pixmap:
+ * with a solid fill in the pen's colour they give the pixels of one call
+ * per rectangle, under each raster operation (with XOR an overlap is gone
+ * again). */
+TEST(gui_x, filled_rectangles_in_one_call_draw_as_one_call_each)
+{
+    const struct {
+        const char *id;
+        int rop;
+    } cases[] = {{"copy", ZROP_COPY}, {"or", ZROP_OR}, {"xor", ZROP_XOR}};
+    const int box[4] = {0, 0, 2000, 1200};
+    std::vector<mat_shape_struc> rects;
+    for (int i = 0; i < 300; i++) {
+        mat_shape_struc s;
+        std::memset(&s, 0, sizeof s);
+        s.type = MAT_SHAPE_RECT;
+        s.s.rect.pll = {(i * 37) % 2100 - 60 + i % 7, (i * 53) % 1300 - 60 + i % 3};
+        s.s.rect.w = 4 + (i * 13) % 90;
+        s.s.rect.h = 4 + (i * 29) % 70;
+        rects.push_back(s);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        Pix all(200, 120), each(200, 120), blank(200, 120);
+        for (Pix *p : {&all, &each, &blank}) {
+            gui__x_set_limits(p->gd, box);
+            gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
+            gui__x_set_fg_color(p->gd, WHITE);
+            static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(c.rop);
+        }
+        ASSERT_EQ(gui__x_fill_rects(all.gd, rects.data(), (int)rects.size()), 0);
+        for (const mat_shape_struc &s : rects)
+            ASSERT_EQ(gui__x_fill_rects(each.gd, &s, 1), 0);
+        EXPECT_FALSE(all.image() == blank.image()) << "something drawn";
+        EXPECT_TRUE(all.image() == each.image());
+        for (const mat_shape_struc &s : rects)
+            ASSERT_EQ(gui__x_rect(blank.gd, s.s.rect.pll.x, s.s.rect.pll.y, s.s.rect.w, s.s.rect.h, 2), 0);
+        EXPECT_TRUE(all.image() == blank.image()) << "as single rectangles";
+    }
+}
+
 TEST(gui_x, far_segment_is_clipped_to_the_square)
 {
     long long x1 = -20000, y1 = 10, x2 = 20000, y2 = 10;
