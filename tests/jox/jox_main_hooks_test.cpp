@@ -5,6 +5,7 @@
 #include "../gen/gen_report_capture.h"
 #include "../gui/gui_modal_answer.h"
 #include "../gui/gui_page_fixture.h"
+#include "csn.h"
 #include "gen.h"
 #include "gui.h"
 #include "jox.h"
@@ -142,11 +143,16 @@ protected:
         gui__util_set_viewer_mode(old_viewer_mode);
         gui__page_destroy(pd, 1);
         settle();
+        /* when nothing had read the user folder before us, it is read into
+         * our home, which goes now: the next suite reads it again */
+        const bool home_ours = std::string(csn__fwutil_get_user_dir()).rfind(dir, 0) == 0;
         std::filesystem::remove_all(dir);
         if (had_home)
             setenv("KAVRO_HOME", old_home.c_str(), 1);
         else
             unsetenv("KAVRO_HOME");
+        if (home_ours)
+            csn__fwutil_reset();
     }
     bool had_home = false;
     std::string old_home;
