@@ -29,8 +29,8 @@ struct dml_f_read_struc {
      * definitions the layer's features carry */
     int32_t atr_mode;
     uint32_t atr_class;
-    /* per attribute number: 0 not yet asked, 1 its assignment touches only
-     * the feature, 2 it takes part in a group rule */
+    /* per attribute number: 0 not yet asked, else what its definition says
+     * for the filling (the DML_FATR_RULE_ bits of dml_fatr.cpp) */
     uint8_t *atr_rule;
     int32_t num_atr_rule;
     dml_f_job_memo jobs;
