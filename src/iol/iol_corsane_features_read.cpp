@@ -1079,7 +1079,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
             GEN_RAISE(dml__f_read_add(&st->fill, f, &ind));
         }
     }
-    GEN_RAISE(dml__f_set_src_line(st->lyrid, ind, line_no));
+    GEN_RAISE(dml__f_read_src_line(&st->fill, ind, line_no));
     if (atr_part) {
         /* records of one attribute part get one value set */
         if (!st->atr_part_ok || st->atr_part != atr_part) {
