@@ -286,21 +286,23 @@ inline int next_num(const char **p, double *v)
 [[gnu::always_inline]] inline int next_int(const char **p, int *v)
 {
     /* the common form, at most nine digits and no point, needs no double */
-    const char *s = *p;
-    while (*s == ' ')
-        s++;
-    bool neg = *s == '-';
-    s += *s == '-' || *s == '+';
-    const char *from = s;
+    const unsigned char *s = (const unsigned char *)*p;
+    unsigned c = *s;
+    while (c == ' ')
+        c = *++s;
+    bool neg = c == '-';
+    if (c == '-' || c == '+')
+        c = *++s;
+    const unsigned char *from = s;
     int n = 0;
-    unsigned c;
-    while ((c = (unsigned)(unsigned char)*s - '0') <= 9 && s - from < 9) {
-        n = n * 10 + (int)c;
-        s++;
+    unsigned d;
+    while ((d = c - '0') <= 9 && s - from < 9) {
+        n = n * 10 + (int)d;
+        c = *++s;
     }
-    if (s != from && (unsigned)(unsigned char)*s - '0' > 9 && *s != '.') {
+    if (s != from && c - '0' > 9 && c != '.') {
         *v = neg ? -n : n;
-        *p = s;
+        *p = (const char *)s;
         return E_OK;
     }
     return next_int_num(p, v);
@@ -367,29 +369,33 @@ const int64_t iol_coord_step[2][6] = {{10160000, 1016000, 101600, 10160, 1016, 0
  * stays far below half a unit. Other forms go the double way. */
 [[gnu::always_inline]] inline int next_coord(const char **p, int units, int32_t *out)
 {
+    /* the character under the cursor is kept in c as the cursor moves */
     const unsigned char *s = (const unsigned char *)*p;
-    while (*s == ' ')
-        s++;
-    bool neg = *s == '-';
-    s += *s == '-' || *s == '+';
+    unsigned c = *s;
+    while (c == ' ')
+        c = *++s;
+    bool neg = c == '-';
+    if (c == '-' || c == '+')
+        c = *++s;
     const unsigned char *from = s;
     uint64_t n = 0;
     unsigned d;
     /* digits past the form's limits only send the number the double way */
-    while ((d = (unsigned)*s - '0') <= 9) {
+    while ((d = c - '0') <= 9) {
         n = n * 10 + d;
-        s++;
+        c = *++s;
     }
     size_t whole = (size_t)(s - from), k = 0;
-    if (*s == '.') {
+    if (c == '.') {
         const unsigned char *f = ++s;
-        while ((d = (unsigned)*s - '0') <= 9) {
+        c = *s;
+        while ((d = c - '0') <= 9) {
             n = n * 10 + d;
-            s++;
+            c = *++s;
         }
         k = (size_t)(s - f);
     }
-    if (whole <= 10 && k <= (size_t)(units ? 5 : 4) && whole + k > 0 && *s != '.') {
+    if (whole <= 10 && k <= (size_t)(units ? 5 : 4) && (whole | k) != 0 && c != '.') {
         uint64_t u = n * (uint64_t)iol_coord_step[units ? 1 : 0][k];
         if (u > (uint64_t)IOL_MAX_COORD) {
             GEN_TRACE();
