@@ -106,10 +106,9 @@ struct iol_line_reader {
     size_t len; /* the bytes of the last line given, to its line end */
 };
 
-/* Gives the next line, its line end replaced by a NUL (the text of a line
- * ends at its first NUL byte); *eof_p set at the end of the file. The line
- * stays valid until the next call. */
-int next_line(iol_line_reader *r, char **line_p, int *eof_p)
+/* next_line past the bytes in the buffer: reads blocks until a line end
+ * comes or the file ends. */
+[[gnu::noinline]] int next_line_read(iol_line_reader *r, char **line_p, int *eof_p)
 {
     *eof_p = 0;
     for (;;) {
@@ -161,6 +160,25 @@ int next_line(iol_line_reader *r, char **line_p, int *eof_p)
         }
         r->end += got;
     }
+}
+
+/* Gives the next line, its line end replaced by a NUL (the text of a line
+ * ends at its first NUL byte); *eof_p set at the end of the file. The line
+ * stays valid until the next call. A line whose end is in the buffer is
+ * found here, without a call. */
+[[gnu::always_inline]] inline int next_line(iol_line_reader *r, char **line_p, int *eof_p)
+{
+    size_t from = r->begin + r->scanned;
+    char *nl = from < r->end ? (char *)std::memchr(iol_line_buf + from, '\n', r->end - from) : nullptr;
+    if (!nl)
+        return next_line_read(r, line_p, eof_p);
+    *eof_p = 0;
+    *nl = 0;
+    *line_p = iol_line_buf + r->begin;
+    r->len = (size_t)(nl - *line_p);
+    r->begin = (size_t)(nl - iol_line_buf) + 1;
+    r->scanned = 0;
+    return E_OK;
 }
 
 /* The quotients digit / divisor of the number reader for the first fraction
