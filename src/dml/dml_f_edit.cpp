@@ -221,8 +221,9 @@ int dml__f_ff_update(int lyrid, dml_lyr_struc *lyr, dml_f_struc *f, int grow)
 /* Stores a validated record in the next slot of the layer: a deep copy
  * with copy set, else the record itself (its parts move into the layer);
  * unselected, without attributes, a surface with the plain symbol, a text
- * naming the layer. *slot_p the slot. */
-static int dml_f_take_slot(int lyrid, dml_f_struc *f, int copy, int *slot_p)
+ * naming the layer. *slot_p the slot. Inline: a reader takes a slot per
+ * record. */
+[[gnu::always_inline]] static inline int dml_f_take_slot(int lyrid, dml_f_struc *f, int copy, int *slot_p)
 {
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     if (lyr->num_f >= lyr->alloc_f)
