@@ -435,7 +435,7 @@ int32_t resize_units(double v, int units)
     return (int32_t)round_away(units ? v * 400 : v * 10160);
 }
 
-int sym_entry(const iol_read_state *st, int num, iol_fsym_entry *e)
+[[gnu::always_inline]] inline int sym_entry(const iol_read_state *st, int num, iol_fsym_entry *e)
 {
     if (num < 0 || num >= (int)st->syms.size() || st->syms[num].kind < 0) {
         GEN_TRACE();
@@ -460,22 +460,30 @@ bool is_yes(char c)
  * taken modulo whole turns (exactly), so that a number of any size names an
  * angle the turn's normalisation reaches in a step; a number past the range
  * of a double is refused. */
-int read_orient(const char **p, int *mirror, double *angle)
+[[gnu::noinline]] int read_orient_free(const char **p, int code, int *mirror, double *angle);
+
+[[gnu::always_inline]] inline int read_orient(const char **p, int *mirror, double *angle)
 {
     int code = 0;
     GEN_RAISE(next_int(p, &code));
     if (code < 8) {
         *mirror = (code & 4) ? 1 : 0;
         *angle = (code & 3) * 90.0;
-    } else {
-        *mirror = (code - 8) & 1;
-        GEN_RAISE(next_num(p, angle));
-        if (!std::isfinite(*angle)) {
-            gen__log_report("ERROR", "Illegal angle - a number past the range of angles");
-            return IOL_CORSANE_STATUS_ARG;
-        }
-        *angle = std::fmod(*angle, 360.0);
+        return E_OK;
     }
+    return read_orient_free(p, code, mirror, angle);
+}
+
+/* read_orient for a code of 8 and above: the angle follows. */
+int read_orient_free(const char **p, int code, int *mirror, double *angle)
+{
+    *mirror = (code - 8) & 1;
+    GEN_RAISE(next_num(p, angle));
+    if (!std::isfinite(*angle)) {
+        gen__log_report("ERROR", "Illegal angle - a number past the range of angles");
+        return IOL_CORSANE_STATUS_ARG;
+    }
+    *angle = std::fmod(*angle, 360.0);
     return E_OK;
 }
 
