@@ -992,6 +992,23 @@ int dml__ff_calc_limits(int stpid, const mat_limits_struc *lyr_limits, mat_limit
 int dml__ff_calc_shifts(const mat_limits_struc *ff_limits, int32_t *x_ffb, int32_t *y_ffb);
 int dml__ff_box_bits(const mat_limits_struc *box, const mat_limits_struc *ff_limits, int x_ffb, int y_ffb,
                      uint32_t *x_mask_p, uint32_t *y_mask_p);
+
+/* dml__ff_span_bits
+ *     Bits lo..hi of the buckets of 2^shift units from base that the span
+ *     [from, to] of one axis overlaps, as dml__ff_box_bits gives them: a
+ *     span before the grid gets bit 0, one beyond it every bit up to 31.
+ *     Inline for the readers, which ask it once per feature. */
+inline uint32_t dml__ff_span_bits(int32_t from, int32_t to, int32_t base, int shift)
+{
+    long long lo = (long long)from - base, hi = (long long)to - base;
+    lo = lo < 0 ? 0 : lo >> shift;
+    hi = hi < 0 ? 0 : hi >> shift;
+    lo = lo > 31 ? 31 : lo;
+    hi = hi > 31 ? 31 : hi;
+    if (hi < lo)
+        return 0;
+    return (uint32_t)((2ULL << hi) - (1ULL << lo));
+}
 int dml__ff_inner_bits(uint32_t x_mask, uint32_t y_mask, uint32_t *x_inner_p, uint32_t *y_inner_p);
 
 /* ---- dml_trans: orientation codes, transforms, arc chords ---- */

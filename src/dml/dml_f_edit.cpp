@@ -173,10 +173,8 @@ static int dml_f_cont_masks(const dml_lyr_struc *lyr, mat_cont_struc *cont)
         if ((t != MAT_CONT_TYPE_HDR && t != MAT_CONT_TYPE_POLY) || C_TYPE(&cont[i + 1]) != MAT_CONT_TYPE_LIM)
             continue;
         mat_cont_lim_struc *lim = &cont[i + 1].e.lim;
-        uint32_t xm = 0, ym = 0;
-        GEN_RAISE(dml__ff_box_bits(&lim->box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &xm, &ym));
-        lim->xff = (int32_t)xm;
-        lim->yff = (int32_t)ym;
+        lim->xff = (int32_t)dml__ff_span_bits(lim->box.x_min, lim->box.x_max, lyr->ff_limits.x_min, lyr->x_ffb);
+        lim->yff = (int32_t)dml__ff_span_bits(lim->box.y_min, lim->box.y_max, lyr->ff_limits.y_min, lyr->y_ffb);
         if (t == MAT_CONT_TYPE_POLY && C_LEGAL_CONT(cont) == false)
             break;
     }
@@ -223,8 +221,9 @@ int dml__f_ff_update(int lyrid, dml_lyr_struc *lyr, dml_f_struc *f, int grow)
 /* Stores a validated record in the next slot of the layer: a deep copy
  * with copy set, else the record itself (its parts move into the layer);
  * unselected, without attributes, a surface with the plain symbol, a text
- * naming the layer. *slot_p the slot. */
-static int dml_f_take_slot(int lyrid, dml_f_struc *f, int copy, int *slot_p)
+ * naming the layer. *slot_p the slot. Inline: a reader takes a slot per
+ * record. */
+[[gnu::always_inline]] static inline int dml_f_take_slot(int lyrid, dml_f_struc *f, int copy, int *slot_p)
 {
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     if (lyr->num_f >= lyr->alloc_f)
@@ -363,8 +362,10 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
         status = dml__ff_calc_limits(ENT_PARENT(lyrid), &lyr->limits, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb);
         rd->stale = slot;
     }
-    if (status == E_OK)
-        status = dml__ff_box_bits(&box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &r->x_mask, &r->y_mask);
+    if (status == E_OK) {
+        r->x_mask = dml__ff_span_bits(box.x_min, box.x_max, lyr->ff_limits.x_min, lyr->x_ffb);
+        r->y_mask = dml__ff_span_bits(box.y_min, box.y_max, lyr->ff_limits.y_min, lyr->y_ffb);
+    }
     if (status == E_OK && F_TYPE(r) == DML_F_TYPE_SURFACE)
         status = dml_f_cont_masks(lyr, F_SURFACE_CONT(r));
     if (status != E_OK) {

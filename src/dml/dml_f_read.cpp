@@ -274,6 +274,25 @@ int dml__f_set_src_line(int lyrid, int f_ind, int line)
     return E_OK;
 }
 
+/* dml__f_read_src_line
+ *     dml__f_set_src_line for a record of the layer a reader fills: a record
+ *     appended on the offset of the last run only moves the run's end.
+ * Returns 0, 44001 or 44002. */
+int dml__f_read_src_line(const dml_f_read_struc *rd, int f_ind, int line)
+{
+    GEN_ASSERT(L_PTR (rd), DML_F_STATUS_ARG);
+    int lyrid = rd->lyrid;
+    if (line >= 0 && f_ind >= 0 && lyrid >= 0 && (size_t)lyrid < dml_f_src_table.size()) {
+        dml_f_src_runs *last = &dml_f_src_table[(size_t)lyrid];
+        if (f_ind == last->max_set + 1 && last->num > 0 && last->last_off == (int32_t)((long long)line - f_ind)) {
+            last->max_set = f_ind;
+            return E_OK;
+        }
+    }
+    GEN_RAISE(dml__f_set_src_line(lyrid, f_ind, line));
+    return E_OK;
+}
+
 /* dml__f_get_src_line
  *     The source line of a feature, -1 when none was recorded.
  * Returns 0, 44001 or 44002. */

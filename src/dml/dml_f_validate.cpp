@@ -270,8 +270,9 @@ static int dml_f_check_text(int lyrid, dml_f_struc *f, dml_f_job_memo *m)
 }
 
 /* dml__f_check_norm with the jobs it asks for memoised; an arc whose check
- * leaves it as it came gives its limits in *lim_p (*lim_known_p set). */
-static int dml_f_check_norm_do(int lyrid, dml_f_struc *f, int strict, dml_f_job_memo *m, mat_limits_struc *lim_p,
+ * leaves it as it came gives its limits in *lim_p (*lim_known_p set).
+ * Inline in its two entries: a reader checks every record. */
+[[gnu::always_inline]] static inline int dml_f_check_norm_do(int lyrid, dml_f_struc *f, int strict, dml_f_job_memo *m, mat_limits_struc *lim_p,
                                bool *lim_known_p)
 {
     GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);

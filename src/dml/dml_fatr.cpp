@@ -867,10 +867,62 @@ int dml__fatr_load_mode(int lyrid, bool on)
     return E_OK;
 }
 
+/* What dml__fatr_read_set keeps per attribute number and filling: the
+ * definition's answers, found once, so that a value is assigned without
+ * asking the table again. */
+#define DML_FATR_RULE_KNOWN 1u /* the bits below are set */
+#define DML_FATR_RULE_ORDER 2u /* the value takes part in a group rule */
+#define DML_FATR_RULE_SKIP 4u  /* the definition does not allow the class */
+#define DML_FATR_RULE_BOOL 8u  /* a boolean: its value word becomes 0 */
+#define DML_FATR_RULE_COMP 16u /* named ".comp": the feature's bit follows it */
+
+/* The rule bits of attribute atr_num for the filling, asked once. */
+static int dml_fatr_read_rule(dml_f_read_struc *rd, int atrid, const dml_fatr_lyr_struc *fatr_lyr, int atr_num,
+                              uint8_t *rule_p)
+{
+    if (atr_num < 0) {
+        /* no definition has it: the table says so */
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_get_elem(atrid, atr_num, &elem));
+        GEN_ASSERT(atr_num >= 0, DML_FATR_STATUS_ARG);
+    }
+    if (atr_num >= rd->num_atr_rule) {
+        int num = std::max(atr_num + 1, fatr_lyr->num_list);
+        uint8_t *grown = (uint8_t *)GEN_REALLOC(rd->atr_rule, num);
+        GEN_ASSERT(grown != nullptr, DML_FATR_STATUS_ARG);
+        std::memset(grown + rd->num_atr_rule, 0, num - rd->num_atr_rule);
+        rd->atr_rule = grown;
+        rd->num_atr_rule = num;
+    }
+    uint8_t rule = rd->atr_rule[atr_num];
+    if (rule == 0) {
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_get_elem(atrid, atr_num, &elem));
+        rule = DML_FATR_RULE_KNOWN;
+        if (!(elem->ent_mask & rd->atr_class))
+            rule |= DML_FATR_RULE_SKIP;
+        else {
+            if (elem->type == DML_ATR_TYPE_BOL)
+                rule |= DML_FATR_RULE_BOOL;
+            /* only a definition of that name can carry the ".comp" value */
+            if (strcasecmp(elem->name, ".comp") == 0)
+                rule |= DML_FATR_RULE_COMP;
+            int related = 1;
+            GEN_RAISE(dml__fatr_order_related(atrid, atr_num, &related));
+            if (related)
+                rule |= DML_FATR_RULE_ORDER;
+        }
+        rd->atr_rule[atr_num] = rule;
+    }
+    *rule_p = rule;
+    return E_OK;
+}
+
 /* dml__fatr_read_set
  *     dml__fatr_set_f with replace for a feature of the layer a reader
  *     fills: the same pairs, bits and hooks, with the layer's class and twin
- *     found once per filling instead of once per feature. A read layer, one
+ *     found once per filling instead of once per feature, and what each
+ *     attribute's definition says once per attribute. A read layer, one
  *     with a twin, or a feature that already has attributes takes
  *     dml__fatr_set_f itself. */
 int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
@@ -896,29 +948,35 @@ int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
      * outside every group is assigned without it */
     int atrid = lyr->atrid;
     dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
+    bool surface = F_TYPE(DML_LYR_F(lyr) + f_ind) == DML_F_TYPE_SURFACE;
     for (int i = 0; i < fatr->num_val; i++) {
         dml_fatr_val *val = fatr->val + i;
-        dml_atr_elem *elem = nullptr;
-        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
-        if (!(elem->ent_mask & rd->atr_class))
-            continue;
-        if (elem->type == DML_ATR_TYPE_BOL)
-            val->u.b = 0;
         int k = val->atr_num;
-        if (k >= rd->num_atr_rule) {
-            int num = std::max(k + 1, fatr_lyr->num_list);
-            uint8_t *grown = (uint8_t *)GEN_REALLOC(rd->atr_rule, num);
-            GEN_ASSERT(grown != nullptr, DML_FATR_STATUS_ARG);
-            std::memset(grown + rd->num_atr_rule, 0, num - rd->num_atr_rule);
-            rd->atr_rule = grown;
-            rd->num_atr_rule = num;
+        uint8_t rule = 0;
+        GEN_RAISE(dml_fatr_read_rule(rd, atrid, fatr_lyr, k, &rule));
+        if (rule & DML_FATR_RULE_SKIP)
+            continue;
+        if (rule & DML_FATR_RULE_BOOL)
+            val->u.b = 0;
+        /* a value of a feature past every pair of its attribute is a new
+         * pair at the end, which is all an assignment does to a feature
+         * other than a surface when no group rule and no ".comp" bit
+         * follow the value */
+        dml_fatr_list_struc *list = k < fatr_lyr->num_list ? fatr_lyr->list + k : nullptr;
+        if (!surface && !(rule & (DML_FATR_RULE_ORDER | DML_FATR_RULE_COMP)) && list && list->num_add == 0 &&
+            (list->num_sort == 0 || list->val_sort[list->num_sort - 1].f_ind < f_ind)) {
+            if (list->num_sort >= list->alloc_sort)
+                GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, dml_fatr_grow(list->alloc_sort)));
+            dml_fatr_pair add;
+            add.f_ind = f_ind;
+            add.deleted = 0;
+            add.u = val->u;
+            list->val_sort[list->num_sort++] = add;
+            F_SET_HAS_ATTR(DML_LYR_F(lyr) + f_ind, 1);
+            continue;
         }
-        if (rd->atr_rule[k] == 0) {
-            int related = 1;
-            GEN_RAISE(dml__fatr_order_related(atrid, k, &related));
-            rd->atr_rule[k] = related ? 2 : 1;
-        }
-        GEN_RAISE(dml__fatr_assign(lyrid, 0, fatr_lyr, val, f_ind, nullptr, rd->atr_rule[k] == 2));
+        GEN_RAISE(dml__fatr_assign(lyrid, 0, fatr_lyr, val, f_ind, nullptr, (rule & DML_FATR_RULE_ORDER) != 0));
+        lyr = dml_table[lyrid].ptr.lyr;
     }
     GEN_RAISE(dml__data_mark_changed(lyrid));
     return E_OK;

@@ -117,16 +117,6 @@ int dml__ff_calc_shifts(const mat_limits_struc *ff_limits, int32_t *x_ffb, int32
     return E_OK;
 }
 
-/* Bits lo..hi of the buckets a span covers: (2 << hi) - (1 << lo). */
-static inline uint32_t dml_ff_mask(long long lo, long long hi, long long base, int shift)
-{
-    lo = std::min(std::max(0LL, lo - base) >> shift, 31LL);
-    hi = std::min(std::max(0LL, hi - base) >> shift, 31LL);
-    if (hi < lo)
-        return 0;
-    return (uint32_t)((2ULL << hi) - (1ULL << lo));
-}
-
 /* dml__ff_box_bits
  *     The bucket masks of a box in a grid: bit i set for every bucket the box
  *     overlaps; a box before the grid gets bit 0, one beyond it every bit up
@@ -135,8 +125,8 @@ int dml__ff_box_bits(const mat_limits_struc *box, const mat_limits_struc *ff_lim
                      uint32_t *x_mask_p, uint32_t *y_mask_p)
 {
     GEN_ASSERT(L_PTR (box) && L_PTR (ff_limits) && L_PTR (x_mask_p) && L_PTR (y_mask_p), DML_FF_STATUS_ARG);
-    *x_mask_p = dml_ff_mask(box->x_min, box->x_max, ff_limits->x_min, x_ffb);
-    *y_mask_p = dml_ff_mask(box->y_min, box->y_max, ff_limits->y_min, y_ffb);
+    *x_mask_p = dml__ff_span_bits(box->x_min, box->x_max, ff_limits->x_min, x_ffb);
+    *y_mask_p = dml__ff_span_bits(box->y_min, box->y_max, ff_limits->y_min, y_ffb);
     return E_OK;
 }
 

@@ -29,8 +29,8 @@ struct dml_f_read_struc {
      * definitions the layer's features carry */
     int32_t atr_mode;
     uint32_t atr_class;
-    /* per attribute number: 0 not yet asked, 1 its assignment touches only
-     * the feature, 2 it takes part in a group rule */
+    /* per attribute number: 0 not yet asked, else what its definition says
+     * for the filling (the DML_FATR_RULE_ bits of dml_fatr.cpp) */
     uint8_t *atr_rule;
     int32_t num_atr_rule;
     dml_f_job_memo jobs;
@@ -41,6 +41,7 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p);
 int dml__f_read_end(dml_f_read_struc *rd);
 void dml__f_read_free(dml_f_read_struc *rd);
 int dml__f_check_norm_read(dml_f_read_struc *rd, dml_f_struc *f, mat_limits_struc *lim_p, int *lim_known_p);
+int dml__f_read_src_line(const dml_f_read_struc *rd, int f_ind, int line);
 
 /* A released layer's array of 8 MB or more is kept, the larger one, and
  * started from by the next layer whose empty array grows that large (its

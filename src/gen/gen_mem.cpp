@@ -193,6 +193,28 @@ bool grow_table(void)
     return true;
 }
 
+/* Enters a framed block of bsize bytes in the table's free entry and counts
+ * it; lock held, the free entry checked. */
+void enter_block(char *b, std::uint32_t bsize, const char *file, int line, int chunk)
+{
+    int idx = free_head;
+    gen_mem_table_struc *mb = &malloc_buf[idx];
+    free_head = mb->link;
+    mb->p = b;
+    mb->file = file;
+    mb->line = line;
+    mb->link = 1;
+    mb->serial = take_serial();
+    mb->chunk = chunk;
+    word_at(b, bsize - 8) = (std::uint32_t)idx;
+    mem_info.alloc_num++;
+    mem_info.alloc_size += bsize;
+    std::uint64_t end = (std::uint64_t)(std::uintptr_t)(b + bsize);
+    if (end > mem_info.highest)
+        mem_info.highest = end;
+    mem_info.malloc_buf_num = malloc_buf_num;
+}
+
 /* Frames a block of bsize bytes and enters it in the table; chunk is the
  * pool chunk that holds it, -1 for a heap block. */
 int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, int chunk = -1)
@@ -208,24 +230,8 @@ int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, in
             fail = 1;
         else if (malloc_buf[free_head].p != nullptr)
             fail = 2;
-        else {
-            int idx = free_head;
-            gen_mem_table_struc *mb = &malloc_buf[idx];
-            free_head = mb->link;
-            mb->p = b;
-            mb->file = file;
-            mb->line = line;
-            mb->link = 1;
-            mb->serial = take_serial();
-            mb->chunk = chunk;
-            word_at(b, bsize - 8) = (std::uint32_t)idx;
-            mem_info.alloc_num++;
-            mem_info.alloc_size += bsize;
-            std::uint64_t end = (std::uint64_t)(std::uintptr_t)(b + bsize);
-            if (end > mem_info.highest)
-                mem_info.highest = end;
-            mem_info.malloc_buf_num = malloc_buf_num;
-        }
+        else
+            enter_block(b, bsize, file, line, chunk);
     }
     if (fail == 1) {
         MEM_REPORT("L_PTR(tmb)");
@@ -457,6 +463,34 @@ char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
     }
 }
 
+/* A block of bsize bytes carved from the room left in the pool's current
+ * chunk, framed and entered in the table under one hold of the lock; null
+ * when the pool is not open, its chunk has no room or the table has no free
+ * entry at hand (the block then takes the way of pool_take and
+ * frame_and_enter, which start a chunk, grow the table and report). */
+char *pool_take_entered(int pool, std::uint32_t bsize, const char *file, int line)
+{
+    std::size_t need = ((std::size_t)bsize + 7) & ~(std::size_t)7;
+    std::lock_guard<std::mutex> guard(mem_lock);
+    if (pool < 0 || (std::size_t)pool >= pools.size() || !pools[(std::size_t)pool].open)
+        return nullptr;
+    int chunk = pools[(std::size_t)pool].chunk;
+    if (chunk < 0 || free_head < 0 || malloc_buf[free_head].p != nullptr)
+        return nullptr;
+    pool_chunk_struc &c = pool_chunks[(std::size_t)chunk];
+    if ((std::size_t)(c.end - c.next) < need)
+        return nullptr;
+    char *b = c.next;
+    c.next += need;
+    c.live++;
+    c.used += bsize;
+    word_at(b, 0) = MALLOC_SENTINEL;
+    word_at(b, 4) = bsize;
+    word_at(b, bsize - 4) = MALLOC_SENTINEL;
+    enter_block(b, bsize, file, line, chunk);
+    return b;
+}
+
 std::uint32_t block_size_for(long long size)
 {
     return (std::uint32_t)(((size + 3) / 4) * 4 + 16);
@@ -471,6 +505,14 @@ void *alloc_framed(long long req, bool zero, const char *call, const char *file,
         return nullptr;
     }
     std::uint32_t bsize = block_size_for(req);
+    if (pool_in_use >= 0 && bsize <= POOL_MAX_BLOCK) {
+        char *b = pool_take_entered(pool_in_use, bsize, file, line);
+        if (b) {
+            if (zero)
+                std::memset(b + 8, 0, bsize - 16);
+            return b + 8;
+        }
+    }
     int chunk = -1;
     char *b = pool_in_use >= 0 && bsize <= POOL_MAX_BLOCK ? pool_take(pool_in_use, bsize, &chunk) : nullptr;
     if (!b)

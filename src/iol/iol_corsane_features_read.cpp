@@ -106,10 +106,9 @@ struct iol_line_reader {
     size_t len; /* the bytes of the last line given, to its line end */
 };
 
-/* Gives the next line, its line end replaced by a NUL (the text of a line
- * ends at its first NUL byte); *eof_p set at the end of the file. The line
- * stays valid until the next call. */
-int next_line(iol_line_reader *r, char **line_p, int *eof_p)
+/* next_line past the bytes in the buffer: reads blocks until a line end
+ * comes or the file ends. */
+[[gnu::noinline]] int next_line_read(iol_line_reader *r, char **line_p, int *eof_p)
 {
     *eof_p = 0;
     for (;;) {
@@ -161,6 +160,25 @@ int next_line(iol_line_reader *r, char **line_p, int *eof_p)
         }
         r->end += got;
     }
+}
+
+/* Gives the next line, its line end replaced by a NUL (the text of a line
+ * ends at its first NUL byte); *eof_p set at the end of the file. The line
+ * stays valid until the next call. A line whose end is in the buffer is
+ * found here, without a call. */
+[[gnu::always_inline]] inline int next_line(iol_line_reader *r, char **line_p, int *eof_p)
+{
+    size_t from = r->begin + r->scanned;
+    char *nl = from < r->end ? (char *)std::memchr(iol_line_buf + from, '\n', r->end - from) : nullptr;
+    if (!nl)
+        return next_line_read(r, line_p, eof_p);
+    *eof_p = 0;
+    *nl = 0;
+    *line_p = iol_line_buf + r->begin;
+    r->len = (size_t)(nl - *line_p);
+    r->begin = (size_t)(nl - iol_line_buf) + 1;
+    r->scanned = 0;
+    return E_OK;
 }
 
 /* The quotients digit / divisor of the number reader for the first fraction
@@ -286,21 +304,23 @@ inline int next_num(const char **p, double *v)
 [[gnu::always_inline]] inline int next_int(const char **p, int *v)
 {
     /* the common form, at most nine digits and no point, needs no double */
-    const char *s = *p;
-    while (*s == ' ')
-        s++;
-    bool neg = *s == '-';
-    s += *s == '-' || *s == '+';
-    const char *from = s;
+    const unsigned char *s = (const unsigned char *)*p;
+    unsigned c = *s;
+    while (c == ' ')
+        c = *++s;
+    bool neg = c == '-';
+    if (c == '-' || c == '+')
+        c = *++s;
+    const unsigned char *from = s;
     int n = 0;
-    unsigned c;
-    while ((c = (unsigned)(unsigned char)*s - '0') <= 9 && s - from < 9) {
-        n = n * 10 + (int)c;
-        s++;
+    unsigned d;
+    while ((d = c - '0') <= 9 && s - from < 9) {
+        n = n * 10 + (int)d;
+        c = *++s;
     }
-    if (s != from && (unsigned)(unsigned char)*s - '0' > 9 && *s != '.') {
+    if (s != from && c - '0' > 9 && c != '.') {
         *v = neg ? -n : n;
-        *p = s;
+        *p = (const char *)s;
         return E_OK;
     }
     return next_int_num(p, v);
@@ -367,29 +387,33 @@ const int64_t iol_coord_step[2][6] = {{10160000, 1016000, 101600, 10160, 1016, 0
  * stays far below half a unit. Other forms go the double way. */
 [[gnu::always_inline]] inline int next_coord(const char **p, int units, int32_t *out)
 {
+    /* the character under the cursor is kept in c as the cursor moves */
     const unsigned char *s = (const unsigned char *)*p;
-    while (*s == ' ')
-        s++;
-    bool neg = *s == '-';
-    s += *s == '-' || *s == '+';
+    unsigned c = *s;
+    while (c == ' ')
+        c = *++s;
+    bool neg = c == '-';
+    if (c == '-' || c == '+')
+        c = *++s;
     const unsigned char *from = s;
     uint64_t n = 0;
     unsigned d;
     /* digits past the form's limits only send the number the double way */
-    while ((d = (unsigned)*s - '0') <= 9) {
+    while ((d = c - '0') <= 9) {
         n = n * 10 + d;
-        s++;
+        c = *++s;
     }
     size_t whole = (size_t)(s - from), k = 0;
-    if (*s == '.') {
+    if (c == '.') {
         const unsigned char *f = ++s;
-        while ((d = (unsigned)*s - '0') <= 9) {
+        c = *s;
+        while ((d = c - '0') <= 9) {
             n = n * 10 + d;
-            s++;
+            c = *++s;
         }
         k = (size_t)(s - f);
     }
-    if (whole <= 10 && k <= (size_t)(units ? 5 : 4) && whole + k > 0 && *s != '.') {
+    if (whole <= 10 && k <= (size_t)(units ? 5 : 4) && (whole | k) != 0 && c != '.') {
         uint64_t u = n * (uint64_t)iol_coord_step[units ? 1 : 0][k];
         if (u > (uint64_t)IOL_MAX_COORD) {
             GEN_TRACE();
@@ -411,7 +435,7 @@ int32_t resize_units(double v, int units)
     return (int32_t)round_away(units ? v * 400 : v * 10160);
 }
 
-int sym_entry(const iol_read_state *st, int num, iol_fsym_entry *e)
+[[gnu::always_inline]] inline int sym_entry(const iol_read_state *st, int num, iol_fsym_entry *e)
 {
     if (num < 0 || num >= (int)st->syms.size() || st->syms[num].kind < 0) {
         GEN_TRACE();
@@ -436,22 +460,30 @@ bool is_yes(char c)
  * taken modulo whole turns (exactly), so that a number of any size names an
  * angle the turn's normalisation reaches in a step; a number past the range
  * of a double is refused. */
-int read_orient(const char **p, int *mirror, double *angle)
+[[gnu::noinline]] int read_orient_free(const char **p, int code, int *mirror, double *angle);
+
+[[gnu::always_inline]] inline int read_orient(const char **p, int *mirror, double *angle)
 {
     int code = 0;
     GEN_RAISE(next_int(p, &code));
     if (code < 8) {
         *mirror = (code & 4) ? 1 : 0;
         *angle = (code & 3) * 90.0;
-    } else {
-        *mirror = (code - 8) & 1;
-        GEN_RAISE(next_num(p, angle));
-        if (!std::isfinite(*angle)) {
-            gen__log_report("ERROR", "Illegal angle - a number past the range of angles");
-            return IOL_CORSANE_STATUS_ARG;
-        }
-        *angle = std::fmod(*angle, 360.0);
+        return E_OK;
     }
+    return read_orient_free(p, code, mirror, angle);
+}
+
+/* read_orient for a code of 8 and above: the angle follows. */
+int read_orient_free(const char **p, int code, int *mirror, double *angle)
+{
+    *mirror = (code - 8) & 1;
+    GEN_RAISE(next_num(p, angle));
+    if (!std::isfinite(*angle)) {
+        gen__log_report("ERROR", "Illegal angle - a number past the range of angles");
+        return IOL_CORSANE_STATUS_ARG;
+    }
+    *angle = std::fmod(*angle, 360.0);
     return E_OK;
 }
 
@@ -1079,7 +1111,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
             GEN_RAISE(dml__f_read_add(&st->fill, f, &ind));
         }
     }
-    GEN_RAISE(dml__f_set_src_line(st->lyrid, ind, line_no));
+    GEN_RAISE(dml__f_read_src_line(&st->fill, ind, line_no));
     if (atr_part) {
         /* records of one attribute part get one value set */
         if (!st->atr_part_ok || st->atr_part != atr_part) {

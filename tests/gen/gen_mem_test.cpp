@@ -481,7 +481,8 @@ TEST(gen_mem, replaced_operations_are_used)
 namespace
 {
 
-/* A heap that counts its calls and the bytes it has given out. */
+/* A heap that counts its calls and the bytes it has given out; what it
+ * gives holds a byte pattern, as storage used before may hold anything. */
 int heap_allocs = 0, heap_releases = 0;
 bool heap_refuse = false;
 void *count_alloc(std::size_t n)
@@ -489,7 +490,10 @@ void *count_alloc(std::size_t n)
     if (heap_refuse)
         return nullptr;
     heap_allocs++;
-    return std::malloc(n);
+    void *p = std::malloc(n);
+    if (p)
+        std::memset(p, 0xa5, n);
+    return p;
 }
 void *count_resize(void *p, std::size_t n)
 {
@@ -568,6 +572,33 @@ TEST_F(gen_mem_pool, small_blocks_share_a_chunk_that_goes_back_with_the_last_blo
     EXPECT_EQ(info().alloc_num, before.alloc_num);
     EXPECT_EQ(info().alloc_size, before.alloc_size);
     ASSERT_EQ(gen__mem_pool_open(&pool), E_OK);
+}
+
+/* A zeroed block carved from a chunk is zero over all its bytes and framed
+ * as any other, whatever the chunk held, at sizes on and off the word. */
+TEST_F(gen_mem_pool, zeroed_blocks_are_zero_and_framed)
+{
+    gen__mem_pool_use(pool);
+    const int sizes[] = {1, 3, 4, 5, 40, 1000, 16000};
+    std::vector<unsigned char *> blocks;
+    for (int n : sizes) {
+        SCOPED_TRACE(n);
+        auto *p = static_cast<unsigned char *>(GEN_CALLOC(n, 1));
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < n; i++)
+            ASSERT_EQ(p[i], 0) << "byte " << i;
+        EXPECT_EQ(word(p, -8), MALLOC_SENTINEL);
+        EXPECT_EQ(word(p, -4), (std::uint32_t)(((n + 3) / 4) * 4 + 16));
+        blocks.push_back(p);
+    }
+    gen__mem_pool_use(-1);
+    EXPECT_EQ(heap_allocs, 1) << "one chunk";
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_validate(), 0);
+    std::string out = GetCapturedStderr();
+    EXPECT_EQ(out.find("gen_mem_info."), std::string::npos) << out;
+    for (unsigned char *p : blocks)
+        GEN_FREE(p);
 }
 
 TEST_F(gen_mem_pool, full_chunks_are_followed_by_larger_ones)

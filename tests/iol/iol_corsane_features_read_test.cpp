@@ -974,13 +974,16 @@ TEST_F(features_reads, attribute_names_of_a_file_not_read)
 
 /* A reader giving an appended record its values leaves the layer as the
  * general assignment does: pairs, has-attributes and ".comp" bits, with an
- * attribute twice in one set, an empty set, a boolean, and values given to a
- * record that is no longer the last. */
+ * attribute twice in one set, an empty set, a boolean, a definition that
+ * features may not carry, and values given to a record that is no longer
+ * the last. */
 TEST_F(features_reads, values_of_appended_records_as_the_general_assignment)
 {
     int b = add_def("drill_stop", DML_ATR_TYPE_BOL);
     int n = add_def("count", DML_ATR_TYPE_INT);
     int c = add_def(".comp", DML_ATR_TYPE_OPT);
+    int m = add_def("comp_only", DML_ATR_TYPE_INT);
+    ((dml_atr_struc *)ENT_PTR(atrid).any)->elem[m].ent_mask = DML_ATR_MASK_COMPONENT;
     int bot = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "bot", pcb, 0, &bot), E_OK);
     const int lyrs[2] = {top, bot};
@@ -1001,9 +1004,11 @@ TEST_F(features_reads, values_of_appended_records_as_the_general_assignment)
         v.u.i = i;
         return v;
     };
-    const step steps[] = {{-1, {val(b, 1), val(n, 5)}}, {-1, {val(n, 3), val(n, 4)}}, {-1, {val(c, 1)}},
-                          {0, {val(n, 7), val(c, 2)}},  {-1, {}},                     {-1, {val(c, 0), val(b, 9)}},
-                          {-1, {val(n, -2)}},           {5, {val(b, 1)}}};
+    const step steps[] = {{-1, {val(b, 1), val(n, 5)}}, {-1, {val(n, 3), val(m, 8), val(n, 4)}},
+                          {-1, {val(c, 1)}},            {0, {val(n, 7), val(c, 2)}},
+                          {-1, {}},                     {-1, {val(c, 0), val(b, 9)}},
+                          {-1, {val(m, 6)}},            {-1, {val(n, -2)}},
+                          {5, {val(b, 1), val(m, 2)}}};
     for (const step &s : steps) {
         for (int l : lyrs) {
             int ind = s.f_ind;
@@ -1050,4 +1055,6 @@ TEST_F(features_reads, values_of_appended_records_as_the_general_assignment)
     /* the ".comp" value 1 and 2 set the bit, 0 leaves it clear */
     EXPECT_NE(DML_LYR_F(lt)[2].word & 0x80000000u, 0u);
     EXPECT_EQ(DML_LYR_F(lt)[4].word & 0x80000000u, 0u);
+    /* no feature carries the component-only value */
+    EXPECT_EQ(lt->fatr_lyr.list[m].num_sort + lt->fatr_lyr.list[m].num_add, 0);
 }
