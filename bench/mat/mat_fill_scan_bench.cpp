@@ -56,19 +56,25 @@ struct scan_bench {
     }
 };
 
-static void BM_fill_scan(benchmark::State &state)
+/* Times one fill routine on the island into fresh fill lines. */
+static void run_fill(benchmark::State &state, int (*fill)(mat_cont_struc *, fill_lines *))
 {
     scan_bench b(state);
     int strokes = 0, status = 0;
     for (auto _ : state) {
         fill_lines fl{};
         mat__fill_lines_init(&fl, 1000);
-        status = mat__fill_scan(b.cont, &fl);
+        status = fill(b.cont, &fl);
         strokes = fl.num + fl.num_arcs;
         mat__fill_lines_free(&fl);
     }
     state.counters["strokes"] = strokes;
     state.counters["status"] = status;
+}
+
+static void BM_fill_scan(benchmark::State &state)
+{
+    run_fill(state, mat__fill_scan);
 }
 BENCHMARK(BM_fill_scan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -95,17 +101,7 @@ BENCHMARK(BM_fill_partition)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 static void BM_fill_outline(benchmark::State &state)
 {
-    scan_bench b(state);
-    int strokes = 0, status = 0;
-    for (auto _ : state) {
-        fill_lines fl{};
-        mat__fill_lines_init(&fl, 1000);
-        status = mat__fill_outline(b.cont, &fl);
-        strokes = fl.num + fl.num_arcs;
-        mat__fill_lines_free(&fl);
-    }
-    state.counters["strokes"] = strokes;
-    state.counters["status"] = status;
+    run_fill(state, mat__fill_outline);
 }
 BENCHMARK(BM_fill_outline)->Arg(1)->Unit(benchmark::kMillisecond);
 
