@@ -879,6 +879,10 @@ public:
      * filled */
     std::vector<uint32_t> planeMask;
     bool planeMaskEmpty = true; /* the mask holds no plane, whatever its words say */
+    /* the pixmap's key and colour when it was last filled: while the key
+     * stays, the pixmap holds that colour alone */
+    qint64 plainKey = 0;
+    QRgb plainRgb = 0;
     int currentPlane = -1;
     /* per plane, the pictures begun in it: the first drawing after each
      * clearing starts one */

@@ -89,6 +89,25 @@ void rect_box(const gui_x_draw_struc *draw, const mat_rect_struc &rc, int *x, in
     *h = std::abs(cy - ay);
 }
 
+/* The point and line arrays of the array calls, kept from call to call: a
+ * batch of a large drawing holds up to 200,000 shapes, whose arrays made
+ * anew for each call come as fresh memory from the system, every page of
+ * it faulted in as it is first written. The painter calls back into none of
+ * the array calls, so one pair serves. */
+std::vector<QPoint> &scratch_points(void)
+{
+    static std::vector<QPoint> v;
+    v.clear();
+    return v;
+}
+
+std::vector<QLine> &scratch_lines(void)
+{
+    static std::vector<QLine> v;
+    v.clear();
+    return v;
+}
+
 struct pass {
     ZDraw *d;
     bool active;
@@ -157,8 +176,8 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
         const bool one_colour =
             !fill || (pt.brush().style() == Qt::SolidPattern && pt.brush().color() == pen_brush.color());
         const bool defer = batch && one_colour && pt.pen().style() == Qt::SolidLine;
-        std::vector<QPoint> points;
-        std::vector<QLine> lines;
+        std::vector<QPoint> &points = scratch_points();
+        std::vector<QLine> &lines = scratch_lines();
         if (batch)
             points.reserve((size_t)num_shapes);
         auto flush = [&](bool always) {
@@ -235,7 +254,7 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                 p.d->strokeRect(r.x(), r.y(), r.width(), r.height());
         }
     } else {
-        std::vector<QLine> lines;
+        std::vector<QLine> &lines = scratch_lines();
         lines.reserve(num_shapes);
         for (int i = 0; i < num_shapes; i++) {
             const mat_seg_struc &s = shapes[i].s.seg;

@@ -554,7 +554,16 @@ struct PlaneColours {
 
 void ZDrawArea::fillPixmap(const QColor &c)
 {
-    pixmap.fill(c);
+    /* a pixmap untouched since it was filled in the same colour stays as it
+     * is: any writing to it since (a painter begun on it, a composite, a
+     * new image) has changed its key */
+    const QRgb rgb = c.rgba();
+    if (pixmap.isNull() || pixmap.cacheKey() != plainKey || rgb != plainRgb)
+        pixmap.fill(c);
+    /* a painter held open on the pixmap writes without changing the key */
+    const bool painting = painter.isActive() && painter.device() == &pixmap;
+    plainKey = painting ? 0 : pixmap.cacheKey();
+    plainRgb = rgb;
     planeMaskEmpty = true;
 }
 

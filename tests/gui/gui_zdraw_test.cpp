@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace
 {
 
@@ -171,6 +173,57 @@ TEST_F(DrawAreaTest, clearing_a_plane_never_shown_leaves_picture_untouched)
     area->drawLine(0, 0, 199, 199);
     area->clearPlane(4);
     EXPECT_TRUE(area->pixmap == before);
+}
+
+/* A fill in the colour the picture was last filled with is skipped only
+ * while nothing has written to it since: drawn straight into, drawn through
+ * a painter held open across the fill, composited over, or replaced. */
+TEST_F(DrawAreaTest, background_fill_again_covers_whatever_was_drawn_since)
+{
+    const QRgb white = QColor(Qt::white).rgb();
+    auto all_white = [&] {
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 200; x++)
+                if (area->pixmap.pixel(x, y) != white)
+                    return false;
+        return true;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> draw;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a rectangle drawn straight in", [&] { area->fillRect(5, 5, 30, 30); }},
+        {"a painter held open across the fill",
+         [&] {
+             area->hold(true);
+             area->fillRect(5, 5, 30, 30);
+             area->setBackground(QColor(Qt::white));
+             area->drawLine(0, 0, 199, 199);
+             area->hold(false);
+         }},
+        {"a plane composited",
+         [&] {
+             area->selectPlane(2, QColor(255, 0, 255), false);
+             area->fillRect(10, 10, 50, 50);
+             area->showPlane(2);
+             area->selectPlane(-1, QColor(200, 30, 30), false);
+         }},
+        {"a new image", [&] { area->pixmap = QImage(200, 200, QImage::Format_RGB32); area->pixmap.fill(Qt::red); }},
+        {"a pixel set", [&] { area->pixmap.setPixel(7, 7, qRgb(1, 2, 3)); }},
+    };
+    EXPECT_FALSE(all_white()); /* the fixture's picture */
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        area->setBackground(QColor(Qt::white));
+        ASSERT_TRUE(all_white());
+        area->setColor(QColor(10, 120, 200));
+        c.draw();
+        area->setBackground(QColor(Qt::white));
+        EXPECT_TRUE(all_white());
+    }
+    area->setBackground(QColor(Qt::black));
+    EXPECT_EQ(area->pixmap.pixel(100, 100), QColor(Qt::black).rgb());
 }
 
 TEST_F(DrawAreaTest, opaque_plane_clear_shows_until_next_paint)
