@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #define LENGTH(a) ((int)(sizeof(a) / sizeof((a)[0])))
 #define DML_FATR_LYR(id) (&dml_table[(id)].ptr.lyr->fatr_lyr)
@@ -918,6 +921,34 @@ static int dml_fatr_read_rule(dml_f_read_struc *rd, int atrid, const dml_fatr_ly
     return E_OK;
 }
 
+/* A pair list of a read past this many pairs grows at once to one pair per
+ * record the layer has room for. */
+#define DML_FATR_READ_RESERVE 65536
+
+/* Grows the full pair list of a layer being filled, whose feature array has
+ * room for alloc_f records; this way holds at most one pair per record. A
+ * long list takes room for every record at once: the pairs are then not
+ * copied again at each growth, the room past them is never touched (its whole
+ * huge pages are backed by huge pages, each faulted in once), and
+ * dml__fatr_lyr_fit gives it back when the read ends. */
+static int dml_fatr_read_grow(dml_fatr_list_struc *list, int alloc_f)
+{
+    int grown = dml_fatr_grow(list->alloc_sort);
+    if (list->alloc_sort >= DML_FATR_READ_RESERVE && alloc_f > grown) {
+        GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, alloc_f));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        const uintptr_t huge = (uintptr_t)2 << 20;
+        uintptr_t p = (uintptr_t)list->val_sort, b = (p + huge - 1) & ~(huge - 1),
+                  e = (p + (size_t)alloc_f * sizeof(dml_fatr_pair)) & ~(huge - 1);
+        if (e > b)
+            (void)madvise((void *)b, e - b, MADV_HUGEPAGE);
+#endif
+        return E_OK;
+    }
+    GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, grown));
+    return E_OK;
+}
+
 /* dml__fatr_read_set
  *     dml__fatr_set_f with replace for a feature of the layer a reader
  *     fills: the same pairs, bits and hooks, with the layer's class and twin
@@ -966,7 +997,7 @@ int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
         if (!surface && !(rule & (DML_FATR_RULE_ORDER | DML_FATR_RULE_COMP)) && list && list->num_add == 0 &&
             (list->num_sort == 0 || list->val_sort[list->num_sort - 1].f_ind < f_ind)) {
             if (list->num_sort >= list->alloc_sort)
-                GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, dml_fatr_grow(list->alloc_sort)));
+                GEN_RAISE(dml_fatr_read_grow(list, lyr->alloc_f));
             dml_fatr_pair add;
             add.f_ind = f_ind;
             add.deleted = 0;
