@@ -301,16 +301,28 @@ inline int next_num(const char **p, double *v)
     return E_OK;
 }
 
+/* The start of a number: past the blanks and its sign, with the character
+ * there in *c_p; whether the sign was a minus. */
+[[gnu::always_inline]] inline bool number_start(const unsigned char **s_p, unsigned *c_p)
+{
+    const unsigned char *s = *s_p;
+    unsigned c = *s;
+    while (c == ' ')
+        c = *++s;
+    const bool neg = c == '-';
+    if (c == '-' || c == '+')
+        c = *++s;
+    *s_p = s;
+    *c_p = c;
+    return neg;
+}
+
 [[gnu::always_inline]] inline int next_int(const char **p, int *v)
 {
     /* the common form, at most nine digits and no point, needs no double */
     const unsigned char *s = (const unsigned char *)*p;
-    unsigned c = *s;
-    while (c == ' ')
-        c = *++s;
-    bool neg = c == '-';
-    if (c == '-' || c == '+')
-        c = *++s;
+    unsigned c;
+    const bool neg = number_start(&s, &c);
     const unsigned char *from = s;
     int n = 0;
     unsigned d;
@@ -389,12 +401,8 @@ const int64_t iol_coord_step[2][6] = {{10160000, 1016000, 101600, 10160, 1016, 0
 {
     /* the character under the cursor is kept in c as the cursor moves */
     const unsigned char *s = (const unsigned char *)*p;
-    unsigned c = *s;
-    while (c == ' ')
-        c = *++s;
-    bool neg = c == '-';
-    if (c == '-' || c == '+')
-        c = *++s;
+    unsigned c;
+    const bool neg = number_start(&s, &c);
     const unsigned char *from = s;
     uint64_t n = 0;
     unsigned d;
