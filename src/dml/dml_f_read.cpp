@@ -217,6 +217,19 @@ int32_t dml_f_src_lookup(const dml_f_src_runs *r, int f_ind)
 }
 } // namespace
 
+/* A reader appending on the offset of the last run only moves its end:
+ * whether feature f_ind of the layer went that way. */
+static inline bool dml_f_src_extend(int lyrid, int f_ind, int32_t want)
+{
+    if (lyrid < 0 || (size_t)lyrid >= dml_f_src_table.size())
+        return false;
+    dml_f_src_runs *last = &dml_f_src_table[(size_t)lyrid];
+    if (f_ind != last->max_set + 1 || last->num == 0 || last->last_off != want)
+        return false;
+    last->max_set = f_ind;
+    return true;
+}
+
 /* dml__f_set_src_line
  *     Records the source line of a feature (-1 or less: none).
  * Returns 0, 44001 or 44002. */
@@ -225,14 +238,8 @@ int dml__f_set_src_line(int lyrid, int f_ind, int line)
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
     GEN_ASSERT(f_ind >= 0 && f_ind < INT_MAX, DML_F_STATUS_ARG);
     int32_t want = line < 0 ? DML_F_SRC_NONE : (int32_t)((long long)line - f_ind);
-    /* a reader appending on the offset of the last run only moves its end */
-    if ((size_t)lyrid < dml_f_src_table.size()) {
-        dml_f_src_runs *last = &dml_f_src_table[(size_t)lyrid];
-        if (f_ind == last->max_set + 1 && last->num > 0 && last->last_off == want) {
-            last->max_set = f_ind;
-            return E_OK;
-        }
-    }
+    if (dml_f_src_extend(lyrid, f_ind, want))
+        return E_OK;
     dml_f_src_runs *r = dml_f_src_of(lyrid, want != DML_F_SRC_NONE);
     if (!r)
         return E_OK;
@@ -281,15 +288,9 @@ int dml__f_set_src_line(int lyrid, int f_ind, int line)
 int dml__f_read_src_line(const dml_f_read_struc *rd, int f_ind, int line)
 {
     GEN_ASSERT(L_PTR (rd), DML_F_STATUS_ARG);
-    int lyrid = rd->lyrid;
-    if (line >= 0 && f_ind >= 0 && lyrid >= 0 && (size_t)lyrid < dml_f_src_table.size()) {
-        dml_f_src_runs *last = &dml_f_src_table[(size_t)lyrid];
-        if (f_ind == last->max_set + 1 && last->num > 0 && last->last_off == (int32_t)((long long)line - f_ind)) {
-            last->max_set = f_ind;
-            return E_OK;
-        }
-    }
-    GEN_RAISE(dml__f_set_src_line(lyrid, f_ind, line));
+    if (line >= 0 && f_ind >= 0 && dml_f_src_extend(rd->lyrid, f_ind, (int32_t)((long long)line - f_ind)))
+        return E_OK;
+    GEN_RAISE(dml__f_set_src_line(rd->lyrid, f_ind, line));
     return E_OK;
 }
 

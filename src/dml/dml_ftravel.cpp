@@ -345,8 +345,12 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp_
          * with the break routine asked every 5,000 counted features (the
          * count shared with the levels the features open) */
         long long *counted = run->counted, n = *counted;
-        int left = (int)((DML_FTRAVEL_DRAW_BREAK_EVERY - n % DML_FTRAVEL_DRAW_BREAK_EVERY) %
+        /* the features counted before the break routine is asked next */
+        auto until_break = [](long long c) {
+            return (int)((DML_FTRAVEL_DRAW_BREAK_EVERY - c % DML_FTRAVEL_DRAW_BREAK_EVERY) %
                          DML_FTRAVEL_DRAW_BREAK_EVERY);
+        };
+        int left = until_break(n);
         void *data = ft->user_data;
         for (int k = 0; k < num_items; k++) {
             if (left == 0) {
@@ -374,8 +378,7 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp_
                 break;
             if (*counted != n) {
                 n = *counted;
-                left = (int)((DML_FTRAVEL_DRAW_BREAK_EVERY - n % DML_FTRAVEL_DRAW_BREAK_EVERY) %
-                             DML_FTRAVEL_DRAW_BREAK_EVERY);
+                left = until_break(n);
             }
         }
         *counted = n;
