@@ -816,11 +816,18 @@ int field_cb(int pd, const char *name, gui_page_resp_struc *)
     return E_OK;
 }
 
+/* The popup's page goes, also with its parent page: its record is freed and
+ * its view closed, so that no view keeps a page inside the deleted window. */
 int release_cb(int pd)
 {
-    for (int i = 0; i < num_recs; i++)
-        if (recs[i].page == pd && pd != -1)
-            recs[i].page = -1;
+    for (int i = 0; i < num_recs; i++) {
+        if (recs[i].page != pd || pd == -1)
+            continue;
+        const int view = recs[i].view;
+        recs[i].page = recs[i].view = -1;
+        if (view != -1)
+            GEN_RAISE(gdm__gdisp_view_close(view));
+    }
     return E_OK;
 }
 

@@ -79,6 +79,12 @@ protected:
     }
     void TearDown() override
     {
+        /* a popup first closes its view: the view's page lies inside the
+         * popup's window, so destroying that page whole would take the
+         * window from under the popup's own page */
+        for (int p = 0; p < num_gui_pages; p++)
+            if (gui_pages[p].busy)
+                gdm__fsym_sel_popup_close(p);
         for (int p = num_gui_pages - 1; p >= 0; p--)
             if (gui_pages[p].busy)
                 gui__page_destroy(p, 1);

@@ -303,6 +303,19 @@ TEST_F(GdmFsym, records_are_reused_and_the_table_grows_by_ten)
     EXPECT_EQ(gdm__fsym_table_len(), 20) << "the eleventh popup";
 }
 
+TEST_F(GdmFsym, a_popup_going_with_its_parent_page_takes_its_view_along)
+{
+    const int pd = open();
+    gdm_fsym_popup_struc *r = rec(pd);
+    ASSERT_NE(r->view, -1);
+    ASSERT_EQ(gui__page_destroy(parent, 1), E_OK);
+    settle();
+    EXPECT_EQ(r->page, -1);
+    EXPECT_EQ(r->view, -1);
+    for (int p = 0; p < num_gui_pages; p++)
+        EXPECT_FALSE(gui_pages[p].busy) << "page " << p << " outlived the window it was built in";
+}
+
 TEST_F(GdmFsym, the_special_list_hands_over_bare_names_or_nothing)
 {
     const int pd = open();
