@@ -44,6 +44,25 @@ static double ccw_angle(double x, double y, double cx, double cy)
     return a < 0 ? a + TWO_PI : a;
 }
 
+/* The sweep code of direction p on the counter-clockwise sweep from direction
+ * f to direction t, told by the sides the three take of one another; -1 when
+ * two of them lie within SIDE_EPS radians of one line through the centre (or
+ * one is null), where only the angles themselves can tell. Away from that the
+ * answer is the one the angles give: their rounding is far below SIDE_EPS. */
+#define SIDE_EPS 1e-9
+static int sweep_by_sides(double px, double py, double fx, double fy, double tx, double ty)
+{
+    const double lp = std::fabs(px) + std::fabs(py), lf = std::fabs(fx) + std::fabs(fy),
+                 lt = std::fabs(tx) + std::fabs(ty);
+    const double c_fp = fx * py - fy * px, c_pt = px * ty - py * tx, c_ft = fx * ty - fy * tx;
+    if (!(std::fabs(c_fp) > SIDE_EPS * lf * lp && std::fabs(c_pt) > SIDE_EPS * lp * lt &&
+          std::fabs(c_ft) > SIDE_EPS * lf * lt))
+        return -1;
+    if (c_ft > 0) /* a sweep below a half turn */
+        return c_fp > 0 && c_pt > 0 ? SWEEP_ON : SWEEP_OFF;
+    return c_fp > 0 || c_pt > 0 ? SWEEP_ON : SWEEP_OFF;
+}
+
 /* mat__query_dpoint_on_dcurve
  *     Sweep code of a point of a double curve's circle: 0 off the sweep, 1 on it,
  *     2 at an end above which the curve continues, 3 at an end below which it does.
@@ -77,6 +96,11 @@ int mat__query_dpoint_on_dcurve(const mat_dpoint_struc *dpt, const mat_dcurve_st
     }
     if (qp == quadrant(F.x, F.y, C.x, C.y) && (dp_near(x, F.x) || dp_near(y, F.y))) {
         *code = code_at_f(F.x, C.x);
+        return E_OK;
+    }
+    int fast = sweep_by_sides(x - C.x, y - C.y, F.x - C.x, F.y - C.y, T.x - C.x, T.y - C.y);
+    if (fast >= 0) {
+        *code = fast;
         return E_OK;
     }
     double af = ccw_angle(F.x, F.y, C.x, C.y);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 static mat_dpoint_struc at_degrees(double deg, double r = 100)
 {
@@ -132,5 +134,42 @@ TEST(mat_query_sweep, point_on_double_segment)
         int on = -1;
         ASSERT_EQ(mat__query_dpoint_on_dseg(&t.p, t.s, &on), E_OK);
         EXPECT_EQ(on, t.on);
+    }
+}
+
+/* Sweeps below and above a half turn, far from the origin, in both
+ * directions: points spread over the circle and points 1e-7 radians to
+ * either side of each end get the code their angle gives. */
+TEST(mat_query_sweep, sweep_codes_around_the_circle)
+{
+    const double cx = 7000000, cy = -3000000, r = 5080;
+    auto on_circle = [&](double deg) {
+        const double a = deg * M_PI / 180;
+        return mat_dpoint_struc{cx + r * std::cos(a), cy + r * std::sin(a)};
+    };
+    for (double from : {10.0, 170.0, 200.0, 350.0}) {
+        for (double len : {30.0, 179.0, 181.0, 300.0, 359.5}) {
+            for (bool cw : {false, true}) {
+                SCOPED_TRACE(testing::Message() << from << " + " << len << (cw ? " cw" : " ccw"));
+                /* the covered sweep runs counter-clockwise from 'from' to 'from + len' */
+                const mat_dpoint_struc f = on_circle(from), t = on_circle(from + len);
+                mat_dcurve_struc c = {cw ? t : f, cw ? f : t, {cx, cy}, cw ? MAT_CURVE_CW : 0u};
+                const double eps = 1e-7 * 180 / M_PI;
+                std::vector<std::pair<double, int>> probes = {
+                    {from + eps, 1}, {from - eps, 0}, {from + len - eps, 1}, {from + len + eps, 0}};
+                for (int k = 1; k < 24; k++) {
+                    const double off = 360.0 * k / 24;
+                    if (std::fabs(off - len) > 0.01)
+                        probes.push_back({from + off, off < len ? 1 : 0});
+                }
+                for (const auto &pr : probes) {
+                    SCOPED_TRACE(pr.first);
+                    const mat_dpoint_struc p = on_circle(pr.first);
+                    int code = -1;
+                    ASSERT_EQ(mat__query_dpoint_on_dcurve(&p, &c, &code), E_OK);
+                    EXPECT_EQ(code, pr.second);
+                }
+            }
+        }
     }
 }
