@@ -112,7 +112,17 @@ struct local_edges_control {
 };
 
 local_edges_control *mat__cop_edges_control(void);
-local_edge *mat__cop_edge(int num_edge);
+/* The engine's one pool of local edges (mat_cop_pool.cpp). */
+extern local_edge *mat_cop_pool_edges;
+extern int mat_cop_pool_num_alloc;
+/* mat__cop_edge
+ *     The record of edge num_edge; NULL when the number is not in the pool. */
+inline local_edge *mat__cop_edge(int num_edge)
+{
+    if (num_edge < 0 || num_edge >= mat_cop_pool_num_alloc)
+        return NULL;
+    return &mat_cop_pool_edges[num_edge];
+}
 void mat__cop_cont_init(g_cont *cont);
 int mat__cop_cont_clear(g_cont *cont);
 int mat__cop_edge_alloc(int *num_edge_p, local_edges_control *local_edges_control);

@@ -8,13 +8,15 @@
 
 #define POOL_STEP 1000
 
+/* The pool itself: read inline by mat__cop_edge. */
+local_edge *mat_cop_pool_edges = NULL;
+int mat_cop_pool_num_alloc = 0;
+
 namespace {
 
-local_edge *g_edges = NULL;
-int g_num_alloc = 0;
 int g_num_free = 0;
 int g_free_head = -1;
-local_edges_control g_control = {&g_num_free, &g_num_alloc, &g_free_head, &g_edges};
+local_edges_control g_control = {&g_num_free, &mat_cop_pool_num_alloc, &g_free_head, &mat_cop_pool_edges};
 
 } // namespace
 
@@ -23,15 +25,6 @@ local_edges_control g_control = {&g_num_free, &g_num_alloc, &g_free_head, &g_edg
 local_edges_control *mat__cop_edges_control(void)
 {
     return &g_control;
-}
-
-/* mat__cop_edge
- *     The record of edge num_edge; NULL when the number is not in the pool. */
-local_edge *mat__cop_edge(int num_edge)
-{
-    if (num_edge < 0 || num_edge >= g_num_alloc)
-        return NULL;
-    return &g_edges[num_edge];
 }
 
 /* mat__cop_cont_init
@@ -59,7 +52,7 @@ int mat__cop_cont_clear(g_cont *cont)
         int last = cont->last;
         local_edges_control *local_edges_control = &g_control;
         GEN_ASSERT(last >= 0 && last < *(local_edges_control->num_alloc), MAT_COP_STATUS_ARG);
-        g_edges[last].next = g_free_head;
+        mat_cop_pool_edges[last].next = g_free_head;
         g_free_head = cont->first;
         g_num_free += cont->num;
     }
@@ -110,8 +103,8 @@ int mat__cop_edge_alloc(int *num_edge_p, local_edges_control *local_edges_contro
  *     the pool. Returns 0 or 21001. */
 int mat__cop_edge_unlink(g_cont *g_cont, int num_edge, int keep)
 {
-    int alloc_local_edges = g_num_alloc;
-    local_edge *local_edges = g_edges;
+    int alloc_local_edges = mat_cop_pool_num_alloc;
+    local_edge *local_edges = mat_cop_pool_edges;
     GEN_ASSERT(L_PTR(g_cont), MAT_COP_STATUS_ARG);
     GEN_ASSERT(num_edge >= 0 && num_edge <alloc_local_edges, MAT_COP_STATUS_ARG);
     local_edge *e = &local_edges[num_edge];
