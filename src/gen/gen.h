@@ -1431,6 +1431,7 @@ struct gen_2d_indx_struc {
     gen_2d_unsort_struc *b_unsort_array;
     int num_b_unsort, alloc_b_unsort;
     uint16_t query_stamp;
+    uint64_t version; /* changes whenever what a query finds or its order may change */
 };
 
 struct gen_2d_info_struc {
@@ -1451,6 +1452,10 @@ int gen__2d_free(int id);
 int gen__2d_free_p(int *id_p);
 int gen__2d_is_legal(int id);
 int gen__2d_info(int id, gen_2d_info_struc *info_p);
+/* A number that differs after every change of the index that may change what
+ * a query finds or the order it reports it in (never the same for two
+ * indexes), so that a caller may keep the answers of repeated queries. */
+int gen__2d_version(int id, uint64_t *version_p);
 int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
 

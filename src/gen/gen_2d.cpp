@@ -22,6 +22,13 @@ static const gen_2d_param_struc default_param = {200, 200, 1000, 200};
 static gen_2d_indx_struc *indx_tab = NULL;
 static int indx_used = 0;
 static int indx_alloc = 0;
+static uint64_t last_version = 0; /* the latest version handed to an index */
+
+/* Gives the index a new version: what its queries find may have changed. */
+static void new_version(gen_2d_indx_struc *indx)
+{
+    indx->version = ++last_version;
+}
 
 #define LEGAL_ID(id) ((id) - GEN_2D_ID_BASE >= 0 && (id) - GEN_2D_ID_BASE < indx_used)
 
@@ -131,6 +138,7 @@ static int first_sort(gen_2d_indx_struc *indx)
     free_pending(indx);
     indx->num_sorts = 1;
     indx->sorted = 1;
+    new_version(indx);
     return E_OK;
 }
 
@@ -207,6 +215,7 @@ static int merge(gen_2d_indx_struc *indx)
     indx->num_index += used;
     free_pending(indx);
     indx->num_sorts++;
+    new_version(indx);
     return E_OK;
 }
 
@@ -265,6 +274,7 @@ int gen__2d_create(const int *d_groups, int num_d_groups, const gen_2d_param_str
     indx->touched_lo = 2147483647;
     indx->touched_hi = -1;
     indx->busy = 1;
+    new_version(indx);
     *id_p = GEN_2D_ID_BASE + slot;
     return E_OK;
 }
@@ -283,6 +293,7 @@ int gen__2d_set_mode(int id, int mode)
 {
     GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
     indx_tab[id - GEN_2D_ID_BASE].auto_sort = (uint8_t)mode;
+    new_version(&indx_tab[id - GEN_2D_ID_BASE]);
     return E_OK;
 }
 
@@ -292,6 +303,7 @@ int gen__2d_add(int id, int x1, int y1, int x2, int y2, int ind)
     gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
     GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
     GEN_ASSERT(ind >= 0, GEN_2D_STATUS_ARG);
+    new_version(indx);
     int sx1 = (int16_t)x1, sy1 = (int16_t)y1, sx2 = (int16_t)x2, sy2 = (int16_t)y2;
     int dx = sx2 - sx1, dy = sy2 - sy1;
     GEN_ASSERT(dx >= 0 && dy >= 0, GEN_2D_STATUS_ARG);
@@ -352,6 +364,7 @@ int gen__2d_remove(int id, int ind)
     GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
     GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
     indx->b_array[ind].flags &= (uint16_t)~B_PRESENT;
+    new_version(indx);
     return E_OK;
 }
 
@@ -368,6 +381,7 @@ int gen__2d_sort(int id, int release)
     }
     if (release == 1)
         free_pending(indx);
+    new_version(indx);
     return E_OK;
 }
 
@@ -527,6 +541,7 @@ int gen__2d_clear(int id)
     indx->touched_lo = 2147483647;
     indx->touched_hi = -1;
     indx->next_alloc_b = indx->param.alloc_b_step;
+    new_version(indx);
     return E_OK;
 }
 
@@ -557,6 +572,13 @@ int gen__2d_free_p(int *id_p)
     *id_p = 0;
     if (LEGAL_ID(id) && indx_tab[id - GEN_2D_ID_BASE].busy)
         GEN_RAISE(gen__2d_free(id));
+    return E_OK;
+}
+
+int gen__2d_version(int id, uint64_t *version_p)
+{
+    GEN_ASSERT(LEGAL_ID(id) && L_PTR(version_p), GEN_2D_STATUS_ARG);
+    *version_p = indx_tab[id - GEN_2D_ID_BASE].version;
     return E_OK;
 }
 
@@ -621,6 +643,7 @@ int gen__2d_copy(int id, int *new_id_p)
     dst->d_group_x = dst->d_group_y = NULL;
     dst->b_unsort_array = NULL;
     dst->busy = 1;
+    new_version(dst);
     int st = E_OK;
     if (!GEN_CHECK(src->alloc_index > 0) || !GEN_CHECK(src->alloc_b > 0) || !GEN_CHECK(src->num_d_groups > 0) ||
         !GEN_CHECK(src->num_b_unsort > 0))

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 /* mat__fill_mid_line
@@ -51,6 +53,45 @@ int mat__fill_mid_line(mat_poly_struc *poly, int unused, fill_lines *fill_lines)
 }
 
 static std::vector<cont_op> cont_op_buf, cont_op_near;
+
+/* The answers of one grid index's queries by the thin polygons, kept while
+ * the index keeps its version: the polygons of one band of cells ask the same
+ * query again and again, and the answer (its order too) is the index's own. */
+struct query_memo {
+    int id = -1;
+    uint64_t version = 0;
+    std::unordered_map<uint64_t, std::vector<int>> answers;
+};
+
+static query_memo lines_memo, edges_memo;
+
+/* The items of index id whose boxes meet the cells (x1, y1)-(x2, y2), in the
+ * order gen__2d_query reports them; *items_p stays valid until the next call
+ * with the same memo. */
+static int memo_query(query_memo &memo, int id, int x1, int y1, int x2, int y2, const std::vector<int> **items_p)
+{
+    uint64_t version = 0;
+    GEN_RAISE(gen__2d_version(id, &version));
+    if (memo.id != id || memo.version != version) {
+        memo.answers.clear();
+        memo.id = id;
+        memo.version = version;
+    }
+    /* the index takes cells as 16-bit numbers */
+    const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
+                         (uint64_t)(uint16_t)y2 << 48;
+    auto it = memo.answers.find(key);
+    if (it == memo.answers.end()) {
+        GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, &mat_fill_ind_list2));
+        /* a first query may sort the index's pending items */
+        GEN_RAISE(gen__2d_version(id, &memo.version));
+        it = memo.answers.emplace(key, std::vector<int>(mat_fill_ind_list2.ind,
+                                                        mat_fill_ind_list2.ind + mat_fill_ind_list2.num))
+                 .first;
+    }
+    *items_p = &it->second;
+    return E_OK;
+}
 
 /* The most shapes a contourization of a thin polygon is given without the
  * engine's bucket index. */
@@ -343,10 +384,11 @@ static int boundary_caps(g_cont *cont, const mat_limits_struc &box, double D, st
 {
     const double x1 = box.x_min - D - 1, y1 = box.y_min - D - 1, x2 = box.x_max + D + 1, y2 = box.y_max + D + 1;
     GEN_RAISE(mat__fill_init_once());
-    GEN_RAISE(gen__2d_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
-                            (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, 0, &mat_fill_ind_list));
-    for (int i = 0; i < mat_fill_ind_list.num; i++) {
-        const local_edge *e = mat__cop_edge(mat_fill_ind_list.ind[i]);
+    const std::vector<int> *items = NULL;
+    GEN_RAISE(memo_query(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
+                         (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
+    for (int n : *items) {
+        const local_edge *e = mat__cop_edge(n);
         if (e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= x2 && e->x_max >= x1 &&
             e->y_min <= y2 && e->y_max >= y1)
             caps.push_back({e->ps.x, e->ps.y, e->pe.x, e->pe.y, D});
@@ -465,10 +507,10 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
         cont_op_near.assign(1, first);
         GEN_RAISE(mat__fill_init_once());
         if (mat_fill_lines_index_id != -1) {
-            GEN_RAISE(gen__2d_query(mat_fill_lines_index_id, lim.x_min >> 16, lim.y_min >> 16, lim.x_max >> 16,
-                                    lim.y_max >> 16, 0, &mat_fill_ind_list2));
-            for (int i = 0; i < mat_fill_ind_list2.num; i++) {
-                const int k = mat_fill_ind_list2.ind[i];
+            const std::vector<int> *items = NULL;
+            GEN_RAISE(memo_query(lines_memo, mat_fill_lines_index_id, lim.x_min >> 16, lim.y_min >> 16,
+                                 lim.x_max >> 16, lim.y_max >> 16, &items));
+            for (int k : *items) {
                 if (k < 0 || k >= fill_lines->num)
                     continue;
                 const fill_line &l = fill_lines->lines[k];

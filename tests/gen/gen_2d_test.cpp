@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 #include <random>
 #include <vector>
 
@@ -277,4 +280,87 @@ TEST_F(bucket_index, near_query_reaches_the_nearest_items)
     ASSERT_EQ(gen__2d_remove(id, 3), E_OK);
     ASSERT_EQ(gen__2d_query_near(id, 0, 0, 10, 10, 1, &list), E_OK);
     EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), (std::vector<int>{0, 2}));
+}
+
+/* The version an index reports changes with every edit, and a query asked
+ * again under the same version finds the same items in the same order (what a
+ * caller that keeps answers relies on): random edits of every kind between
+ * random queries, through the first sort and many merges; a freed and
+ * created again slot never repeats a version. */
+TEST_F(bucket_index, same_version_same_answer)
+{
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> pick(0, 99), pos(-2000, 2000), ext(0, 300);
+    std::map<std::tuple<uint64_t, int, int, int, int>, std::vector<int>> seen;
+    std::set<uint64_t> versions;
+    auto version = [&] {
+        uint64_t v = 0;
+        EXPECT_EQ(gen__2d_version(id, &v), E_OK);
+        return v;
+    };
+    std::vector<box> asked;
+    for (int k = 0; k < 6; k++) {
+        const int x1 = pos(rng), y1 = pos(rng);
+        asked.push_back({x1, y1, x1 + 4 * ext(rng), y1 + ext(rng), true});
+    }
+    int next = 0, reused = 0;
+    for (int step = 0; step < 3000; step++) {
+        const uint64_t before = version();
+        versions.insert(before);
+        const int what = pick(rng);
+        if (what < 60) {
+            /* a few boxes asked again and again */
+            const box &qb = asked[(size_t)std::uniform_int_distribution<int>(0, 5)(rng)];
+            const int x1 = qb.x1, y1 = qb.y1, x2 = qb.x2, y2 = qb.y2;
+            ASSERT_EQ(gen__2d_query(id, x1, y1, x2, y2, 0, &list), E_OK);
+            std::vector<int> got(list.ind, list.ind + list.num);
+            /* the query itself may sort pending items: the answer stands for
+             * the version after it */
+            auto key = std::make_tuple(version(), x1, y1, x2, y2);
+            auto it = seen.find(key);
+            if (it != seen.end()) {
+                SCOPED_TRACE(step);
+                ASSERT_EQ(got, it->second);
+                reused++;
+            }
+            seen[key] = got;
+            /* ask again at once: the same version, the same answer */
+            ASSERT_EQ(gen__2d_query(id, x1, y1, x2, y2, 0, &list), E_OK);
+            ASSERT_EQ(std::vector<int>(list.ind, list.ind + list.num), got);
+            continue;
+        }
+        if (what < 85) {
+            add(next++, random_box(rng));
+        } else if (what < 90 && next > 0) {
+            const int ind = std::uniform_int_distribution<int>(0, next - 1)(rng);
+            ASSERT_EQ(gen__2d_remove(id, ind), E_OK);
+            items[ind].present = false;
+        } else if (what < 94 && next > 0) {
+            const int ind = std::uniform_int_distribution<int>(0, next - 1)(rng);
+            box b = random_box(rng);
+            if (items[ind].present)
+                b = {std::min(b.x1, items[ind].x1), std::min(b.y1, items[ind].y1), std::max(b.x2, items[ind].x2),
+                     std::max(b.y2, items[ind].y2), true};
+            add(ind, b);
+        } else if (what < 97) {
+            ASSERT_EQ(gen__2d_sort(id, 0), E_OK);
+        } else if (what < 98) {
+            ASSERT_EQ(gen__2d_set_mode(id, 1), E_OK);
+        } else {
+            ASSERT_EQ(gen__2d_clear(id), E_OK);
+            for (box &b : items)
+                b.present = false;
+        }
+        EXPECT_NE(version(), before);
+    }
+    EXPECT_GT(reused, 0);
+    /* every query agrees with the brute-force test as well */
+    for (int q = 0; q < 20; q++) {
+        int x1 = pos(rng), y1 = pos(rng), x2 = x1 + ext(rng), y2 = y1 + ext(rng);
+        std::vector<int> got = query(x1, y1, x2, y2);
+        ASSERT_EQ(got, brute(x1, y1, x2, y2));
+    }
+    ASSERT_EQ(gen__2d_free(id), E_OK);
+    ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &id), E_OK);
+    EXPECT_EQ(versions.count(version()), 0u);
 }
