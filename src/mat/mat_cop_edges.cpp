@@ -5,7 +5,9 @@
  *     rounding of the merged contour back to whole units after each merge step. */
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "mat.h"
@@ -216,6 +218,57 @@ static void snap_line(mat_line_struc *line)
     }
 }
 
+/* ---- Outlines of line shapes ----
+ * The same line reaches the engine again and again (a fill's strokes, each
+ * taken from every thin polygon near it): the records of its outline are kept
+ * by the line, as mat__cont_line_to_cont makes them, up to a bound. */
+
+#define LINE_OUTLINES_MAX 8192
+
+struct line_key {
+    int32_t xs, ys, xe, ye, w;
+    bool operator==(const line_key &o) const
+    {
+        return xs == o.xs && ys == o.ys && xe == o.xe && ye == o.ye && w == o.w;
+    }
+};
+
+struct line_key_hash {
+    size_t operator()(const line_key &k) const
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t v : {k.xs, k.ys, k.xe, k.ye, k.w})
+            h = (h ^ (uint32_t)v) * 1099511628211ull;
+        return (size_t)h;
+    }
+};
+
+static std::unordered_map<line_key, std::vector<mat_cont_struc>, line_key_hash> line_outlines;
+
+/* The records of the outline of a (snapped) line; *recs_p stays valid until
+ * the next call. */
+static int line_outline(const mat_line_struc *line, const std::vector<mat_cont_struc> **recs_p)
+{
+    const line_key key = {line->seg.ps.x, line->seg.ps.y, line->seg.pe.x, line->seg.pe.y, line->w};
+    auto it = line_outlines.find(key);
+    if (it == line_outlines.end()) {
+        mat_cont_struc *tmp = NULL;
+        GEN_RAISE(mat__cont_line_to_cont(line, &tmp));
+        int nrec = 0;
+        const int st = mat__cont_nrec(tmp, &nrec);
+        if (st != E_OK) {
+            mat__cont_free(tmp);
+            GEN_RAISE(st);
+        }
+        if (line_outlines.size() >= LINE_OUTLINES_MAX)
+            line_outlines.clear();
+        it = line_outlines.emplace(key, std::vector<mat_cont_struc>(tmp, tmp + nrec)).first;
+        mat__cont_free(tmp);
+    }
+    *recs_p = &it->second;
+    return E_OK;
+}
+
 /* mat__cop_shape_to_edges
  *     Appends the outline of a shape to an engine contour as local edges with all
  *     boundary values bv; walks it backwards with reverse. Frees the contour first
@@ -240,7 +293,9 @@ int mat__cop_shape_to_edges(const mat_shape_struc *shape, g_cont *g_cont, int re
         mat__cop_ultra_hi_prec_get(&uhp);
         if (!uhp)
             snap_line(&line);
-        GEN_RAISE(mat__cont_line_to_cont(&line, &tmp));
+        const std::vector<mat_cont_struc> *recs = NULL;
+        GEN_RAISE(line_outline(&line, &recs));
+        outline = recs->data();
         break;
     }
     case MAT_SHAPE_CIRCLE:

@@ -219,6 +219,56 @@ TEST(mat_cop_edges, shapes_load_forward_or_reversed)
     }
 }
 
+/* Lines that differ from the one before in one value only, and the first
+ * again, each load the edges of its own outline: those of the polygon that
+ * mat__cont_line_to_cont makes of it. */
+TEST(mat_cop_edges, every_line_loads_its_own_outline)
+{
+    const int round = MAT_CAP_ROUND, sq = MAT_CAP_SQUARE;
+    const struct {
+        const char *id;
+        int xs, ys, xe, ye, w;
+    } lines[] = {
+        {"first", 1000, 2000, 90000, 51000, MAT_W_MAKE(5080, round)},
+        {"start x", 1001, 2000, 90000, 51000, MAT_W_MAKE(5080, round)},
+        {"start y", 1001, 2001, 90000, 51000, MAT_W_MAKE(5080, round)},
+        {"end x", 1001, 2001, 90001, 51000, MAT_W_MAKE(5080, round)},
+        {"end y", 1001, 2001, 90001, 51001, MAT_W_MAKE(5080, round)},
+        {"width", 1001, 2001, 90001, 51001, MAT_W_MAKE(5081, round)},
+        {"square end", 1001, 2001, 90001, 51001, MAT_W_MAKE(5081, sq)},
+        {"horizontal", -70000, 300, 70000, 300, MAT_W_MAKE(2540, round)},
+        {"first again", 1000, 2000, 90000, 51000, MAT_W_MAKE(5080, round)},
+    };
+    for (const auto &t : lines) {
+        SCOPED_TRACE(t.id);
+        const cont_op op = line_op(t.xs, t.ys, t.xe, t.ye, t.w);
+        local_cont got, want;
+        ASSERT_EQ(mat__cop_shape_to_edges(&op.shape, &got.g, 0, 0, BV_OUTSIDE), E_OK);
+        mat_cont_struc *outline = NULL;
+        ASSERT_EQ(mat__cont_line_to_cont(&op.shape.s.line, &outline), E_OK);
+        mat_shape_struc cs = {};
+        cs.type = MAT_SHAPE_CONT;
+        cs.s.cont = outline;
+        ASSERT_EQ(mat__cop_shape_to_edges(&cs, &want.g, 0, 0, BV_OUTSIDE), E_OK);
+        mat__cont_free(outline);
+        ASSERT_EQ(got.g.num, want.g.num);
+        for (int a = got.g.first, b = want.g.first; a >= 0 && b >= 0;
+             a = mat__cop_edge(a)->next, b = mat__cop_edge(b)->next) {
+            const local_edge *ea = mat__cop_edge(a), *eb = mat__cop_edge(b);
+            EXPECT_EQ(ea->type, eb->type);
+            EXPECT_EQ(ea->ps.x, eb->ps.x);
+            EXPECT_EQ(ea->ps.y, eb->ps.y);
+            EXPECT_EQ(ea->pe.x, eb->pe.x);
+            EXPECT_EQ(ea->pe.y, eb->pe.y);
+            if (ea->type == MAT_CONT_TYPE_CURVE) {
+                EXPECT_EQ(ea->pc.x, eb->pc.x);
+                EXPECT_EQ(ea->pc.y, eb->pc.y);
+                EXPECT_EQ(ea->cw, eb->cw);
+            }
+        }
+    }
+}
+
 TEST(mat_cop_edges, ray_counts_the_upper_end_only)
 {
     const struct {
