@@ -472,12 +472,28 @@ int mat__cop_point_bv(const mat_dpoint_struc *point, g_cont *g_cont, int *bv_p, 
     *bv_p = BV_OUTSIDE;
     if (g_cont->first < 0)
         return E_OK;
+    /* without an index the chain is walked in place: a split ends the walk */
     static std::vector<int> edges; /* kept for its capacity; the engine is not reentrant */
-    GEN_RAISE(edges_of(g_cont, true, cell(point->x - 1), cell(point->y - 1), 0x7FFF, cell(point->y + 1), &edges));
+    const bool indexed = g_cont->index_id >= 0;
+    if (indexed)
+        GEN_RAISE(
+            edges_of(g_cont, true, cell(point->x - 1), cell(point->y - 1), 0x7FFF, cell(point->y + 1), &edges));
     const double x = point->x, y = point->y;
     int crossings = 0;
-    for (int n : edges) {
+    size_t k = 0;
+    for (int next = indexed ? -1 : g_cont->first;;) {
+        int n;
+        if (indexed) {
+            if (k >= edges.size())
+                break;
+            n = edges[k++];
+        } else {
+            if (next < 0)
+                break;
+            n = next;
+        }
         local_edge *e = mat__cop_edge(n);
+        next = e->next;
         if (e->f.moved || y < e->y_min - DP_TOL || y > e->y_max + DP_TOL || e->x_max < x - DP_TOL)
             continue;
         bool on = false;
