@@ -357,18 +357,20 @@ static double fit_side(const mat_dpoint_struc &a, const mat_dpoint_struc &b, con
 
 /* Points of an edge that tell on which side of a line the edge lies: its ends
  * and, for a curve, the middle of its sweep. */
-static void fit_edge_probe(const mat_cont_struc *e, std::vector<mat_dpoint_struc> &pts)
+static int fit_edge_probe(const mat_cont_struc *e, mat_dpoint_struc pts[3])
 {
+    int n = 0;
     if (fill_is_curve(e)) {
         mat_curve_struc c = e->e.curve;
         double w, ang, sweep;
         if (mat__trans_curve_angles(0, &c, &w, &ang, &sweep) == E_OK) {
             double m = ang + sweep / 2;
-            pts.push_back({c.pc.x + w / 2 * std::cos(m), c.pc.y + w / 2 * std::sin(m)});
+            pts[n++] = {c.pc.x + w / 2 * std::cos(m), c.pc.y + w / 2 * std::sin(m)};
         }
     }
-    pts.push_back({(double)e->e.seg.ps.x, (double)e->e.seg.ps.y});
-    pts.push_back({(double)e->e.seg.pe.x, (double)e->e.seg.pe.y});
+    pts[n++] = {(double)e->e.seg.ps.x, (double)e->e.seg.ps.y};
+    pts[n++] = {(double)e->e.seg.pe.x, (double)e->e.seg.pe.y};
+    return n;
 }
 
 static int fit_make_locus(mat_poly_struc *poly, const mat_cont_struc *e, const mat_cont_struc *other, double R,
@@ -396,15 +398,15 @@ static int fit_make_locus(mat_poly_struc *poly, const mat_cont_struc *e, const m
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     GEN_ASSERT(len > 0, MAT_FILL_STATUS_ARG);
     /* the side of the line where the other edge lies: inside the angle of the two */
-    std::vector<mat_dpoint_struc> probe;
-    fit_edge_probe(other, probe);
+    mat_dpoint_struc probe[3];
+    const int nprobe = fit_edge_probe(other, probe);
     double best = 0;
-    for (const mat_dpoint_struc &p : probe) {
-        double s = fit_side(a, b, p);
+    for (int i = 0; i < nprobe; i++) {
+        double s = fit_side(a, b, probe[i]);
         if (std::fabs(s) > std::fabs(best))
             best = s;
     }
-    if (fill_is_curve(other) && probe.size() == 3) {
+    if (fill_is_curve(other) && nprobe == 3) {
         /* a curve whose ends lie on both sides of the line: its bulge tells */
         const double s1 = fit_side(a, b, probe[1]), s2 = fit_side(a, b, probe[2]);
         if ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0))
@@ -455,7 +457,9 @@ int mat__fill_tangent_circles(mat_poly_struc *poly, const mat_cont_struc *edge1,
             GEN_RAISE(mat__int_dseg_circle(&s, &cc.c, ip, 0));
         }
     }
-    std::vector<mat_dpoint_struc> pts(ip->dpt, ip->dpt + ip->num);
+    static std::vector<mat_dpoint_struc> pts; /* kept for its capacity */
+    pts.assign(ip->dpt, ip->dpt + ip->num);
+    size_t npts = pts.size();
     /* the reference point and the pair of far ends */
     mat_point_struc P, q1, q2;
     if (PT_EQ_INT(edge1->e.seg.pe, edge2->e.seg.ps)) {
@@ -467,7 +471,7 @@ int mat__fill_tangent_circles(mat_poly_struc *poly, const mat_cont_struc *edge1,
         q1 = edge1->e.seg.pe;
         q2 = edge2->e.seg.ps;
     }
-    if (pts.size() == 2 && !PT_EQ_INT(q1, q2)) {
+    if (npts == 2 && !PT_EQ_INT(q1, q2)) {
         double d0 = std::hypot(pts[0].x - P.x, pts[0].y - P.y), d1 = std::hypot(pts[1].x - P.x, pts[1].y - P.y);
         if (d1 < d0) {
             std::swap(pts[0], pts[1]);
@@ -477,9 +481,10 @@ int mat__fill_tangent_circles(mat_poly_struc *poly, const mat_cont_struc *edge1,
          * a circle touching it there) are equally near up to rounding: both are
          * kept and the inside test picks */
         if (d1 - d0 > DP_TOL * d1)
-            pts.resize(1);
+            npts = 1;
     }
-    for (const mat_dpoint_struc &p : pts) {
+    for (size_t i = 0; i < npts; i++) {
+        const mat_dpoint_struc &p = pts[i];
         mat_point_struc ipt = {fill_round_half(p.x), fill_round_half(p.y)};
         int in = 0;
         GEN_RAISE(mat__query_point_in_poly(poly, &ipt, &in));
