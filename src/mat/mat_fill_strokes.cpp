@@ -148,7 +148,10 @@ static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
         if (!fill_is_seg(e))
             return false;
         const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
-        if (seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach)
+        /* boxes farther apart than the reach keep the segments farther apart */
+        const double gap_x = std::max(std::min(cx, dx) - std::max(ax, bx), std::min(ax, bx) - std::max(cx, dx));
+        const double gap_y = std::max(std::min(cy, dy) - std::max(ay, by), std::min(ay, by) - std::max(cy, dy));
+        if (gap_x <= reach && gap_y <= reach && seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach)
             return false;
         /* the crossings of the rightward ray from the stroke's start */
         if ((cy > ay) != (dy > ay) && ax < cx + (ay - cy) * (dx - cx) / (dy - cy))
