@@ -9,7 +9,8 @@
 
 #include <strings.h>
 
-#include <unordered_map>
+#include <algorithm>
+
 #include <vector>
 
 static const double LINE_PI = 3.14159265358979323846;
@@ -718,12 +719,75 @@ static int edge_pair_dist(const mat_cont_struc *e1, const mat_cont_struc *e2, ma
 
 #define MEASURE_DIRECT 1000000.0 /* edge pairs measured without the grid */
 #define MEASURE_CELLS 256        /* an edge over more cells is looked at by every query */
+#define MEASURE_TOUCH 16         /* edges whose boxes lie farther apart neither cross nor touch */
+
+/* The cells of a loop's edges: for each cell that some edge's box meets, the
+ * edges in ascending order, found through an open-addressed table of the
+ * cells. */
+struct measure_grid {
+    std::vector<std::pair<int64_t, int>> items; /* (cell, edge) by cell, then edge */
+    std::vector<int64_t> keys;                  /* table of cells, empty slots hold the first item's cell */
+    std::vector<int> from, to;                  /* each slot's run of items */
+    int64_t empty = 0;
+    size_t mask = 0;
+
+    static size_t slot_of(int64_t key, size_t mask)
+    {
+        uint64_t h = (uint64_t)key * 0x9E3779B97F4A7C15ull;
+        return (size_t)(h >> 20) & mask;
+    }
+    void build()
+    {
+        std::sort(items.begin(), items.end());
+        size_t cells = 0;
+        for (size_t k = 0; k < items.size(); k++)
+            cells += k == 0 || items[k].first != items[k - 1].first;
+        size_t cap = 16;
+        while (cap < 2 * cells)
+            cap *= 2;
+        mask = cap - 1;
+        /* a key no cell has: one past the largest */
+        empty = items.empty() ? 0 : items.back().first + 1;
+        keys.assign(cap, empty);
+        from.assign(cap, 0);
+        to.assign(cap, 0);
+        for (size_t k = 0; k < items.size();) {
+            size_t e = k;
+            while (e < items.size() && items[e].first == items[k].first)
+                e++;
+            size_t s = slot_of(items[k].first, mask);
+            while (keys[s] != empty)
+                s = (s + 1) & mask;
+            keys[s] = items[k].first;
+            from[s] = (int)k;
+            to[s] = (int)e;
+            k = e;
+        }
+    }
+    /* the run of items of a cell, empty when no edge meets it */
+    void find(int64_t key, int *from_p, int *to_p) const
+    {
+        *from_p = *to_p = 0;
+        if (key == empty)
+            return;
+        for (size_t s = slot_of(key, mask); keys[s] != empty; s = (s + 1) & mask)
+            if (keys[s] == key) {
+                *from_p = from[s];
+                *to_p = to[s];
+                return;
+            }
+    }
+};
 
 /* The bounded distance and inclusion of the rotated polygon (1) and a loop
  * polygon (2), the same as mat__dist_shapes gives, with the loop's edges in a
  * grid so that a long loop against a long polygon is measured near linearly.
- * Small pairs and boxes that are not nested go through mat__dist_shapes. */
-static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, mat_dist_struc *md)
+ * Small pairs and boxes that are not nested go through mat__dist_shapes.
+ * Without need_dist only the crossing (dist 0) and the inclusion are sure:
+ * edge pairs whose boxes lie farther apart than a few units are not
+ * measured. */
+static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, bool need_dist,
+                        mat_dist_struc *md)
 {
     const int n1 = C_POLY_NEDGE(rot), n2 = C_POLY_NEDGE(lp);
     const mat_limits_struc &l1 = C_POLY_LIMITS(rot), &l2 = C_POLY_LIMITS(lp);
@@ -741,6 +805,7 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         return E_OK;
     }
     GEN_RAISE(mat__dist_setup());
+    const int reach = need_dist ? bound : std::min(bound, MEASURE_TOUCH);
     const mat_cont_struc *e1s = &rot[MAT_CONT_POLY_HDR_NUM], *e2s = &lp[MAT_CONT_POLY_HDR_NUM];
     std::vector<mat_limits_struc> b2(n2);
     double ext = 0;
@@ -748,9 +813,9 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         b2[j] = vo_box(&e2s[j]);
         ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
     }
-    double cell = std::max({ext / n2, (double)bound, 16.0});
+    double cell = std::max({ext / n2, (double)reach, 16.0});
     auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
-    std::unordered_map<int64_t, std::vector<int>> grid;
+    measure_grid grid;
     std::vector<int> big;
     auto key = [](int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
     for (int j = 0; j < n2; j++) {
@@ -762,8 +827,9 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         }
         for (int64_t cx = x0; cx <= x1; cx++)
             for (int64_t cy = y0; cy <= y1; cy++)
-                grid[key(cx, cy)].push_back(j);
+                grid.items.push_back({key(cx, cy), j});
     }
+    grid.build();
     std::vector<int> seen(n2, -1);
     mat_dist_struc best;
     best.dist = MAXINT;
@@ -778,7 +844,7 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
                                 add(b.y_max, d)};
     };
     for (int i = 0; i < n1; i++) {
-        mat_limits_struc q = grown(vo_box(&e1s[i]), bound);
+        mat_limits_struc q = grown(vo_box(&e1s[i]), reach);
         if (!boxes_meet(q, l2))
             continue;
         auto try_pair = [&](int j) -> int {
@@ -806,12 +872,10 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
                     hit = try_pair(j);
             for (int64_t cx = x0; cx <= x1 && !hit; cx++)
                 for (int64_t cy = y0; cy <= y1 && !hit; cy++) {
-                    auto it = grid.find(key(cx, cy));
-                    if (it == grid.end())
-                        continue;
-                    for (int j : it->second)
-                        if (!hit)
-                            hit = try_pair(j);
+                    int from = 0, to = 0;
+                    grid.find(key(cx, cy), &from, &to);
+                    for (int k = from; k < to && !hit; k++)
+                        hit = try_pair(grid.items[(size_t)k].second);
                 }
         }
         if (hit < 0) {
@@ -865,7 +929,7 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     double a = run->grow ? std::trunc(0.9 * dist) : std::trunc(0.75 * dist);
     mat_dist_struc md;
     std::memset(&md, 0, sizeof md);
-    int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), &md);
+    int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), run->is_auto != 0, &md);
     bool island = C_POLY_ISLAND(poly);
     mat__poly_free(poly);
     GEN_RAISE(st);
