@@ -5,6 +5,7 @@
  *     line closed onto its start, and the kept loops assembled into the result
  *     and cleaned by contourization. */
 #include "mat.h"
+#include "mat_cell_table.h"
 #include "mat_vec_offset_p.h"
 
 #include <strings.h>
@@ -721,63 +722,13 @@ static int edge_pair_dist(const mat_cont_struc *e1, const mat_cont_struc *e2, ma
 #define MEASURE_CELLS 256        /* an edge over more cells is looked at by every query */
 #define MEASURE_TOUCH 16         /* edges whose boxes lie farther apart neither cross nor touch */
 
-/* The cells of a loop's edges: for each cell that some edge's box meets, the
- * edges in ascending order, found through an open-addressed table of the
- * cells. */
-struct measure_grid {
-    std::vector<std::pair<int64_t, int>> items; /* (cell, edge) by cell, then edge */
-    std::vector<int64_t> keys;                  /* table of cells, empty slots hold the first item's cell */
-    std::vector<int> from, to;                  /* each slot's run of items */
-    int64_t empty = 0;
-    size_t mask = 0;
-
-    static size_t slot_of(int64_t key, size_t mask)
-    {
-        uint64_t h = (uint64_t)key * 0x9E3779B97F4A7C15ull;
-        return (size_t)(h >> 20) & mask;
-    }
-    void build()
-    {
-        std::sort(items.begin(), items.end());
-        size_t cells = 0;
-        for (size_t k = 0; k < items.size(); k++)
-            cells += k == 0 || items[k].first != items[k - 1].first;
-        size_t cap = 16;
-        while (cap < 2 * cells)
-            cap *= 2;
-        mask = cap - 1;
-        /* a key no cell has: one past the largest */
-        empty = items.empty() ? 0 : items.back().first + 1;
-        keys.assign(cap, empty);
-        from.assign(cap, 0);
-        to.assign(cap, 0);
-        for (size_t k = 0; k < items.size();) {
-            size_t e = k;
-            while (e < items.size() && items[e].first == items[k].first)
-                e++;
-            size_t s = slot_of(items[k].first, mask);
-            while (keys[s] != empty)
-                s = (s + 1) & mask;
-            keys[s] = items[k].first;
-            from[s] = (int)k;
-            to[s] = (int)e;
-            k = e;
-        }
-    }
-    /* the run of items of a cell, empty when no edge meets it */
-    void find(int64_t key, int *from_p, int *to_p) const
-    {
-        *from_p = *to_p = 0;
-        if (key == empty)
-            return;
-        for (size_t s = slot_of(key, mask); keys[s] != empty; s = (s + 1) & mask)
-            if (keys[s] == key) {
-                *from_p = from[s];
-                *to_p = to[s];
-                return;
-            }
-    }
-};
+/* The working arrays of the measure, kept from one loop to the next so that a
+ * long loop takes no fresh memory. */
+static struct {
+    std::vector<mat_limits_struc> boxes;
+    std::vector<int> seen, big;
+    mat_cell_table grid;
+} measure_work;
 
 /* The bounded distance and inclusion of the rotated polygon (1) and a loop
  * polygon (2), the same as mat__dist_shapes gives, with the loop's edges in a
@@ -807,17 +758,19 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
     GEN_RAISE(mat__dist_setup());
     const int reach = need_dist ? bound : std::min(bound, MEASURE_TOUCH);
     const mat_cont_struc *e1s = &rot[MAT_CONT_POLY_HDR_NUM], *e2s = &lp[MAT_CONT_POLY_HDR_NUM];
-    std::vector<mat_limits_struc> b2(n2);
+    std::vector<mat_limits_struc> &b2 = measure_work.boxes;
+    b2.resize((size_t)n2);
     double ext = 0;
     for (int j = 0; j < n2; j++) {
         b2[j] = vo_box(&e2s[j]);
         ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
     }
-    double cell = std::max({ext / n2, (double)reach, 16.0});
+    double cell = std::max({ext / n2, (double)bound, 16.0});
     auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
-    measure_grid grid;
-    std::vector<int> big;
-    auto key = [](int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+    mat_cell_table &grid = measure_work.grid;
+    grid.clear();
+    std::vector<int> &big = measure_work.big;
+    big.clear();
     for (int j = 0; j < n2; j++) {
         int64_t x0 = cell_of(b2[j].x_min), x1 = cell_of(b2[j].x_max), y0 = cell_of(b2[j].y_min),
                 y1 = cell_of(b2[j].y_max);
@@ -827,10 +780,11 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         }
         for (int64_t cx = x0; cx <= x1; cx++)
             for (int64_t cy = y0; cy <= y1; cy++)
-                grid.items.push_back({key(cx, cy), j});
+                grid.add(mat_cell_table::key(cx, cy), j);
     }
     grid.build();
-    std::vector<int> seen(n2, -1);
+    std::vector<int> &seen = measure_work.seen;
+    seen.assign((size_t)n2, -1);
     mat_dist_struc best;
     best.dist = MAXINT;
     best.intersect = 0;
@@ -873,9 +827,9 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
             for (int64_t cx = x0; cx <= x1 && !hit; cx++)
                 for (int64_t cy = y0; cy <= y1 && !hit; cy++) {
                     int from = 0, to = 0;
-                    grid.find(key(cx, cy), &from, &to);
+                    grid.find(mat_cell_table::key(cx, cy), &from, &to);
                     for (int k = from; k < to && !hit; k++)
-                        hit = try_pair(grid.items[(size_t)k].second);
+                        hit = try_pair(grid.nums[(size_t)k]);
                 }
         }
         if (hit < 0) {
