@@ -40,16 +40,20 @@ static mat_cont_struc *last_of(mat_darray_struc *a)
     return &a->s[a->num - 1];
 }
 
-/* Boxes of the offset line's edges, of blocks of them and of blocks of
- * blocks, so that the crossing search of a new piece passes over the parts of
- * the line far from it. Every change of the line drops the boxes from the
- * changed edge on. */
-#define LINE_BLOCK 64
+/* Boxes of the offset line's edges, of groups of them, of blocks of groups
+ * and of blocks of blocks, so that the crossing search of a new piece passes
+ * over the parts of the line far from it. Every change of the line drops the
+ * boxes from the changed edge on. Each edge keeps the union of the boxes from
+ * its group's first edge to it, and so each group within its block and each
+ * block within its block of blocks, so that appending an edge updates a few
+ * boxes only. */
+#define LINE_GROUP 8
+#define LINE_BLOCK (8 * LINE_GROUP)  /* edges of a block of groups */
 #define LINE_SUPER (16 * LINE_BLOCK) /* edges of a block of blocks */
 static struct {
     const mat_darray_struc *line;
     int valid; /* edges 0 .. valid - 1 have their boxes */
-    std::vector<mat_limits_struc> edge, block, super;
+    std::vector<mat_limits_struc> edge, edge_run, group, group_run, block, block_run, super;
 } line_boxes;
 
 void vo_line_changed(const mat_darray_struc *line, int from)
@@ -58,30 +62,48 @@ void vo_line_changed(const mat_darray_struc *line, int from)
         line_boxes.valid = std::max(0, from);
 }
 
+static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_struc &b)
+{
+    return {std::min(a.x_min, b.x_min), std::min(a.y_min, b.y_min), std::max(a.x_max, b.x_max),
+            std::max(a.y_max, b.y_max)};
+}
+
+/* The boxes of one level from item from on: each item's box the run of the
+ * level below at its last part, its run the union within the next level up. */
+static void level_update(const std::vector<mat_limits_struc> &below_run, int n_below, int per, int per_up, int from,
+                         std::vector<mat_limits_struc> *box, std::vector<mat_limits_struc> *run)
+{
+    const int n = (n_below + per - 1) / per;
+    box->resize(n);
+    run->resize(n);
+    for (int i = from; i < n; i++) {
+        (*box)[i] = below_run[std::min(n_below - 1, (i + 1) * per - 1)];
+        (*run)[i] = i % per_up == 0 ? (*box)[i] : box_union((*run)[i - 1], (*box)[i]);
+    }
+}
+
 static void line_boxes_update(const mat_darray_struc *line)
 {
     if (line_boxes.line != line) {
         line_boxes.line = line;
         line_boxes.valid = 0;
     }
-    int n = line->num, from = std::min(line_boxes.valid, n);
+    const int n = line->num, from = std::min(line_boxes.valid, n);
     line_boxes.edge.resize(n);
-    line_boxes.block.resize((n + LINE_BLOCK - 1) / LINE_BLOCK);
-    for (int i = from; i < n; i++)
+    line_boxes.edge_run.resize(n);
+    for (int i = from; i < n; i++) {
         line_boxes.edge[i] = vo_box(&line->s[i]);
-    for (int b = from / LINE_BLOCK; b * LINE_BLOCK < n; b++) {
-        mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-        for (int i = b * LINE_BLOCK; i < n && i < (b + 1) * LINE_BLOCK; i++)
-            mat__trans_limits_union(&line_boxes.edge[i], &box);
-        line_boxes.block[b] = box;
+        line_boxes.edge_run[i] =
+            i % LINE_GROUP == 0 ? line_boxes.edge[i] : box_union(line_boxes.edge_run[i - 1], line_boxes.edge[i]);
     }
+    const int ng = (n + LINE_GROUP - 1) / LINE_GROUP, nb = (n + LINE_BLOCK - 1) / LINE_BLOCK;
+    level_update(line_boxes.edge_run, n, LINE_GROUP, LINE_BLOCK / LINE_GROUP, from / LINE_GROUP, &line_boxes.group,
+                 &line_boxes.group_run);
+    level_update(line_boxes.group_run, ng, LINE_BLOCK / LINE_GROUP, LINE_SUPER / LINE_BLOCK, from / LINE_BLOCK,
+                 &line_boxes.block, &line_boxes.block_run);
     line_boxes.super.resize((n + LINE_SUPER - 1) / LINE_SUPER);
-    for (int s = from / LINE_SUPER; s * LINE_SUPER < n; s++) {
-        mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-        for (int b = s * (LINE_SUPER / LINE_BLOCK); b * LINE_BLOCK < n && b < (s + 1) * (LINE_SUPER / LINE_BLOCK); b++)
-            mat__trans_limits_union(&line_boxes.block[b], &box);
-        line_boxes.super[s] = box;
-    }
+    for (int s = from / LINE_SUPER; s < (int)line_boxes.super.size(); s++)
+        line_boxes.super[s] = line_boxes.block_run[std::min(nb - 1, (s + 1) * (LINE_SUPER / LINE_BLOCK) - 1)];
     line_boxes.valid = n;
 }
 
@@ -1021,6 +1043,10 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
         }
         if (k % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[k / LINE_BLOCK], pb)) {
             k -= LINE_BLOCK - 1;
+            continue;
+        }
+        if (k % LINE_GROUP == LINE_GROUP - 1 && !boxes_meet(line_boxes.group[k / LINE_GROUP], pb)) {
+            k -= LINE_GROUP - 1;
             continue;
         }
         if (!boxes_meet(line_boxes.edge[k], pb))
