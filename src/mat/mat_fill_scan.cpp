@@ -1063,6 +1063,12 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
             mat_dseg_struc test = {{left + r, (double)(y + line * r)}, {right - r, (double)(y + line * r)}};
             if (test.ps.x > test.pe.x)
                 continue;
+            /* a segment whose box lies more than a unit from the test line
+             * keeps apart from it when both are rounded: no crossing */
+            if (e->type == MAT_CONT_TYPE_SEG &&
+                (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y || e->x_max + 1 < test.ps.x ||
+                 e->x_min - 1 > test.pe.x))
+                continue;
             if (e->type == MAT_CONT_TYPE_SEG) {
                 mat_dseg_struc seg = {e->ps, e->pe};
                 GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));

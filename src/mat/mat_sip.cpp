@@ -165,10 +165,17 @@ bool seg_zero(const mat_cont_struc *e)
     return C_TYPE(e) == MAT_CONT_TYPE_SEG && PT_EQ_INT(e->e.seg.ps, e->e.seg.pe);
 }
 
-/* A point on a segment: its distance to it, rounded to whole units, is 0. */
+/* A point on a segment: its distance to it, rounded to whole units, is 0. A
+ * point more than 2 units outside the segment's box is not (the nearest point
+ * is taken on the segment and rounded to whole units). */
 int on_seg(const mat_point_struc &p, const mat_cont_struc *seg, bool *on_p)
 {
     mat_seg_struc s = {seg->e.seg.ps, seg->e.seg.pe};
+    if ((int64_t)p.x < (int64_t)std::min(s.ps.x, s.pe.x) - 2 || (int64_t)p.x > (int64_t)std::max(s.ps.x, s.pe.x) + 2 ||
+        (int64_t)p.y < (int64_t)std::min(s.ps.y, s.pe.y) - 2 || (int64_t)p.y > (int64_t)std::max(s.ps.y, s.pe.y) + 2) {
+        *on_p = false;
+        return E_OK;
+    }
     mat_point_struc foot;
     int d = 1;
     GEN_RAISE(mat__dist_point_seg(&p, &s, &foot, &d));

@@ -660,14 +660,11 @@ int mat__vec_loop_to_poly(const mat_darray_struc *loop, mat_poly_struc **poly_p)
         return E_OK;
     mat_poly_struc *poly = NULL;
     GEN_RAISE(mat__poly_alloc(loop->num + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
-    mat_cont_struc *edges = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * loop->num);
-    if (!L_PTR(edges)) {
-        mat__poly_free(poly);
-        MAT_FAIL("L_PTR(_new_buf)", MAT_VEC_STATUS_ARG);
-    }
-    std::memcpy(edges, loop->s, sizeof(mat_cont_struc) * loop->num);
-    int st = mat__poly_add_edges(&poly, edges, loop->num);
-    GEN_FREE(edges);
+    /* the polygon's build changes the edges it takes: a copy, in room kept
+     * from one loop to the next */
+    static std::vector<mat_cont_struc> edges;
+    edges.assign(loop->s, loop->s + loop->num);
+    int st = mat__poly_add_edges(&poly, edges.data(), loop->num);
     if (st == E_OK && mat__poly_close(poly) != E_OK) {
         mat__poly_free(poly);
         return E_OK;
