@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 /* ---- Shared state ---- */
@@ -50,8 +49,54 @@ int mat__fill_init_once(void)
 static mat_dpoint_struc *scan_points = NULL;
 static int num_scan_points = 0, alloc_scan_points = 0;
 /* Scan points are found again through a hash of their unit cells, so that
- * offering a point does not walk the whole list. */
-static std::unordered_multimap<long long, int> scan_point_cells;
+ * offering a point does not walk the whole list: an open-addressed table of
+ * the cells, each with the last point listed in it, and for each point the
+ * one listed before it in its cell (-1 none). The table keeps its room from
+ * one partition to the next. */
+static struct {
+    struct slot_rec {
+        long long cell;
+        int last; /* -1: an empty slot */
+    };
+    std::vector<slot_rec> slots;
+    std::vector<int> before;
+    size_t used = 0;
+
+    size_t slot_of(long long cell) const
+    {
+        size_t s = (size_t)(((unsigned long long)cell * 0x9E3779B97F4A7C15ull) >> 20) & (slots.size() - 1);
+        while (slots[s].last >= 0 && slots[s].cell != cell)
+            s = (s + 1) & (slots.size() - 1);
+        return s;
+    }
+    void clear()
+    {
+        for (slot_rec &r : slots)
+            r.last = -1;
+        used = 0;
+    }
+    /* The last point listed in a cell, -1 none. */
+    int last_in(long long cell) const { return slots.empty() ? -1 : slots[slot_of(cell)].last; }
+    void add(long long cell, int point)
+    {
+        if (2 * (used + 1) > slots.size()) {
+            std::vector<slot_rec> old(std::max<size_t>(1024, 2 * slots.size()), slot_rec{0, -1});
+            old.swap(slots);
+            for (const slot_rec &r : old)
+                if (r.last >= 0)
+                    slots[slot_of(r.cell)] = r;
+        }
+        if ((size_t)point >= before.size())
+            before.resize(std::max<size_t>((size_t)point + 1, 2 * before.size()));
+        slot_rec &r = slots[slot_of(cell)];
+        if (r.last < 0) {
+            r.cell = cell;
+            used++;
+        }
+        before[(size_t)point] = r.last;
+        r.last = point;
+    }
+} scan_point_cells;
 static fill_cross_struc *cross_points = NULL;
 static int num_cross_points = 0, alloc_cross_points = 0;
 
@@ -123,15 +168,15 @@ static int offer_scan_point(double x, double y)
         for (int j = 0; j < 2; j++) {
             if ((i == 1 && xs[1] == xs[0]) || (j == 1 && ys[1] == ys[0]))
                 continue;
-            auto range = scan_point_cells.equal_range(cell_key(xs[i], ys[j]));
-            for (auto it = range.first; it != range.second; ++it)
-                if (pt_same(scan_points[it->second], x, y))
+            for (int k = scan_point_cells.last_in(cell_key(xs[i], ys[j])); k >= 0;
+                 k = scan_point_cells.before[(size_t)k])
+                if (pt_same(scan_points[k], x, y))
                     return E_OK;
         }
     }
     GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
     scan_points[num_scan_points] = {x, y};
-    scan_point_cells.emplace(cell_key(x, y), num_scan_points);
+    scan_point_cells.add(cell_key(x, y), num_scan_points);
     num_scan_points++;
     return E_OK;
 }
