@@ -538,8 +538,8 @@ static int curve_meet(const local_edge *edge, double y, ray_meet *m)
  * counts. A horizontal segment on the line records its end nearest to the
  * ray's start without counting; a meeting behind the start records nothing. */
 template <class ADD>
-static int ray_record(const ray_meet &m, const local_edge *edge, int num_edge, double x, double x_end,
-                      int *total_int_p, ADD add)
+static int ray_record(const ray_meet &m, const local_edge *edge, int num_edge, double x, double x_end, int *total_int_p,
+                      ADD add)
 {
     if (m.kind == 1) {
         double near_x = x_end < x ? edge->x_max : edge->x_min;
@@ -1110,9 +1110,8 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
                 continue;
             /* a segment whose box lies more than a unit from the test line
              * keeps apart from it when both are rounded: no crossing */
-            if (e->type == MAT_CONT_TYPE_SEG &&
-                (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y || e->x_max + 1 < test.ps.x ||
-                 e->x_min - 1 > test.pe.x))
+            if (e->type == MAT_CONT_TYPE_SEG && (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y ||
+                                                 e->x_max + 1 < test.ps.x || e->x_min - 1 > test.pe.x))
                 continue;
             if (e->type == MAT_CONT_TYPE_SEG) {
                 mat_dseg_struc seg = {e->ps, e->pe};
