@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 /* ---- Shared state ---- */
@@ -50,8 +49,54 @@ int mat__fill_init_once(void)
 static mat_dpoint_struc *scan_points = NULL;
 static int num_scan_points = 0, alloc_scan_points = 0;
 /* Scan points are found again through a hash of their unit cells, so that
- * offering a point does not walk the whole list. */
-static std::unordered_multimap<long long, int> scan_point_cells;
+ * offering a point does not walk the whole list: an open-addressed table of
+ * the cells, each with the last point listed in it, and for each point the
+ * one listed before it in its cell (-1 none). The table keeps its room from
+ * one partition to the next. */
+static struct {
+    struct slot_rec {
+        long long cell;
+        int last; /* -1: an empty slot */
+    };
+    std::vector<slot_rec> slots;
+    std::vector<int> before;
+    size_t used = 0;
+
+    size_t slot_of(long long cell) const
+    {
+        size_t s = (size_t)(((unsigned long long)cell * 0x9E3779B97F4A7C15ull) >> 20) & (slots.size() - 1);
+        while (slots[s].last >= 0 && slots[s].cell != cell)
+            s = (s + 1) & (slots.size() - 1);
+        return s;
+    }
+    void clear()
+    {
+        for (slot_rec &r : slots)
+            r.last = -1;
+        used = 0;
+    }
+    /* The last point listed in a cell, -1 none. */
+    int last_in(long long cell) const { return slots.empty() ? -1 : slots[slot_of(cell)].last; }
+    void add(long long cell, int point)
+    {
+        if (2 * (used + 1) > slots.size()) {
+            std::vector<slot_rec> old(std::max<size_t>(1024, 2 * slots.size()), slot_rec{0, -1});
+            old.swap(slots);
+            for (const slot_rec &r : old)
+                if (r.last >= 0)
+                    slots[slot_of(r.cell)] = r;
+        }
+        if ((size_t)point >= before.size())
+            before.resize(std::max<size_t>((size_t)point + 1, 2 * before.size()));
+        slot_rec &r = slots[slot_of(cell)];
+        if (r.last < 0) {
+            r.cell = cell;
+            used++;
+        }
+        before[(size_t)point] = r.last;
+        r.last = point;
+    }
+} scan_point_cells;
 static fill_cross_struc *cross_points = NULL;
 static int num_cross_points = 0, alloc_cross_points = 0;
 
@@ -123,15 +168,15 @@ static int offer_scan_point(double x, double y)
         for (int j = 0; j < 2; j++) {
             if ((i == 1 && xs[1] == xs[0]) || (j == 1 && ys[1] == ys[0]))
                 continue;
-            auto range = scan_point_cells.equal_range(cell_key(xs[i], ys[j]));
-            for (auto it = range.first; it != range.second; ++it)
-                if (pt_same(scan_points[it->second], x, y))
+            for (int k = scan_point_cells.last_in(cell_key(xs[i], ys[j])); k >= 0;
+                 k = scan_point_cells.before[(size_t)k])
+                if (pt_same(scan_points[k], x, y))
                     return E_OK;
         }
     }
     GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
     scan_points[num_scan_points] = {x, y};
-    scan_point_cells.emplace(cell_key(x, y), num_scan_points);
+    scan_point_cells.add(cell_key(x, y), num_scan_points);
     num_scan_points++;
     return E_OK;
 }
@@ -398,24 +443,28 @@ static bool at_y_end(const local_edge *e, double y)
     return dp_same(y, e->y_min) || dp_same(y, e->y_max);
 }
 
-/* mat__fill_ray_seg
- *     See mat_fill_scan.h. A horizontal segment on the ray's line records its
- *     end nearest to the ray's start without counting.
- * Returns 0, 22001 or 22002. */
-int mat__fill_ray_seg(const local_edge *edge, int num_edge, double x, double y, double x_end, int *total_int_p)
+/* Where the line at height y meets an edge, whichever way a ray along it
+ * runs: kind 0 nowhere; 1 along a horizontal segment on the line (the
+ * crossing then depends on the ray's side); 2 at the point (x, y), an end of
+ * the edge's y-range when is_vertex, a crossing that counts (the half-open
+ * rule) when counts. */
+struct ray_meet {
+    int kind;
+    double x, y;
+    int is_vertex;
+    bool counts;
+};
+
+/* A segment: at an end of the edge the crossing is that end itself. */
+static void seg_meet(const local_edge *edge, double y, ray_meet *m)
 {
-    GEN_ASSERT(L_PTR(edge) && L_PTR(total_int_p), MAT_FILL_STATUS_ARG);
-    GEN_ASSERT(edge->type == MAT_CONT_TYPE_SEG, MAT_FILL_STATUS_ARG);
+    m->kind = 0;
     if (y < edge->y_min - DP_TOL || y > edge->y_max + DP_TOL)
-        return E_OK;
+        return;
     if (edge->f.orient == OR_HORIZONTAL) {
-        double near_x = x_end < x ? edge->x_max : edge->x_min;
-        if (!on_ray(near_x, x, x_end))
-            near_x = x;
-        GEN_RAISE(add_cross(near_x, edge->ps.y, num_edge, 1));
-        return E_OK;
+        m->kind = 1;
+        return;
     }
-    /* at an end of the edge the crossing is that end itself */
     double cx, cy = y;
     if (dp_same(y, edge->ps.y)) {
         cx = edge->ps.x;
@@ -426,23 +475,14 @@ int mat__fill_ray_seg(const local_edge *edge, int num_edge, double x, double y, 
     } else {
         cx = edge->f.orient == OR_VERTICAL ? edge->ps.x : (y - edge->cons.line.b) / edge->cons.line.a;
     }
-    if (!on_ray(cx, x, x_end))
-        return E_OK;
-    GEN_RAISE(add_cross(cx, cy, num_edge, at_y_end(edge, y)));
-    if (y > edge->y_min + DP_TOL)
-        (*total_int_p)++;
-    return E_OK;
+    *m = {2, cx, cy, at_y_end(edge, y) ? 1 : 0, y > edge->y_min + DP_TOL};
 }
 
-/* mat__fill_ray_curve
- *     See mat_fill_scan.h. The curve is a piece monotone in y: the ray meets it
- *     at an end on its line or at the one point of its circle within the sweep.
- *     A crossing behind the ray's start makes no record.
- * Returns 0, 22001 or 22002. */
-int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y, double x_end, int *total_int_p)
+/* A curve, a piece monotone in y: the line meets it at an end on the line or
+ * at the one point of its circle within the sweep. Returns 0 or 22001. */
+static int curve_meet(const local_edge *edge, double y, ray_meet *m)
 {
-    GEN_ASSERT(L_PTR(edge) && L_PTR(total_int_p), MAT_FILL_STATUS_ARG);
-    GEN_ASSERT(edge->type == MAT_CONT_TYPE_CURVE, MAT_FILL_STATUS_ARG);
+    m->kind = 0;
     if (y < edge->y_min - DP_TOL || y > edge->y_max + DP_TOL)
         return E_OK;
     const mat_dpoint_struc *end = NULL;
@@ -453,8 +493,6 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
     mat_dpoint_struc point;
     int is_vertex = 0;
     if (end != NULL) {
-        if (!on_ray(end->x, x, x_end))
-            return E_OK;
         point = *end;
         is_vertex = 1;
     } else {
@@ -469,8 +507,13 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
         const int npoints = h <= DP_TOL ? 1 : 2;
         const mat_dpoint_struc circle_pts[2] = {{edge->pc.x - h, y}, {edge->pc.x + h, y}};
         mat_dcurve_struc dc = edge_dcurve(edge);
+        /* a point of the circle more than a unit outside the piece's box lies
+         * off its sweep (a piece from a point to itself holds every point) */
+        const bool closed = edge->ps.x == edge->pe.x && edge->ps.y == edge->pe.y;
         int np1 = 0;
         for (int k = 0; k < npoints; k++) {
+            if (!closed && (circle_pts[k].x < edge->x_min - 1 || circle_pts[k].x > edge->x_max + 1))
+                continue;
             int code = 0;
             GEN_RAISE(mat__query_dpoint_on_dcurve(&circle_pts[k], &dc, &code));
             if (code == 0)
@@ -481,14 +524,64 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
             point = circle_pts[k];
             np1++;
         }
-        if (np1 == 0 || !on_ray(point.x, x, x_end))
+        if (np1 == 0)
             return E_OK;
         is_vertex = at_y_end(edge, y);
     }
-    GEN_RAISE(add_cross(point.x, point.y, num_edge, is_vertex));
     const bool below_centre = end != NULL && end->x == edge->pc.x && end->y < edge->pc.y;
-    if (!dp_same(point.y, edge->y_min) && point.y > edge->y_min && !below_centre)
+    *m = {2, point.x, point.y, is_vertex, !dp_same(point.y, edge->y_min) && point.y > edge->y_min && !below_centre};
+    return E_OK;
+}
+
+/* The crossing of the ray from x towards x_end where the line meets an edge:
+ * add(x, y, num_edge, is_vertex) records it, *total_int_p counts it when it
+ * counts. A horizontal segment on the line records its end nearest to the
+ * ray's start without counting; a meeting behind the start records nothing. */
+template <class ADD>
+static int ray_record(const ray_meet &m, const local_edge *edge, int num_edge, double x, double x_end, int *total_int_p,
+                      ADD add)
+{
+    if (m.kind == 1) {
+        double near_x = x_end < x ? edge->x_max : edge->x_min;
+        if (!on_ray(near_x, x, x_end))
+            near_x = x;
+        GEN_RAISE(add(near_x, edge->ps.y, num_edge, 1));
+        return E_OK;
+    }
+    if (m.kind != 2 || !on_ray(m.x, x, x_end))
+        return E_OK;
+    GEN_RAISE(add(m.x, m.y, num_edge, m.is_vertex));
+    if (m.counts)
         (*total_int_p)++;
+    return E_OK;
+}
+
+/* mat__fill_ray_seg
+ *     See mat_fill_scan.h. A horizontal segment on the ray's line records its
+ *     end nearest to the ray's start without counting.
+ * Returns 0, 22001 or 22002. */
+int mat__fill_ray_seg(const local_edge *edge, int num_edge, double x, double y, double x_end, int *total_int_p)
+{
+    GEN_ASSERT(L_PTR(edge) && L_PTR(total_int_p), MAT_FILL_STATUS_ARG);
+    GEN_ASSERT(edge->type == MAT_CONT_TYPE_SEG, MAT_FILL_STATUS_ARG);
+    ray_meet m;
+    seg_meet(edge, y, &m);
+    GEN_RAISE(ray_record(m, edge, num_edge, x, x_end, total_int_p, add_cross));
+    return E_OK;
+}
+
+/* mat__fill_ray_curve
+ *     See mat_fill_scan.h. The curve is a piece monotone in y: the ray meets it
+ *     at an end on its line or at the one point of its circle within the sweep.
+ *     A crossing behind the ray's start makes no record.
+ * Returns 0, 22001 or 22002. */
+int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y, double x_end, int *total_int_p)
+{
+    GEN_ASSERT(L_PTR(edge) && L_PTR(total_int_p), MAT_FILL_STATUS_ARG);
+    GEN_ASSERT(edge->type == MAT_CONT_TYPE_CURVE, MAT_FILL_STATUS_ARG);
+    ray_meet m;
+    GEN_RAISE(curve_meet(edge, y, &m));
+    GEN_RAISE(ray_record(m, edge, num_edge, x, x_end, total_int_p, add_cross));
     return E_OK;
 }
 
@@ -768,25 +861,6 @@ template <class F> static int for_boundary_candidates(g_cont *g_cont, bool all, 
     return for_candidates(g_cont, all, visit);
 }
 
-/* Calls visit(number, edge) for every boundary edge whose y-range may hold
- * y: those of y's slab while the scan keeps slabs, else the candidates of
- * edges_in_cells. */
-template <class F> static int for_ray_candidates(g_cont *g_cont, bool all, double y, F visit)
-{
-    if (ray_slabs_on && g_cont == &mat_fill_edges) {
-        const std::vector<slab_edge> &slab = ray_slabs[(size_t)ray_slab_of(y)].edges;
-        for (size_t k = 0; k < slab.size(); k++) {
-            const int n = slab[k].n;
-            bool stop = false;
-            GEN_RAISE(visit(n, mat__cop_edge(n), &stop));
-            if (stop)
-                break;
-        }
-        return E_OK;
-    }
-    return for_boundary_candidates(g_cont, all, visit);
-}
-
 /* mat__fill_seg_exists
  *     Whether a scan segment with ends within 1 unit of the two points (either
  *     way round) is in the edge set. Returns 0 or a traced status. */
@@ -827,6 +901,72 @@ static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double 
     return E_OK;
 }
 
+/* The two rays of a scan point while the scan keeps slabs: one walk over the
+ * slab of the point's height meets each edge once for both rays, and each
+ * ray takes its crossings in the slab's order, as a ray of its own would.
+ * The nearest crossing of each ray that finds the inside goes to ends (the
+ * left ray's first). Returns 0, 22001 or 22002. */
+static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
+{
+    static std::vector<fill_cross_struc> found[2];
+    const g_cont *g = &mat_fill_edges;
+    const double x_end[2] = {g->x_min - 100, g->x_max + 100};
+    int total[2] = {0, 0};
+    bool blocked[2] = {false, false};
+    found[0].clear();
+    found[1].clear();
+    for (const slab_edge &se : ray_slabs[(size_t)ray_slab_of(py)].edges) {
+        const int n = se.n;
+        const local_edge *e = mat__cop_edge(n);
+        if (!FILL_EDGE_IS_BOUNDARY(e))
+            continue;
+        if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
+            continue;
+        const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
+        if (!want[0] && !want[1])
+            continue;
+        const bool at_s = pt_same(e->ps, px, py), at_e = pt_same(e->pe, px, py);
+        if (at_s || at_e) {
+            if (e->type == MAT_CONT_TYPE_SEG && e->f.orient == OR_HORIZONTAL) {
+                const double other = at_s ? e->pe.x : e->ps.x;
+                blocked[0] = blocked[0] || (want[0] && other < px);
+                blocked[1] = blocked[1] || (want[1] && other > px);
+            }
+            continue;
+        }
+        ray_meet m;
+        if (e->type == MAT_CONT_TYPE_SEG)
+            seg_meet(e, py, &m);
+        else if (e->type == MAT_CONT_TYPE_CURVE)
+            GEN_RAISE(curve_meet(e, py, &m));
+        else
+            MAT_FAIL("edge->type != edge->type", MAT_FILL_STATUS_ARG);
+        for (int k = 0; k < 2; k++) {
+            if (!want[k])
+                continue;
+            std::vector<fill_cross_struc> &list = found[k];
+            GEN_RAISE(ray_record(m, e, n, px, x_end[k], &total[k], [&](double x, double y, int edge, int is_vertex) {
+                list.push_back({x, y, edge, is_vertex});
+                return E_OK;
+            }));
+        }
+    }
+    for (int k = 0; k < 2; k++) {
+        if (blocked[k])
+            continue;
+        const std::vector<fill_cross_struc> &list = found[k];
+        GEN_ASSERT(total[k] <= (int)list.size(), MAT_FILL_STATUS_ARG);
+        if (total[k] % 2 == 0)
+            continue;
+        size_t best = 0;
+        for (size_t j = 1; j < list.size(); j++)
+            if (k == 0 ? list[j].x > list[best].x : list[j].x < list[best].x)
+                best = j;
+        ends[(*num_p)++] = list[best];
+    }
+    return E_OK;
+}
+
 /* mat__fill_scan_point
  *     Scan segments from one scan point to the nearest boundary on its left
  *     and on its right, where the point lies inside on that side; the crossed
@@ -839,15 +979,16 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
     const double px = p->x, py = p->y;
     fill_cross_struc ends[2];
     int num_add_points = 0;
-    for (int side = -1; side <= 1; side += 2) {
+    const bool slabs = ray_slabs_on && g_cont == &mat_fill_edges;
+    if (slabs)
+        GEN_RAISE(slab_rays(px, py, ends, &num_add_points));
+    for (int side = -1; side <= 1 && !slabs; side += 2) {
         const double x_end = side < 0 ? g_cont->x_min - 100 : g_cont->x_max + 100;
         const int ix = (int)px, iy = (int)py;
         bool all = true;
         /* the far end of the query stops at the edge set's own limits, which
          * finds what a query to the end of the grid finds */
-        if (ray_slabs_on && g_cont == &mat_fill_edges)
-            all = false;
-        else if (side < 0)
+        if (side < 0)
             GEN_RAISE(edges_in_cells(g_cont, std::max(-32768, ((int)g_cont->x_min - 1) >> 16), (iy - 1) >> 16,
                                      (ix + 1) >> 16, (iy + 1) >> 16, &all));
         else
@@ -856,7 +997,7 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         GEN_RAISE(mat__fill_ray_reset());
         int total_int = 0;
         bool blocked = false;
-        GEN_RAISE(for_ray_candidates(g_cont, all, py, [&](int n, local_edge *e, bool *stop) {
+        GEN_RAISE(for_boundary_candidates(g_cont, all, [&](int n, local_edge *e, bool *stop) {
             if (!FILL_EDGE_IS_BOUNDARY(e))
                 return E_OK;
             if (side < 0 ? e->x_min > px : e->x_max < px)
@@ -966,6 +1107,11 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
         for (int line = -1; line <= 1 && ok; line += 2) {
             mat_dseg_struc test = {{left + r, (double)(y + line * r)}, {right - r, (double)(y + line * r)}};
             if (test.ps.x > test.pe.x)
+                continue;
+            /* a segment whose box lies more than a unit from the test line
+             * keeps apart from it when both are rounded: no crossing */
+            if (e->type == MAT_CONT_TYPE_SEG && (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y ||
+                                                 e->x_max + 1 < test.ps.x || e->x_min - 1 > test.pe.x))
                 continue;
             if (e->type == MAT_CONT_TYPE_SEG) {
                 mat_dseg_struc seg = {e->ps, e->pe};

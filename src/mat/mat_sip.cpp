@@ -6,6 +6,7 @@
  *     engine; the global repair that contourizes a copy again on a grid; and a
  *     cleaned copy built through plines. */
 #include "mat.h"
+#include "mat_cell_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,10 +165,17 @@ bool seg_zero(const mat_cont_struc *e)
     return C_TYPE(e) == MAT_CONT_TYPE_SEG && PT_EQ_INT(e->e.seg.ps, e->e.seg.pe);
 }
 
-/* A point on a segment: its distance to it, rounded to whole units, is 0. */
+/* A point on a segment: its distance to it, rounded to whole units, is 0. A
+ * point more than 2 units outside the segment's box is not (the nearest point
+ * is taken on the segment and rounded to whole units). */
 int on_seg(const mat_point_struc &p, const mat_cont_struc *seg, bool *on_p)
 {
     mat_seg_struc s = {seg->e.seg.ps, seg->e.seg.pe};
+    if ((int64_t)p.x < (int64_t)std::min(s.ps.x, s.pe.x) - 2 || (int64_t)p.x > (int64_t)std::max(s.ps.x, s.pe.x) + 2 ||
+        (int64_t)p.y < (int64_t)std::min(s.ps.y, s.pe.y) - 2 || (int64_t)p.y > (int64_t)std::max(s.ps.y, s.pe.y) + 2) {
+        *on_p = false;
+        return E_OK;
+    }
     mat_point_struc foot;
     int d = 1;
     GEN_RAISE(mat__dist_point_seg(&p, &s, &foot, &d));
@@ -187,19 +195,44 @@ mat_limits_struc seg_box(const mat_cont_struc *e)
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+/* The cell table of a grid's first entries, kept from one repair to the next
+ * so that a long polygon takes no fresh memory; a grid made while another is
+ * in use takes its own. */
+mat_cell_table g_grid_cells;
+bool g_grid_cells_busy = false;
+
 /* The segments by the grid cells their boxes (grown by the pairing distance)
  * cover, so that a segment meets only those near it instead of every later
  * one. A changed pair is entered again under the union of both boxes, which
  * holds every box either can get. A box over too many cells goes to a list
- * that every segment meets. */
+ * that every segment meets. The first entries (grid_build) go to a cell
+ * table, the few entered later to a map. */
 struct seg_grid {
     int64_t cell = 1;
-    std::unordered_map<int64_t, std::vector<int>> cells;
+    mat_cell_table own;
+    mat_cell_table &first = g_grid_cells_busy ? own : g_grid_cells;
+    bool holds_shared = !g_grid_cells_busy;
+    bool built = false;
+    std::unordered_map<int64_t, std::vector<int>> later;
     std::vector<int> wide;
     std::vector<unsigned> stamp;
     unsigned cur = 0;
 
+    seg_grid()
+    {
+        g_grid_cells_busy = true;
+        first.clear();
+    }
+    ~seg_grid()
+    {
+        if (holds_shared)
+            g_grid_cells_busy = false;
+    }
+    seg_grid(const seg_grid &) = delete;
+    seg_grid &operator=(const seg_grid &) = delete;
+
     int64_t at(int64_t v) const { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); }
+    static int64_t key(int64_t x, int64_t y) { return mat_cell_table::key(x, y); }
 
     void add(int i, const mat_limits_struc &l)
     {
@@ -210,8 +243,19 @@ struct seg_grid {
             return;
         }
         for (int64_t x = x0; x <= x1; x++)
-            for (int64_t y = y0; y <= y1; y++)
-                cells[(x << 32) ^ (y & 0xffffffffLL)].push_back(i);
+            for (int64_t y = y0; y <= y1; y++) {
+                if (built)
+                    later[key(x, y)].push_back(i);
+                else
+                    first.add(key(x, y), i);
+            }
+    }
+
+    /* Ends the first entries. */
+    void build()
+    {
+        first.build();
+        built = true;
     }
 
     /* The segments after p entered in a cell of p's box, in order. */
@@ -234,8 +278,15 @@ struct seg_grid {
         } else {
             for (int64_t x = x0; x <= x1; x++)
                 for (int64_t y = y0; y <= y1; y++) {
-                    auto it = cells.find((x << 32) ^ (y & 0xffffffffLL));
-                    if (it != cells.end())
+                    const int64_t k = key(x, y);
+                    int from = 0, to = 0;
+                    first.find(k, &from, &to);
+                    for (int j = from; j < to; j++)
+                        take(first.nums[(size_t)j]);
+                    if (later.empty())
+                        continue;
+                    auto it = later.find(k);
+                    if (it != later.end())
                         for (int i : it->second)
                             take(i);
                 }
@@ -260,6 +311,7 @@ void grid_build(const mat_cont_struc *edges, int num, seg_grid *grid)
     for (int i = 0; i < num; i++)
         if (C_TYPE(&edges[i]) == MAT_CONT_TYPE_SEG && !seg_zero(&edges[i]))
             grid->add(i, seg_box(&edges[i]));
+    grid->build();
 }
 
 /* A pair about to change: both entered under the union of their boxes. */

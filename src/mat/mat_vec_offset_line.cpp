@@ -5,11 +5,13 @@
  *     line closed onto its start, and the kept loops assembled into the result
  *     and cleaned by contourization. */
 #include "mat.h"
+#include "mat_cell_table.h"
 #include "mat_vec_offset_p.h"
 
 #include <strings.h>
 
-#include <unordered_map>
+#include <algorithm>
+
 #include <vector>
 
 static const double LINE_PI = 3.14159265358979323846;
@@ -38,16 +40,20 @@ static mat_cont_struc *last_of(mat_darray_struc *a)
     return &a->s[a->num - 1];
 }
 
-/* Boxes of the offset line's edges, of blocks of them and of blocks of
- * blocks, so that the crossing search of a new piece passes over the parts of
- * the line far from it. Every change of the line drops the boxes from the
- * changed edge on. */
-#define LINE_BLOCK 64
+/* Boxes of the offset line's edges, of groups of them, of blocks of groups
+ * and of blocks of blocks, so that the crossing search of a new piece passes
+ * over the parts of the line far from it. Every change of the line drops the
+ * boxes from the changed edge on. Each edge keeps the union of the boxes from
+ * its group's first edge to it, and so each group within its block and each
+ * block within its block of blocks, so that appending an edge updates a few
+ * boxes only. */
+#define LINE_GROUP 8
+#define LINE_BLOCK (8 * LINE_GROUP)  /* edges of a block of groups */
 #define LINE_SUPER (16 * LINE_BLOCK) /* edges of a block of blocks */
 static struct {
     const mat_darray_struc *line;
     int valid; /* edges 0 .. valid - 1 have their boxes */
-    std::vector<mat_limits_struc> edge, block, super;
+    std::vector<mat_limits_struc> edge, edge_run, group, group_run, block, block_run, super;
 } line_boxes;
 
 void vo_line_changed(const mat_darray_struc *line, int from)
@@ -56,30 +62,48 @@ void vo_line_changed(const mat_darray_struc *line, int from)
         line_boxes.valid = std::max(0, from);
 }
 
+static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_struc &b)
+{
+    return {std::min(a.x_min, b.x_min), std::min(a.y_min, b.y_min), std::max(a.x_max, b.x_max),
+            std::max(a.y_max, b.y_max)};
+}
+
+/* The boxes of one level from item from on: each item's box the run of the
+ * level below at its last part, its run the union within the next level up. */
+static void level_update(const std::vector<mat_limits_struc> &below_run, int n_below, int per, int per_up, int from,
+                         std::vector<mat_limits_struc> *box, std::vector<mat_limits_struc> *run)
+{
+    const int n = (n_below + per - 1) / per;
+    box->resize(n);
+    run->resize(n);
+    for (int i = from; i < n; i++) {
+        (*box)[i] = below_run[std::min(n_below - 1, (i + 1) * per - 1)];
+        (*run)[i] = i % per_up == 0 ? (*box)[i] : box_union((*run)[i - 1], (*box)[i]);
+    }
+}
+
 static void line_boxes_update(const mat_darray_struc *line)
 {
     if (line_boxes.line != line) {
         line_boxes.line = line;
         line_boxes.valid = 0;
     }
-    int n = line->num, from = std::min(line_boxes.valid, n);
+    const int n = line->num, from = std::min(line_boxes.valid, n);
     line_boxes.edge.resize(n);
-    line_boxes.block.resize((n + LINE_BLOCK - 1) / LINE_BLOCK);
-    for (int i = from; i < n; i++)
+    line_boxes.edge_run.resize(n);
+    for (int i = from; i < n; i++) {
         line_boxes.edge[i] = vo_box(&line->s[i]);
-    for (int b = from / LINE_BLOCK; b * LINE_BLOCK < n; b++) {
-        mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-        for (int i = b * LINE_BLOCK; i < n && i < (b + 1) * LINE_BLOCK; i++)
-            mat__trans_limits_union(&line_boxes.edge[i], &box);
-        line_boxes.block[b] = box;
+        line_boxes.edge_run[i] =
+            i % LINE_GROUP == 0 ? line_boxes.edge[i] : box_union(line_boxes.edge_run[i - 1], line_boxes.edge[i]);
     }
+    const int ng = (n + LINE_GROUP - 1) / LINE_GROUP, nb = (n + LINE_BLOCK - 1) / LINE_BLOCK;
+    level_update(line_boxes.edge_run, n, LINE_GROUP, LINE_BLOCK / LINE_GROUP, from / LINE_GROUP, &line_boxes.group,
+                 &line_boxes.group_run);
+    level_update(line_boxes.group_run, ng, LINE_BLOCK / LINE_GROUP, LINE_SUPER / LINE_BLOCK, from / LINE_BLOCK,
+                 &line_boxes.block, &line_boxes.block_run);
     line_boxes.super.resize((n + LINE_SUPER - 1) / LINE_SUPER);
-    for (int s = from / LINE_SUPER; s * LINE_SUPER < n; s++) {
-        mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-        for (int b = s * (LINE_SUPER / LINE_BLOCK); b * LINE_BLOCK < n && b < (s + 1) * (LINE_SUPER / LINE_BLOCK); b++)
-            mat__trans_limits_union(&line_boxes.block[b], &box);
-        line_boxes.super[s] = box;
-    }
+    for (int s = from / LINE_SUPER; s < (int)line_boxes.super.size(); s++)
+        line_boxes.super[s] = line_boxes.block_run[std::min(nb - 1, (s + 1) * (LINE_SUPER / LINE_BLOCK) - 1)];
     line_boxes.valid = n;
 }
 
@@ -636,14 +660,11 @@ int mat__vec_loop_to_poly(const mat_darray_struc *loop, mat_poly_struc **poly_p)
         return E_OK;
     mat_poly_struc *poly = NULL;
     GEN_RAISE(mat__poly_alloc(loop->num + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
-    mat_cont_struc *edges = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * loop->num);
-    if (!L_PTR(edges)) {
-        mat__poly_free(poly);
-        MAT_FAIL("L_PTR(_new_buf)", MAT_VEC_STATUS_ARG);
-    }
-    std::memcpy(edges, loop->s, sizeof(mat_cont_struc) * loop->num);
-    int st = mat__poly_add_edges(&poly, edges, loop->num);
-    GEN_FREE(edges);
+    /* the polygon's build changes the edges it takes: a copy, in room kept
+     * from one loop to the next */
+    static std::vector<mat_cont_struc> edges;
+    edges.assign(loop->s, loop->s + loop->num);
+    int st = mat__poly_add_edges(&poly, edges.data(), loop->num);
     if (st == E_OK && mat__poly_close(poly) != E_OK) {
         mat__poly_free(poly);
         return E_OK;
@@ -718,12 +739,25 @@ static int edge_pair_dist(const mat_cont_struc *e1, const mat_cont_struc *e2, ma
 
 #define MEASURE_DIRECT 1000000.0 /* edge pairs measured without the grid */
 #define MEASURE_CELLS 256        /* an edge over more cells is looked at by every query */
+#define MEASURE_TOUCH 16         /* edges whose boxes lie farther apart neither cross nor touch */
+
+/* The working arrays of the measure, kept from one loop to the next so that a
+ * long loop takes no fresh memory. */
+static struct {
+    std::vector<mat_limits_struc> boxes;
+    std::vector<int> seen, big;
+    mat_cell_table grid;
+} measure_work;
 
 /* The bounded distance and inclusion of the rotated polygon (1) and a loop
  * polygon (2), the same as mat__dist_shapes gives, with the loop's edges in a
  * grid so that a long loop against a long polygon is measured near linearly.
- * Small pairs and boxes that are not nested go through mat__dist_shapes. */
-static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, mat_dist_struc *md)
+ * Small pairs and boxes that are not nested go through mat__dist_shapes.
+ * Without need_dist only the crossing (dist 0) and the inclusion are sure:
+ * edge pairs whose boxes lie farther apart than a few units are not
+ * measured. */
+static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, bool need_dist,
+                        mat_dist_struc *md)
 {
     const int n1 = C_POLY_NEDGE(rot), n2 = C_POLY_NEDGE(lp);
     const mat_limits_struc &l1 = C_POLY_LIMITS(rot), &l2 = C_POLY_LIMITS(lp);
@@ -741,8 +775,10 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         return E_OK;
     }
     GEN_RAISE(mat__dist_setup());
+    const int reach = need_dist ? bound : std::min(bound, MEASURE_TOUCH);
     const mat_cont_struc *e1s = &rot[MAT_CONT_POLY_HDR_NUM], *e2s = &lp[MAT_CONT_POLY_HDR_NUM];
-    std::vector<mat_limits_struc> b2(n2);
+    std::vector<mat_limits_struc> &b2 = measure_work.boxes;
+    b2.resize((size_t)n2);
     double ext = 0;
     for (int j = 0; j < n2; j++) {
         b2[j] = vo_box(&e2s[j]);
@@ -750,9 +786,10 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
     }
     double cell = std::max({ext / n2, (double)bound, 16.0});
     auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
-    std::unordered_map<int64_t, std::vector<int>> grid;
-    std::vector<int> big;
-    auto key = [](int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+    mat_cell_table &grid = measure_work.grid;
+    grid.clear();
+    std::vector<int> &big = measure_work.big;
+    big.clear();
     for (int j = 0; j < n2; j++) {
         int64_t x0 = cell_of(b2[j].x_min), x1 = cell_of(b2[j].x_max), y0 = cell_of(b2[j].y_min),
                 y1 = cell_of(b2[j].y_max);
@@ -762,9 +799,11 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         }
         for (int64_t cx = x0; cx <= x1; cx++)
             for (int64_t cy = y0; cy <= y1; cy++)
-                grid[key(cx, cy)].push_back(j);
+                grid.add(mat_cell_table::key(cx, cy), j);
     }
-    std::vector<int> seen(n2, -1);
+    grid.build();
+    std::vector<int> &seen = measure_work.seen;
+    seen.assign((size_t)n2, -1);
     mat_dist_struc best;
     best.dist = MAXINT;
     best.intersect = 0;
@@ -778,7 +817,7 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
                                 add(b.y_max, d)};
     };
     for (int i = 0; i < n1; i++) {
-        mat_limits_struc q = grown(vo_box(&e1s[i]), bound);
+        mat_limits_struc q = grown(vo_box(&e1s[i]), reach);
         if (!boxes_meet(q, l2))
             continue;
         auto try_pair = [&](int j) -> int {
@@ -806,12 +845,10 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
                     hit = try_pair(j);
             for (int64_t cx = x0; cx <= x1 && !hit; cx++)
                 for (int64_t cy = y0; cy <= y1 && !hit; cy++) {
-                    auto it = grid.find(key(cx, cy));
-                    if (it == grid.end())
-                        continue;
-                    for (int j : it->second)
-                        if (!hit)
-                            hit = try_pair(j);
+                    int from = 0, to = 0;
+                    grid.find(mat_cell_table::key(cx, cy), &from, &to);
+                    for (int k = from; k < to && !hit; k++)
+                        hit = try_pair(grid.nums[(size_t)k]);
                 }
         }
         if (hit < 0) {
@@ -865,7 +902,7 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     double a = run->grow ? std::trunc(0.9 * dist) : std::trunc(0.75 * dist);
     mat_dist_struc md;
     std::memset(&md, 0, sizeof md);
-    int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), &md);
+    int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), run->is_auto != 0, &md);
     bool island = C_POLY_ISLAND(poly);
     mat__poly_free(poly);
     GEN_RAISE(st);
@@ -1003,6 +1040,10 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
         }
         if (k % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[k / LINE_BLOCK], pb)) {
             k -= LINE_BLOCK - 1;
+            continue;
+        }
+        if (k % LINE_GROUP == LINE_GROUP - 1 && !boxes_meet(line_boxes.group[k / LINE_GROUP], pb)) {
+            k -= LINE_GROUP - 1;
             continue;
         }
         if (!boxes_meet(line_boxes.edge[k], pb))
