@@ -62,6 +62,8 @@ const std::size_t POOL_HUGE_PAGE = (std::size_t)2 << 20;
 const std::uint32_t POOL_MAX_BLOCK = 16 << 10;
 
 const int TABLE_STEP = 10000;
+/* The allocation table's storage from this size on is huge storage. */
+const std::size_t TABLE_HUGE = (std::size_t)2 << 20;
 
 /* Offsets in a block: guard, size, user data ... table index, guard. */
 inline std::uint32_t &word_at(char *b, std::size_t off) { return *reinterpret_cast<std::uint32_t *>(b + off); }
@@ -90,7 +92,9 @@ void advise_huge_pages(void *p, std::size_t bytes)
 #endif
 }
 
-/* Storage of size bytes (HUGE_STORAGE or more) on a huge page boundary. */
+/* Storage of size bytes on a huge page boundary. Its whole huge pages are
+ * backed by huge pages; a last one partly used keeps small pages, so that a
+ * block that is written to its end holds no more than its bytes. */
 void *huge_storage(std::size_t size)
 {
     void *p = nullptr;
@@ -100,22 +104,27 @@ void *huge_storage(std::size_t size)
     return p;
 }
 
-/* Storage p of old_size bytes resized to size, as realloc does; large
- * storage that grows moves into huge storage. */
-void *resize_storage(void *p, std::size_t old_size, std::size_t size)
+/* Storage p of old_size bytes resized to size, as realloc does; storage of
+ * huge_from bytes or more that grows (or starts) is huge storage. */
+void *resize_storage(void *p, std::size_t old_size, std::size_t size, std::size_t huge_from)
 {
-    if (!p || size < HUGE_STORAGE || size <= old_size)
+    if (size < huge_from || (p && size <= old_size))
         return std::realloc(p, size);
     void *q = huge_storage(size);
     if (!q)
         return nullptr;
-    std::memcpy(q, p, old_size);
-    std::free(p);
+    if (p) {
+        std::memcpy(q, p, old_size);
+        std::free(p);
+    }
     return q;
 }
 
 void *plain_alloc(std::size_t size) { return size >= HUGE_STORAGE ? huge_storage(size) : std::malloc(size); }
-void *plain_resize(void *p, std::size_t size) { return resize_storage(p, p ? malloc_usable_size(p) : 0, size); }
+void *plain_resize(void *p, std::size_t size)
+{
+    return resize_storage(p, p ? malloc_usable_size(p) : 0, size, HUGE_STORAGE);
+}
 void plain_release(void *p) { std::free(p); }
 
 const gen_mem_heap_struc default_heap = {plain_alloc, plain_resize, plain_release};
@@ -225,18 +234,24 @@ bool grow_table(void)
 {
     std::size_t n = (std::size_t)malloc_buf_num + TABLE_STEP;
     if (n > table_room) {
-        std::size_t room = std::max(n, table_room + table_room / 2);
+        /* from two megabytes on, whole huge pages of entries: the entries are
+         * written from the first on, so no page past them is touched */
+        auto bytes_for = [](std::size_t entries) {
+            std::size_t bytes = entries * sizeof(gen_mem_table_struc);
+            return bytes < TABLE_HUGE ? bytes : (bytes + POOL_HUGE_PAGE - 1) & ~(POOL_HUGE_PAGE - 1);
+        };
         std::size_t used = (std::size_t)malloc_buf_num * sizeof(gen_mem_table_struc);
-        void *tmb = resize_storage(malloc_buf, used, room * sizeof(gen_mem_table_struc));
+        std::size_t bytes = bytes_for(std::max(n, table_room + table_room / 2));
+        void *tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
         if (!tmb) {
             malloc_trim(0);
-            room = n;
-            tmb = resize_storage(malloc_buf, used, room * sizeof(gen_mem_table_struc));
+            bytes = bytes_for(n);
+            tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
         }
         if (!tmb)
             return false;
         malloc_buf = static_cast<gen_mem_table_struc *>(tmb);
-        table_room = room;
+        table_room = bytes / sizeof(gen_mem_table_struc);
     }
     for (int i = malloc_buf_num; i < (int)n; i++) {
         malloc_buf[i].p = nullptr;

@@ -348,6 +348,30 @@ TEST(gen_mem, table_grows_by_ten_thousand)
     EXPECT_EQ(info().malloc_buf_num, 20000);
 }
 
+/* A table of many steps (its storage moved into huge pages on the way)
+ * keeps every entry: each block is still found, framed and freed. */
+TEST(gen_mem, a_table_of_many_steps_keeps_its_entries)
+{
+    gen_mem_info_struc start = info();
+    std::vector<int *> blocks;
+    for (int i = 0; i < 150000; i++) {
+        int *p = static_cast<int *>(GEN_MALLOC(sizeof(int)));
+        ASSERT_NE(p, nullptr);
+        *p = i;
+        blocks.push_back(p);
+    }
+    EXPECT_EQ(info().malloc_buf_num % 10000, 0);
+    EXPECT_GE(info().malloc_buf_num, start.alloc_num + 150000);
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_validate(), 0);
+    GetCapturedStderr();
+    for (int i = 0; i < (int)blocks.size(); i++) {
+        ASSERT_EQ(*blocks[i], i);
+        GEN_FREE(blocks[i]);
+    }
+    EXPECT_EQ(info().alloc_num, start.alloc_num);
+}
+
 TEST(gen_mem, validate_clean_table)
 {
     std::vector<void *> blocks;
