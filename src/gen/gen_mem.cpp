@@ -13,9 +13,11 @@
  *     the chunks fill whole pages, huge ones where the system offers them. */
 #include "gen.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
@@ -60,12 +62,69 @@ const std::size_t POOL_HUGE_PAGE = (std::size_t)2 << 20;
 const std::uint32_t POOL_MAX_BLOCK = 16 << 10;
 
 const int TABLE_STEP = 10000;
+/* The allocation table's storage from this size on is huge storage. */
+const std::size_t TABLE_HUGE = (std::size_t)2 << 20;
 
 /* Offsets in a block: guard, size, user data ... table index, guard. */
 inline std::uint32_t &word_at(char *b, std::size_t off) { return *reinterpret_cast<std::uint32_t *>(b + off); }
 
-void *plain_alloc(std::size_t size) { return std::malloc(size); }
-void *plain_resize(void *p, std::size_t size) { return std::realloc(p, size); }
+/* Storage of at least this many bytes starts on a huge page boundary and
+ * is advised to be backed by huge pages: a feature array, a pool chunk, an
+ * attribute list or the allocation table of a large layer is written page
+ * after page while it is read, and every small page would cost a fault of
+ * its own (where faults are dear, as under some virtual machines, they
+ * cost more than the reading). A large block grows into new storage of
+ * that kind, copied, so that it keeps both. */
+const std::size_t HUGE_STORAGE = (std::size_t)4 << 20;
+
+/* Asks the system to back [p, p + bytes) with huge pages where it can;
+ * nothing changes where it has none. */
+void advise_huge_pages(void *p, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::uintptr_t huge = POOL_HUGE_PAGE;
+    std::uintptr_t b = ((std::uintptr_t)p + huge - 1) & ~(huge - 1);
+    std::uintptr_t e = ((std::uintptr_t)p + bytes) & ~(huge - 1);
+    if (e > b)
+        (void)madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+#else
+    (void)p, (void)bytes;
+#endif
+}
+
+/* Storage of size bytes on a huge page boundary. Its whole huge pages are
+ * backed by huge pages; a last one partly used keeps small pages, so that a
+ * block that is written to its end holds no more than its bytes. */
+void *huge_storage(std::size_t size)
+{
+    void *p = nullptr;
+    if (posix_memalign(&p, POOL_HUGE_PAGE, size) != 0)
+        return nullptr;
+    advise_huge_pages(p, size);
+    return p;
+}
+
+/* Storage p of old_size bytes resized to size, as realloc does; storage of
+ * huge_from bytes or more that grows (or starts) is huge storage. */
+void *resize_storage(void *p, std::size_t old_size, std::size_t size, std::size_t huge_from)
+{
+    if (size < huge_from || (p && size <= old_size))
+        return std::realloc(p, size);
+    void *q = huge_storage(size);
+    if (!q)
+        return nullptr;
+    if (p) {
+        std::memcpy(q, p, old_size);
+        std::free(p);
+    }
+    return q;
+}
+
+void *plain_alloc(std::size_t size) { return size >= HUGE_STORAGE ? huge_storage(size) : std::malloc(size); }
+void *plain_resize(void *p, std::size_t size)
+{
+    return resize_storage(p, p ? malloc_usable_size(p) : 0, size, HUGE_STORAGE);
+}
 void plain_release(void *p) { std::free(p); }
 
 const gen_mem_heap_struc default_heap = {plain_alloc, plain_resize, plain_release};
@@ -74,6 +133,7 @@ gen_mem_heap_struc heap = default_heap;
 std::mutex mem_lock;
 gen_mem_table_struc *malloc_buf = nullptr;
 int malloc_buf_num = 0;
+std::size_t table_room = 0; /* the entries the table's storage holds */
 int free_head = -1;
 gen_mem_info_struc mem_info = {0, 0, 0, 0, 0};
 
@@ -167,18 +227,32 @@ void *take_block(void *old, std::size_t bsize, bool resize, const char *call, lo
     return nullptr;
 }
 
-/* Grows the table by one step; called with the lock held. */
+/* Grows the table by one step; called with the lock held. The storage
+ * grows by half of itself at least, so that a table of many steps is not
+ * copied at every step; the entries past the table are not touched. */
 bool grow_table(void)
 {
     std::size_t n = (std::size_t)malloc_buf_num + TABLE_STEP;
-    void *tmb = std::realloc(malloc_buf, n * sizeof(gen_mem_table_struc));
-    if (!tmb) {
-        malloc_trim(0);
-        tmb = std::realloc(malloc_buf, n * sizeof(gen_mem_table_struc));
+    if (n > table_room) {
+        /* from two megabytes on, whole huge pages of entries: the entries are
+         * written from the first on, so no page past them is touched */
+        auto bytes_for = [](std::size_t entries) {
+            std::size_t bytes = entries * sizeof(gen_mem_table_struc);
+            return bytes < TABLE_HUGE ? bytes : (bytes + POOL_HUGE_PAGE - 1) & ~(POOL_HUGE_PAGE - 1);
+        };
+        std::size_t used = (std::size_t)malloc_buf_num * sizeof(gen_mem_table_struc);
+        std::size_t bytes = bytes_for(std::max(n, table_room + table_room / 2));
+        void *tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
+        if (!tmb) {
+            malloc_trim(0);
+            bytes = bytes_for(n);
+            tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
+        }
+        if (!tmb)
+            return false;
+        malloc_buf = static_cast<gen_mem_table_struc *>(tmb);
+        table_room = bytes / sizeof(gen_mem_table_struc);
     }
-    if (!tmb)
-        return false;
-    malloc_buf = static_cast<gen_mem_table_struc *>(tmb);
     for (int i = malloc_buf_num; i < (int)n; i++) {
         malloc_buf[i].p = nullptr;
         malloc_buf[i].file = nullptr;
@@ -308,7 +382,10 @@ char *chunk_empty(pool_chunk_struc &c)
     if (c.live > 0 || c.current)
         return nullptr;
     char *base = c.base;
-    if (c.size == POOL_LAST_CHUNK + POOL_HUGE_PAGE && spare_chunks.size() < POOL_SPARE_MAX) {
+    /* a chunk whose unused end went back to the system holds small pages
+     * there now, which a pool would fault in one by one: it goes */
+    if (c.size == POOL_LAST_CHUNK + POOL_HUGE_PAGE && c.room == POOL_LAST_CHUNK &&
+        spare_chunks.size() < POOL_SPARE_MAX) {
 #if defined(__linux__) && defined(MADV_FREE)
         (void)madvise(huge_start(base), POOL_LAST_CHUNK, MADV_FREE);
 #endif
@@ -769,6 +846,19 @@ int gen__mem_set_ops(const gen_mem_ops_struc *ops)
     return E_OK;
 }
 
+/* Opens a pool whose first chunk is of first_size bytes; its number. */
+static int open_pool(std::size_t first_size)
+{
+    std::lock_guard<std::mutex> guard(mem_lock);
+    std::size_t slot = 0;
+    while (slot < pools.size() && pools[slot].open)
+        slot++;
+    if (slot == pools.size())
+        pools.push_back(pool_struc{});
+    pools[slot] = pool_struc{true, -1, first_size};
+    return (int)slot;
+}
+
 /* gen__mem_pool_open
  *     Opens a new pool into *pool_p; it takes the small blocks of the
  *     default operations made while it is in use (gen__mem_pool_use).
@@ -776,14 +866,18 @@ int gen__mem_set_ops(const gen_mem_ops_struc *ops)
 int gen__mem_pool_open(int *pool_p)
 {
     GEN_ASSERT(L_PTR(pool_p), GEN_MEM_STATUS_ARG);
-    std::lock_guard<std::mutex> guard(mem_lock);
-    std::size_t slot = 0;
-    while (slot < pools.size() && pools[slot].open)
-        slot++;
-    if (slot == pools.size())
-        pools.push_back(pool_struc{});
-    pools[slot] = pool_struc{true, -1, POOL_FIRST_CHUNK};
-    *pool_p = (int)slot;
+    *pool_p = open_pool(POOL_FIRST_CHUNK);
+    return E_OK;
+}
+
+/* gen__mem_pool_open_large
+ *     gen__mem_pool_open for a pool that will hold megabytes: its chunks
+ *     are of the largest size from the first, all of them in huge pages
+ *     where the system has them, instead of growing from small ones. */
+int gen__mem_pool_open_large(int *pool_p)
+{
+    GEN_ASSERT(L_PTR(pool_p), GEN_MEM_STATUS_ARG);
+    *pool_p = open_pool(POOL_LAST_CHUNK);
     return E_OK;
 }
 
@@ -1020,6 +1114,7 @@ int gen__mem_table_release(void)
     std::free(malloc_buf);
     malloc_buf = nullptr;
     malloc_buf_num = 0;
+    table_room = 0;
     free_head = -1;
     mem_info.malloc_buf_num = 0;
     return E_OK;

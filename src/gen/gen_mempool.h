@@ -10,6 +10,7 @@
 #define GEN_MEMPOOL_H
 
 int gen__mem_pool_open(int *pool_p);
+int gen__mem_pool_open_large(int *pool_p);
 int gen__mem_pool_use(int pool);
 int gen__mem_pool_close(int pool);
 int gen__mem_pool_held(long long *bytes_p);

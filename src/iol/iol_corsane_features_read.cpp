@@ -37,6 +37,11 @@
  * pool of its own instead of the heap one by one. */
 #define IOL_POOL_FILE_SIZE (1 << 20)
 
+/* A file of at least this many bytes gets a pool of large chunks from the
+ * first block (a few percent of the file at most, in huge pages where the
+ * system has them). */
+#define IOL_POOL_LARGE_FILE_SIZE (32 << 20)
+
 /* Fraction digits whose quotients the number reader keeps in a table. */
 #define IOL_FRAC_DIGITS 24
 
@@ -1295,7 +1300,9 @@ int iol__corsane_read_features(const char *path, int lyrid)
         return IOL_CORSANE_STATUS_MISSING;
     }
     st.file_size = (int64_t)sb.st_size;
-    if (st.file_size >= IOL_POOL_FILE_SIZE)
+    if (st.file_size >= IOL_POOL_LARGE_FILE_SIZE)
+        GEN_RAISE(gen__mem_pool_open_large(&st.spares.pool));
+    else if (st.file_size >= IOL_POOL_FILE_SIZE)
         GEN_RAISE(gen__mem_pool_open(&st.spares.pool));
     FILE *fp = iol__corsane_file_open(path, "r");
     if (!fp) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -225,6 +226,38 @@ TEST(gen_mem, realloc_keeps_contents_and_accounts_sizes)
     EXPECT_EQ(info().alloc_size, before.alloc_size);
 }
 
+/* Blocks of megabytes move into storage of their own as they grow past a
+ * few megabytes and on: every byte they held comes along, the frame stays
+ * whole and the sizes are counted, through growth and shrinking alike. */
+TEST(gen_mem, large_blocks_keep_their_bytes_as_they_grow_and_shrink)
+{
+    gen_mem_info_struc before = info();
+    const int sizes[] = {3 << 20, (4 << 20) + 5, 9 << 20, 5 << 20, 1 << 20, 6 << 20};
+    unsigned char *p = nullptr;
+    int have = 0;
+    for (int n : sizes) {
+        SCOPED_TRACE(n);
+        p = static_cast<unsigned char *>(GEN_REALLOC(p, n));
+        ASSERT_NE(p, nullptr);
+        int kept = std::min(have, n);
+        for (int i = 0; i < kept; i += 4093)
+            ASSERT_EQ(p[i], (unsigned char)(i * 7)) << "byte " << i;
+        if (kept > 0)
+            ASSERT_EQ(p[kept - 1], (unsigned char)((kept - 1) * 7));
+        for (int i = 0; i < n; i++)
+            p[i] = (unsigned char)(i * 7);
+        have = n;
+        EXPECT_EQ(word(p, -8), MALLOC_SENTINEL);
+        EXPECT_EQ(info().alloc_size, before.alloc_size + (std::uint32_t)(((n + 3) / 4) * 4 + 16));
+        CaptureStderr();
+        EXPECT_EQ(gen__mem_validate(), 0);
+        GetCapturedStderr();
+    }
+    GEN_FREE(p);
+    EXPECT_EQ(info().alloc_size, before.alloc_size);
+    EXPECT_EQ(info().alloc_num, before.alloc_num);
+}
+
 TEST(gen_mem, broken_end_guard_is_found_at_free_and_the_block_kept)
 {
     gen__mem_set_gmf_code(1);
@@ -313,6 +346,30 @@ TEST(gen_mem, table_grows_by_ten_thousand)
         GEN_FREE(p);
     EXPECT_EQ(info().alloc_num, start.alloc_num);
     EXPECT_EQ(info().malloc_buf_num, 20000);
+}
+
+/* A table of many steps (its storage moved into huge pages on the way)
+ * keeps every entry: each block is still found, framed and freed. */
+TEST(gen_mem, a_table_of_many_steps_keeps_its_entries)
+{
+    gen_mem_info_struc start = info();
+    std::vector<int *> blocks;
+    for (int i = 0; i < 150000; i++) {
+        int *p = static_cast<int *>(GEN_MALLOC(sizeof(int)));
+        ASSERT_NE(p, nullptr);
+        *p = i;
+        blocks.push_back(p);
+    }
+    EXPECT_EQ(info().malloc_buf_num % 10000, 0);
+    EXPECT_GE(info().malloc_buf_num, start.alloc_num + 150000);
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_validate(), 0);
+    GetCapturedStderr();
+    for (int i = 0; i < (int)blocks.size(); i++) {
+        ASSERT_EQ(*blocks[i], i);
+        GEN_FREE(blocks[i]);
+    }
+    EXPECT_EQ(info().alloc_num, start.alloc_num);
 }
 
 TEST(gen_mem, validate_clean_table)
@@ -625,43 +682,58 @@ TEST_F(gen_mem_pool, full_chunks_are_followed_by_larger_ones)
 }
 
 /* An emptied chunk of the largest size waits for the next pool, so a layer
- * read after a released one carves from pages already backed. */
+ * read after a released one carves from pages already backed; one whose
+ * unused end went back to the system when its pool closed goes too, as its
+ * pages there would come back one by one. A large pool starts at the
+ * largest chunk. */
 TEST_F(gen_mem_pool, an_emptied_largest_chunk_is_kept_for_the_next_pool)
 {
-    auto fill = [](int pool, std::vector<void *> &blocks) {
+    auto fill = [](int pool, int num, int size, std::vector<void *> &blocks) {
         gen__mem_pool_use(pool);
-        for (int i = 0; i < 200; i++)
-            blocks.push_back(GEN_MALLOC(16000));
+        for (int i = 0; i < num; i++)
+            blocks.push_back(GEN_MALLOC(size));
         gen__mem_pool_use(-1);
     };
+    auto free_all = [](std::vector<void *> &blocks) {
+        for (void *b : blocks)
+            GEN_FREE(b);
+        blocks.clear();
+    };
     std::vector<void *> blocks;
-    fill(pool, blocks);
+    fill(pool, 200, 16000, blocks);
     EXPECT_EQ(heap_allocs, 6) << "chunks of 64 KiB up to 2 MiB";
-    for (void *b : blocks)
-        GEN_FREE(b);
-    blocks.clear();
+    free_all(blocks);
     gen__mem_pool_close(pool);
-    EXPECT_EQ(heap_releases, 5) << "the 2 MiB chunk is kept";
+    EXPECT_EQ(heap_releases, 6) << "the 2 MiB chunk's end went back: it goes too";
     long long held = 0;
+    gen__mem_pool_held(&held);
+    EXPECT_EQ(held, 0);
+
+    /* blocks of 16 KiB with their frames fill a 2 MiB chunk to its end */
+    ASSERT_EQ(gen__mem_pool_open_large(&pool), E_OK);
+    fill(pool, 128, 16384 - 16, blocks);
+    EXPECT_EQ(heap_allocs, 7) << "one chunk of 2 MiB";
+    free_all(blocks);
+    gen__mem_pool_close(pool);
+    EXPECT_EQ(heap_releases, 6) << "the full 2 MiB chunk is kept";
     gen__mem_pool_held(&held);
     EXPECT_EQ(held, 2 << 20);
 
     gen__mem_pool_open(&pool);
-    fill(pool, blocks);
-    EXPECT_EQ(heap_allocs, 11) << "the kept chunk serves the second pool";
+    fill(pool, 200, 16000, blocks);
+    EXPECT_EQ(heap_allocs, 12) << "the kept chunk serves the second pool";
     char *last = static_cast<char *>(blocks.back());
     std::memset(last, 'x', 16000);
     EXPECT_EQ(word(last, -8), MALLOC_SENTINEL);
     CaptureStderr();
     EXPECT_EQ(gen__mem_validate(), 0);
     GetCapturedStderr();
-    for (void *b : blocks)
-        GEN_FREE(b);
+    free_all(blocks);
     gen__mem_pool_close(pool);
-    EXPECT_EQ(heap_releases, 10);
+    EXPECT_EQ(heap_releases, 12);
 
     gen__mem_pool_spare_free();
-    EXPECT_EQ(heap_releases, 11);
+    EXPECT_EQ(heap_releases, 12);
     gen__mem_pool_held(&held);
     EXPECT_EQ(held, 0);
     gen__mem_pool_open(&pool);
