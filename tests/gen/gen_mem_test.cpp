@@ -334,18 +334,22 @@ TEST(gen_mem, free_of_null_is_reported_with_the_callers_position)
 TEST(gen_mem, table_grows_by_ten_thousand)
 {
     gen_mem_info_struc start = info();
-    ASSERT_LE(start.malloc_buf_num, 10000);
     std::vector<void *> blocks;
-    while (info().alloc_num < 10000)
+    if (start.malloc_buf_num == 0) /* the table is made at the first block */
         blocks.push_back(GEN_MALLOC(4));
-    EXPECT_EQ(info().malloc_buf_num, 10000);
+    /* an earlier test may have grown the table: fill what it has now */
+    const int room = info().malloc_buf_num;
+    ASSERT_EQ(room % 10000, 0);
+    while (info().alloc_num < room)
+        blocks.push_back(GEN_MALLOC(4));
+    EXPECT_EQ(info().malloc_buf_num, room);
     blocks.push_back(GEN_MALLOC(4));
-    EXPECT_EQ(info().malloc_buf_num, 20000);
-    EXPECT_EQ(info().alloc_num, 10001);
+    EXPECT_EQ(info().malloc_buf_num, room + 10000);
+    EXPECT_EQ(info().alloc_num, room + 1);
     for (void *p : blocks)
         GEN_FREE(p);
     EXPECT_EQ(info().alloc_num, start.alloc_num);
-    EXPECT_EQ(info().malloc_buf_num, 20000);
+    EXPECT_EQ(info().malloc_buf_num, room + 10000);
 }
 
 /* A table of many steps (its storage moved into huge pages on the way)
