@@ -113,6 +113,53 @@ struct pass {
     bool active;
 };
 
+/* The pixels the painter's own ellipse sets in a box of a few pixels, kept
+ * per box size for one array call: drawn once into a picture of their own
+ * with the pass's pen, fill and modes, then laid down as points wherever
+ * the call meets a box of that size. The painter strokes and fills such an
+ * ellipse as a path of curves, a long way for a few pixels. */
+struct ellipse_stamps {
+    static const int MAX = 16;
+    std::vector<QPoint> px[MAX + 1][MAX + 1];
+    bool made[MAX + 1][MAX + 1] = {};
+
+    /* forgets every kept ellipse (the next pass may draw others) */
+    void reset(void)
+    {
+        for (int w = 0; w <= MAX; w++)
+            for (int h = 0; h <= MAX; h++)
+                if (made[w][h]) {
+                    px[w][h].clear();
+                    made[w][h] = false;
+                }
+    }
+
+    const std::vector<QPoint> &of(const QPainter &pt, int w, int h)
+    {
+        std::vector<QPoint> &v = px[w][h];
+        if (made[w][h])
+            return v;
+        made[w][h] = true;
+        const int m = 4;
+        QImage img(w + 2 * m + 1, h + 2 * m + 1, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter sp(&img);
+        sp.setRenderHints(pt.renderHints());
+        QPen pen = pt.pen();
+        pen.setColor(Qt::white);
+        sp.setPen(pen);
+        sp.setBrush(pt.brush().style() == Qt::NoBrush ? QBrush() : QBrush(Qt::white));
+        sp.setBackgroundMode(pt.backgroundMode());
+        sp.drawEllipse(m, m, w, h);
+        sp.end();
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++)
+                if ((img.pixel(x, y) & 0xffffffu) != 0)
+                    v.emplace_back(x - m, y - m);
+        return v;
+    }
+};
+
 /* Opens one painter pass on the descriptor's device with its pen, raster
  * operation and clip; the brush by fill. */
 bool begin_pass(gui_x_draw_struc *draw, bool fill, pass *p)
@@ -176,6 +223,18 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
         const bool one_colour =
             !fill || (pt.brush().style() == Qt::SolidPattern && pt.brush().color() == pen_brush.color());
         const bool defer = batch && one_colour && pt.pen().style() == Qt::SolidLine;
+        /* In one colour, where a pixel drawn twice stays as drawn once, a
+         * small ellipse well inside the picture goes down as the points of
+         * its kept pixels, with a pen that draws a point as one pixel and
+         * nothing that moves or cuts the drawing. */
+        const QPaintDevice *dev = pt.device();
+        const bool stamp = defer && pt.pen().widthF() <= 1 && !(pt.renderHints() & QPainter::Antialiasing) &&
+                           !pt.hasClipping() && pt.worldTransform().isIdentity() && dev != nullptr;
+        const int sx1 = stamp ? dev->width() - ellipse_stamps::MAX - 3 : 0;
+        const int sy1 = stamp ? dev->height() - ellipse_stamps::MAX - 3 : 0;
+        static ellipse_stamps stamps;
+        if (stamp)
+            stamps.reset();
         std::vector<QPoint> &points = scratch_points();
         std::vector<QLine> &lines = scratch_lines();
         if (batch)
@@ -210,7 +269,13 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                     pt.drawPoint(x0, y0);
             } else if (pw >= 2 && ph > 1) {
                 flush(false);
-                pt.drawEllipse(x0, y0, pw, ph);
+                if (stamp && pw <= ellipse_stamps::MAX && ph <= ellipse_stamps::MAX && x0 >= 2 && y0 >= 2 &&
+                    x0 <= sx1 && y0 <= sy1) {
+                    for (const QPoint &q : stamps.of(pt, pw, ph))
+                        points.emplace_back(x0 + q.x(), y0 + q.y());
+                } else {
+                    pt.drawEllipse(x0, y0, pw, ph);
+                }
             } else if (defer) {
                 lines.emplace_back(x0, y0, x0 + pw - 1, y0 + ph - 1);
             } else {

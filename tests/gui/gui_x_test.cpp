@@ -398,6 +398,50 @@ TEST(gui_x, small_circles_in_one_call_draw_as_the_general_path)
     EXPECT_TRUE(fast.image() == general.image());
 }
 
+/* Ellipses of two to twenty pixels across at fractional positions over a
+ * large picture, up to its edges: the array call, which lays small ones
+ * down from a kept ellipse of their box size, gives the pixels of the
+ * painter's own ellipses (the same call under a clip around the whole
+ * picture, which draws each one), filled or outlined, under copy and OR. */
+TEST(gui_x, small_ellipses_in_one_call_draw_as_the_painter_does)
+{
+    const struct {
+        const char *id;
+        int rop;
+        bool fill;
+    } cases[] = {{"copy, filled", ZROP_COPY, true}, {"or, filled", ZROP_OR, true}, {"copy, outlined", ZROP_COPY, false}};
+    const int box[4] = {0, 0, 140000, 120000};
+    std::vector<mat_shape_struc> circles;
+    for (int i = 0; i < 3000; i++) {
+        mat_shape_struc s;
+        std::memset(&s, 0, sizeof s);
+        s.type = MAT_SHAPE_CIRCLE;
+        /* the edges met too: centres from just off the picture to just past it */
+        s.s.circle.pc = {(i * 7919) % 141000 - 500 + i % 13, (i * 6007) % 121000 - 500 + i % 17};
+        s.s.circle.r = 80 + (i * 37) % 950;
+        circles.push_back(s);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        Pix fast(1400, 1200), each(1400, 1200), blank(1400, 1200);
+        for (Pix *p : {&fast, &each, &blank}) {
+            gui__x_set_limits(p->gd, box);
+            gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
+            gui__x_set_fg_color(p->gd, WHITE);
+            static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(c.rop);
+        }
+        ASSERT_EQ(gui__x_set_clip(each.gd, -20000, -20000, 180000, 160000), 0);
+        auto draw = [&](Pix &p) {
+            return c.fill ? gui__x_fill_circles(p.gd, circles.data(), (int)circles.size())
+                          : gui__x_draw_circles(p.gd, circles.data(), (int)circles.size());
+        };
+        ASSERT_EQ(draw(fast), 0);
+        ASSERT_EQ(draw(each), 0);
+        EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
+        EXPECT_TRUE(fast.image() == each.image());
+    }
+}
+
 /* Filled rectangles in one call, some overlapping, some off the pixmap:
  * with a solid fill in the pen's colour they give the pixels of one call
  * per rectangle, under each raster operation (with XOR an overlap is gone
