@@ -3,7 +3,9 @@
  *     window, the break key during a long drawing, and the array calls of
  *     circles, rectangles, segments and arcs drawn in one painter pass (the
  *     array routines of gui_x_prim.cpp come here unless the descriptor records
- *     a rubber band, clips to the window or turns by a free angle). */
+ *     a rubber band, clips to the window or turns by a free angle); small
+ *     ellipses and repeated small arcs go down as the points of the pixels
+ *     the painter sets for one of them. */
 #include "gui_qt_p.h"
 #include "gui_x_p.h"
 
@@ -451,9 +453,10 @@ int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shape
                 start += 360;
         }
         const int a = (int)(round_i(start * 64) * 0.25), alen = (int)(round_i(span * 64) * 0.25);
-        if (keep && 2 * pr <= kmax && x0 >= 2 && y0 >= 2 && x0 <= kx1 && y0 <= ky1 && std::abs(a) < (1 << 23) &&
-            std::abs(alen) < (1 << 23)) {
-            const uint64_t key = ((uint64_t)(2 * pr) << 48) | ((uint64_t)(a & 0xffffff) << 24) | (uint64_t)(alen & 0xffffff);
+        if (keep && pr >= 1 && 2 * pr <= kmax && x0 >= 2 && y0 >= 2 && x0 <= kx1 && y0 <= ky1 &&
+            std::abs(a) < (1 << 23) && std::abs(alen) < (1 << 23)) {
+            const uint64_t key =
+                ((uint64_t)(2 * pr) << 48) | ((uint64_t)(a & 0xffffff) << 24) | (uint64_t)(alen & 0xffffff);
             kept_arc &k = kept[key];
             if (k.seen++ == 1) {
                 const int d = 2 * pr;
