@@ -618,6 +618,21 @@ static int dml_ftravel_draw_step(const dml_ftravel_run *run, const dml_ftravel_l
                                  int scale_flag, void *data)
 {
     (void)run, (void)scale_flag, (void)data;
+    /* a round pad or a square one at a quarter turn, without a transform,
+     * that neither ends the batch nor stands for related features: its
+     * circle or square straight away */
+    if (lp->present == nullptr && F_TYPE(f) == DML_F_TYPE_PAD && (int)F_POLARITY(f) == dml_ftravel_pol &&
+        dml_ftravel_batch.count <= DML_FTRAVEL_FLUSH_COUNT && (dml_ftravel_dp.mode != 1 || F_IND(f) < 0)) {
+        const mat_point_struc p = {f->f.pad.x, f->f.pad.y};
+        if (F_SYM_TYPE(f) == DML_F_SYM_ROUND) {
+            GEN_RAISE(dml_ftravel_circle(p, f->sym, 0));
+            return E_OK;
+        }
+        if (F_SYM_TYPE(f) == DML_F_SYM_SQUARE && F_ORIENT(f) != DML_F_ORIENT_FREE) {
+            GEN_RAISE(dml_ftravel_square(p, f->sym));
+            return E_OK;
+        }
+    }
     GEN_RAISE(dml_ftravel_draw_f(f, lp->present, lp->lyrid, lp->top && dml_ftravel_dp.show_vertices));
     return E_OK;
 }

@@ -3,12 +3,15 @@
  *     window, the break key during a long drawing, and the array calls of
  *     circles, rectangles, segments and arcs drawn in one painter pass (the
  *     array routines of gui_x_prim.cpp come here unless the descriptor records
- *     a rubber band, clips to the window or turns by a free angle). */
+ *     a rubber band, clips to the window or turns by a free angle); small
+ *     ellipses and repeated small arcs go down as the points of the pixels
+ *     the painter sets for one of them. */
 #include "gui_qt_p.h"
 #include "gui_x_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -113,6 +116,73 @@ struct pass {
     bool active;
 };
 
+/* The pixels a drawing of the painter's sets in a picture of its own of w x
+ * h pixels (w and h at most 64 - 2 m), drawn by draw at (m, m) with the
+ * pen, fill and modes of pt in white, as offsets from (m, m). */
+template <class F> void kept_pixels(const QPainter &pt, int w, int h, int m, F draw, std::vector<QPoint> *v)
+{
+    QImage img(w + 2 * m + 1, h + 2 * m + 1, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter sp(&img);
+    sp.setRenderHints(pt.renderHints());
+    QPen pen = pt.pen();
+    pen.setColor(Qt::white);
+    sp.setPen(pen);
+    sp.setBrush(pt.brush().style() == Qt::NoBrush ? QBrush() : QBrush(Qt::white));
+    sp.setBackgroundMode(pt.backgroundMode());
+    draw(sp);
+    sp.end();
+    for (int y = 0; y < img.height(); y++)
+        for (int x = 0; x < img.width(); x++)
+            if ((img.pixel(x, y) & 0xffffffu) != 0)
+                v->emplace_back(x - m, y - m);
+}
+
+/* Whether a painter's drawings in one solid colour may go down as the
+ * points of the pixels the painter sets for them: a pixel drawn twice stays
+ * as drawn once, a point is one pixel, and nothing moves or cuts the
+ * drawing. */
+bool keepable(const ZDraw *d, const QPainter &pt)
+{
+    const QBrush &pen_brush = pt.pen().brush();
+    return d->rasterOp != ZROP_XOR && pen_brush.style() == Qt::SolidPattern && pen_brush.isOpaque() &&
+           pt.pen().style() == Qt::SolidLine && pt.pen().widthF() <= 1 &&
+           !(pt.renderHints() & QPainter::Antialiasing) && !pt.hasClipping() && pt.worldTransform().isIdentity() &&
+           pt.device() != nullptr;
+}
+
+/* The pixels the painter's own ellipse sets in a box of a few pixels, kept
+ * per box size for one array call: drawn once into a picture of their own
+ * with the pass's pen, fill and modes, then laid down as points wherever
+ * the call meets a box of that size. The painter strokes and fills such an
+ * ellipse as a path of curves, a long way for a few pixels. */
+struct ellipse_stamps {
+    static const int MAX = 16;
+    std::vector<QPoint> px[MAX + 1][MAX + 1];
+    bool made[MAX + 1][MAX + 1] = {};
+
+    /* forgets every kept ellipse (the next pass may draw others) */
+    void reset(void)
+    {
+        for (int w = 0; w <= MAX; w++)
+            for (int h = 0; h <= MAX; h++)
+                if (made[w][h]) {
+                    px[w][h].clear();
+                    made[w][h] = false;
+                }
+    }
+
+    const std::vector<QPoint> &of(const QPainter &pt, int w, int h)
+    {
+        std::vector<QPoint> &v = px[w][h];
+        if (made[w][h])
+            return v;
+        made[w][h] = true;
+        kept_pixels(pt, w, h, 4, [&](QPainter &sp) { sp.drawEllipse(4, 4, w, h); }, &v);
+        return v;
+    }
+};
+
 /* Opens one painter pass on the descriptor's device with its pen, raster
  * operation and clip; the brush by fill. */
 bool begin_pass(gui_x_draw_struc *draw, bool fill, pass *p)
@@ -176,6 +246,16 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
         const bool one_colour =
             !fill || (pt.brush().style() == Qt::SolidPattern && pt.brush().color() == pen_brush.color());
         const bool defer = batch && one_colour && pt.pen().style() == Qt::SolidLine;
+        /* In one colour, where a pixel drawn twice stays as drawn once, a
+         * small ellipse well inside the picture goes down as the points of
+         * its kept pixels, with a pen that draws a point as one pixel and
+         * nothing that moves or cuts the drawing. */
+        const bool stamp = defer && keepable(p.d, pt);
+        const int sx1 = stamp ? pt.device()->width() - ellipse_stamps::MAX - 3 : 0;
+        const int sy1 = stamp ? pt.device()->height() - ellipse_stamps::MAX - 3 : 0;
+        static ellipse_stamps stamps;
+        if (stamp)
+            stamps.reset();
         std::vector<QPoint> &points = scratch_points();
         std::vector<QLine> &lines = scratch_lines();
         if (batch)
@@ -210,7 +290,13 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                     pt.drawPoint(x0, y0);
             } else if (pw >= 2 && ph > 1) {
                 flush(false);
-                pt.drawEllipse(x0, y0, pw, ph);
+                if (stamp && pw <= ellipse_stamps::MAX && ph <= ellipse_stamps::MAX && x0 >= 2 && y0 >= 2 &&
+                    x0 <= sx1 && y0 <= sy1) {
+                    for (const QPoint &q : stamps.of(pt, pw, ph))
+                        points.emplace_back(x0 + q.x(), y0 + q.y());
+                } else {
+                    pt.drawEllipse(x0, y0, pw, ph);
+                }
             } else if (defer) {
                 lines.emplace_back(x0, y0, x0 + pw - 1, y0 + ph - 1);
             } else {
@@ -319,6 +405,21 @@ int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shape
     QPainter &pt = p.d->painter;
     const double ratio = draw->limits.ratio;
     int status = E_OK;
+    /* In one colour, where a pixel drawn twice stays as drawn once, an arc
+     * of a small box well inside the picture whose box size and angles the
+     * call met before goes down as the points of the pixels the painter set
+     * for the first (kept then): the painter strokes each arc as a path of
+     * curves, a long way for a few pixels. The points go at the end. */
+    struct kept_arc {
+        int seen = 0;
+        std::vector<QPoint> px;
+    };
+    static std::unordered_map<uint64_t, kept_arc> kept;
+    kept.clear();
+    const bool keep = keepable(p.d, pt);
+    const int kmax = 32;
+    const int kx1 = keep ? pt.device()->width() - kmax - 3 : 0, ky1 = keep ? pt.device()->height() - kmax - 3 : 0;
+    std::vector<QPoint> &points = scratch_points();
     for (int i = 0; i < num_shapes && status == E_OK; i++) {
         mat_curve_struc curve = shapes[i].s.curve;
         double w = 0, ang = 0, sweep = 0;
@@ -351,8 +452,29 @@ int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shape
             if (start < 0)
                 start += 360;
         }
-        pt.drawArc((int)x0, (int)y0, 2 * pr, 2 * pr, (int)(round_i(start * 64) * 0.25),
-                   (int)(round_i(span * 64) * 0.25));
+        const int a = (int)(round_i(start * 64) * 0.25), alen = (int)(round_i(span * 64) * 0.25);
+        if (keep && pr >= 1 && 2 * pr <= kmax && x0 >= 2 && y0 >= 2 && x0 <= kx1 && y0 <= ky1 &&
+            std::abs(a) < (1 << 23) && std::abs(alen) < (1 << 23)) {
+            const uint64_t key =
+                ((uint64_t)(2 * pr) << 48) | ((uint64_t)(a & 0xffffff) << 24) | (uint64_t)(alen & 0xffffff);
+            kept_arc &k = kept[key];
+            if (k.seen++ == 1) {
+                const int d = 2 * pr;
+                kept_pixels(pt, d, d, 4, [&](QPainter &sp) { sp.drawArc(4, 4, d, d, a, alen); }, &k.px);
+            }
+            if (k.seen > 1) {
+                for (const QPoint &q : k.px)
+                    points.emplace_back((int)x0 + q.x(), (int)y0 + q.y());
+                continue;
+            }
+        }
+        pt.drawArc((int)x0, (int)y0, 2 * pr, 2 * pr, a, alen);
+    }
+    if (!points.empty()) {
+        const Qt::BGMode mode = pt.backgroundMode();
+        pt.setBackgroundMode(Qt::TransparentMode);
+        pt.drawPoints(points.data(), (int)points.size());
+        pt.setBackgroundMode(mode);
     }
     end_pass(&p);
     GEN_RAISE(status);
