@@ -93,22 +93,76 @@ static void free_pending(gen_2d_indx_struc *indx)
     indx->alloc_b_unsort = 0;
 }
 
+/* Sorts the entries into their groups, each group by start and then by extent
+ * and item (entries past the last group stay at the end by extent and item),
+ * and records where each group begins. The order is total: the entries are
+ * put in item order, then sorted stably by one packed key of group, start and
+ * extent (a byte at a time from the lowest, unless they are few). */
 static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
 {
-    int n = indx->num_index;
-    std::sort(arr, arr + n, [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) {
-        return a.d != b.d ? a.d < b.d : a.ind < b.ind;
-    });
+    struct keyed {
+        uint64_t key;
+        int pos;
+    };
+    const int n = indx->num_index, ng = indx->num_d_groups;
+    static std::vector<keyed> keys, spare;
+    static std::vector<gen_2d_b_ind_struc> copy;
+    keys.resize((size_t)n);
+    spare.resize((size_t)n);
+    bool up = true, down = true;
+    for (int i = 1; i < n; i++) {
+        up = up && arr[i - 1].ind < arr[i].ind;
+        down = down && arr[i - 1].ind > arr[i].ind;
+    }
+    for (int i = 0; i < n; i++)
+        keys[(size_t)i].pos = down && !up ? n - 1 - i : i;
+    if (!up && !down && indx->alloc_b <= 4 * n + 1024) {
+        /* item numbers are below alloc_b and each is used once */
+        static std::vector<int> at;
+        at.assign((size_t)indx->alloc_b, -1);
+        for (int i = 0; i < n; i++)
+            at[(size_t)arr[i].ind] = i;
+        int k = 0;
+        for (int v : at)
+            if (v >= 0)
+                keys[(size_t)k++].pos = v;
+    } else if (!up && !down) {
+        std::sort(keys.begin(), keys.end(),
+                  [arr](const keyed &a, const keyed &b) { return arr[a.pos].ind < arr[b.pos].ind; });
+    }
+    uint64_t any = 0;
+    for (int i = 0; i < n; i++) {
+        const gen_2d_b_ind_struc &e = arr[keys[(size_t)i].pos];
+        const uint64_t g = (uint64_t)group_of(indx, groups, e.d);
+        const uint64_t start = g < (uint64_t)ng ? (uint64_t)(e.start + 32768) : 0;
+        keys[(size_t)i].key = g << 32 | start << 16 | e.d;
+        any |= keys[(size_t)i].key;
+    }
+    if (n < 256) /* few entries: a merge sort costs less than the byte passes */
+        std::stable_sort(keys.begin(), keys.end(), [](const keyed &a, const keyed &b) { return a.key < b.key; });
+    for (int shift = 0; n >= 256 && shift < 64 && (any >> shift) != 0; shift += 8) {
+        size_t count[257] = {};
+        for (int i = 0; i < n; i++)
+            count[((keys[(size_t)i].key >> shift) & 0xFF) + 1]++;
+        if (n == 0 || count[((keys[0].key >> shift) & 0xFF) + 1] == (size_t)n)
+            continue; /* one value of this byte throughout */
+        for (int v = 0; v < 256; v++)
+            count[v + 1] += count[v];
+        for (int i = 0; i < n; i++)
+            spare[count[(keys[(size_t)i].key >> shift) & 0xFF]++] = keys[(size_t)i];
+        keys.swap(spare);
+    }
+    copy.assign(arr, arr + n);
+    for (int i = 0; i < n; i++)
+        arr[i] = copy[(size_t)keys[(size_t)i].pos];
     int pos = 0;
-    for (int g = 0; g < indx->num_d_groups; g++) {
+    for (int g = 0; g < ng; g++) {
         int start = pos;
-        while (pos < n && arr[pos].d <= groups[g].d_max)
+        while (pos < n && (int)(keys[(size_t)pos].key >> 32) == g)
             pos++;
         groups[g].b_ind_start = start;
         groups[g].num = pos - start;
         groups[g].num_new = 0;
-        std::stable_sort(arr + start, arr + pos,
-                         [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
     }
 }
 
