@@ -166,6 +166,31 @@ static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_
     }
 }
 
+/* The highest end (start + extent) of the bucket entries of each run of 16
+ * entries of both arrays: a query passes over a run that ends before its low
+ * side at once. */
+#define BLOCK_SHIFT 4
+static int block_ends(gen_2d_indx_struc *indx)
+{
+    const int n = indx->num_index, nb = (n + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT;
+    if (nb > indx->alloc_block_end) {
+        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), nb));
+        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), nb));
+        indx->alloc_block_end = nb;
+    }
+    const gen_2d_b_ind_struc *arrs[2] = {indx->b_ind_x, indx->b_ind_y};
+    int *ends[2] = {indx->block_end_x, indx->block_end_y};
+    for (int a = 0; a < 2; a++)
+        for (int b = 0; b < nb; b++) {
+            const int lo = b << BLOCK_SHIFT, hi = std::min(n, lo + (1 << BLOCK_SHIFT));
+            int end = arrs[a][lo].start + arrs[a][lo].d;
+            for (int k = lo + 1; k < hi; k++)
+                end = std::max(end, arrs[a][k].start + arrs[a][k].d);
+            ends[a][b] = end;
+        }
+    return E_OK;
+}
+
 static int first_sort(gen_2d_indx_struc *indx)
 {
     int cap = indx->param.alloc_unsort_step + indx->num_b_unsort;
@@ -188,6 +213,7 @@ static int first_sort(gen_2d_indx_struc *indx)
     indx->num_index = n;
     cut_groups(indx, indx->b_ind_x, indx->d_group_x);
     cut_groups(indx, indx->b_ind_y, indx->d_group_y);
+    GEN_RAISE(block_ends(indx));
     reset_memory(indx);
     free_pending(indx);
     indx->num_sorts = 1;
@@ -267,6 +293,7 @@ static int merge(gen_2d_indx_struc *indx)
     merge_axis(indx, indx->b_ind_y, indx->d_group_y, fy);
     reset_memory(indx);
     indx->num_index += used;
+    GEN_RAISE(block_ends(indx));
     free_pending(indx);
     indx->num_sorts++;
     new_version(indx);
@@ -477,6 +504,7 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
         bool on_x = x2 - x1 < y2 - y1;
         gen_2d_b_ind_struc *arr = on_x ? indx->b_ind_x : indx->b_ind_y;
         gen_2d_group_struc *groups = on_x ? indx->d_group_x : indx->d_group_y;
+        const int *block_end = on_x ? indx->block_end_x : indx->block_end_y;
         int lo = on_x ? x1 : y1, hi = on_x ? x2 : y2;
         int olo = on_x ? y1 : x1, ohi = on_x ? y2 : x2;
         for (int g = 0; g < indx->num_d_groups; g++) {
@@ -495,7 +523,17 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
             }
             int reach = lo - grp->d_max;
             for (int k = p; k >= 0; k--) {
-                const gen_2d_b_ind_struc *e = &arr[start + k];
+                const int at = start + k;
+                if (block_end[at >> BLOCK_SHIFT] < lo) {
+                    /* the entries of this run down to the group's first end
+                     * before lo: none is reported */
+                    const int k0 = std::max(0, ((at >> BLOCK_SHIFT) << BLOCK_SHIFT) - start);
+                    if (arr[start + k0].start < reach)
+                        break;
+                    k = k0;
+                    continue;
+                }
+                const gen_2d_b_ind_struc *e = &arr[at];
                 if (e->min > ohi || e->max < olo || lo - e->start > e->d) {
                     if (e->start < reach)
                         break;
@@ -601,8 +639,8 @@ int gen__2d_clear(int id)
 
 static void free_arrays(gen_2d_indx_struc *indx)
 {
-    void *arrs[] = {indx->b_ind_x, indx->b_ind_y, indx->b_array, indx->d_group_x, indx->d_group_y,
-                    indx->b_unsort_array};
+    void *arrs[] = {indx->b_ind_x,   indx->b_ind_y,        indx->b_array,     indx->d_group_x,
+                    indx->d_group_y, indx->b_unsort_array, indx->block_end_x, indx->block_end_y};
     for (void *a : arrs)
         if (a != NULL)
             GEN_FREE(a);
@@ -668,9 +706,11 @@ int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p)
     long fixed = (long)sizeof(gen_2d_indx_struc) + (long)sizeof(gen_2d_b_struc) * indx->alloc_b +
                  2L * (long)sizeof(gen_2d_group_struc) * indx->num_d_groups;
     *mem_alloc_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->alloc_index +
-                   (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort;
+                   (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort +
+                   2L * (long)sizeof(int) * indx->alloc_block_end;
     *mem_used_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->num_index +
-                  (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort;
+                  (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort +
+                  2L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT);
     return E_OK;
 }
 
@@ -696,6 +736,8 @@ int gen__2d_copy(int id, int *new_id_p)
     dst->b_array = NULL;
     dst->d_group_x = dst->d_group_y = NULL;
     dst->b_unsort_array = NULL;
+    dst->block_end_x = dst->block_end_y = NULL;
+    dst->alloc_block_end = 0;
     dst->busy = 1;
     new_version(dst);
     int st = E_OK;
@@ -717,6 +759,8 @@ int gen__2d_copy(int id, int *new_id_p)
     if (st == E_OK)
         st = copy_array((void **)&dst->b_unsort_array, src->b_unsort_array,
                         sizeof(gen_2d_unsort_struc) * (size_t)src->alloc_b_unsort);
+    if (st == E_OK)
+        st = block_ends(dst);
     if (st != E_OK) {
         free_arrays(dst);
         return st;
