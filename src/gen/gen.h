@@ -1432,6 +1432,8 @@ struct gen_2d_indx_struc {
     int num_b_unsort, alloc_b_unsort;
     uint16_t query_stamp;
     uint64_t version; /* changes whenever what a query finds or its order may change */
+    int *block_end_x, *block_end_y; /* per 16 bucket entries the highest start + extent among them */
+    int alloc_block_end;
 };
 
 struct gen_2d_info_struc {

@@ -93,23 +93,102 @@ static void free_pending(gen_2d_indx_struc *indx)
     indx->alloc_b_unsort = 0;
 }
 
+/* Sorts the entries into their groups, each group by start and then by extent
+ * and item (entries past the last group stay at the end by extent and item),
+ * and records where each group begins. The order is total: the entries are
+ * put in item order, then sorted stably by one packed key of group, start and
+ * extent (a byte at a time from the lowest, unless they are few). */
 static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
 {
-    int n = indx->num_index;
-    std::sort(arr, arr + n, [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) {
-        return a.d != b.d ? a.d < b.d : a.ind < b.ind;
-    });
+    struct keyed {
+        uint64_t key;
+        int pos;
+    };
+    const int n = indx->num_index, ng = indx->num_d_groups;
+    static std::vector<keyed> keys, spare;
+    static std::vector<gen_2d_b_ind_struc> copy;
+    keys.resize((size_t)n);
+    spare.resize((size_t)n);
+    bool up = true, down = true;
+    for (int i = 1; i < n; i++) {
+        up = up && arr[i - 1].ind < arr[i].ind;
+        down = down && arr[i - 1].ind > arr[i].ind;
+    }
+    for (int i = 0; i < n; i++)
+        keys[(size_t)i].pos = down && !up ? n - 1 - i : i;
+    if (!up && !down && indx->alloc_b <= 4 * n + 1024) {
+        /* item numbers are below alloc_b and each is used once */
+        static std::vector<int> at;
+        at.assign((size_t)indx->alloc_b, -1);
+        for (int i = 0; i < n; i++)
+            at[(size_t)arr[i].ind] = i;
+        int k = 0;
+        for (int v : at)
+            if (v >= 0)
+                keys[(size_t)k++].pos = v;
+    } else if (!up && !down) {
+        std::sort(keys.begin(), keys.end(),
+                  [arr](const keyed &a, const keyed &b) { return arr[a.pos].ind < arr[b.pos].ind; });
+    }
+    uint64_t any = 0;
+    for (int i = 0; i < n; i++) {
+        const gen_2d_b_ind_struc &e = arr[keys[(size_t)i].pos];
+        const uint64_t g = (uint64_t)group_of(indx, groups, e.d);
+        const uint64_t start = g < (uint64_t)ng ? (uint64_t)(e.start + 32768) : 0;
+        keys[(size_t)i].key = g << 32 | start << 16 | e.d;
+        any |= keys[(size_t)i].key;
+    }
+    if (n < 256) /* few entries: a merge sort costs less than the byte passes */
+        std::stable_sort(keys.begin(), keys.end(), [](const keyed &a, const keyed &b) { return a.key < b.key; });
+    for (int shift = 0; n >= 256 && shift < 64 && (any >> shift) != 0; shift += 8) {
+        size_t count[257] = {};
+        for (int i = 0; i < n; i++)
+            count[((keys[(size_t)i].key >> shift) & 0xFF) + 1]++;
+        if (n == 0 || count[((keys[0].key >> shift) & 0xFF) + 1] == (size_t)n)
+            continue; /* one value of this byte throughout */
+        for (int v = 0; v < 256; v++)
+            count[v + 1] += count[v];
+        for (int i = 0; i < n; i++)
+            spare[count[(keys[(size_t)i].key >> shift) & 0xFF]++] = keys[(size_t)i];
+        keys.swap(spare);
+    }
+    copy.assign(arr, arr + n);
+    for (int i = 0; i < n; i++)
+        arr[i] = copy[(size_t)keys[(size_t)i].pos];
     int pos = 0;
-    for (int g = 0; g < indx->num_d_groups; g++) {
+    for (int g = 0; g < ng; g++) {
         int start = pos;
-        while (pos < n && arr[pos].d <= groups[g].d_max)
+        while (pos < n && (int)(keys[(size_t)pos].key >> 32) == g)
             pos++;
         groups[g].b_ind_start = start;
         groups[g].num = pos - start;
         groups[g].num_new = 0;
-        std::stable_sort(arr + start, arr + pos,
-                         [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
     }
+}
+
+/* The highest end (start + extent) of the bucket entries of each run of 16
+ * entries of both arrays: a query passes over a run that ends before its low
+ * side at once. */
+#define BLOCK_SHIFT 4
+static int block_ends(gen_2d_indx_struc *indx)
+{
+    const int n = indx->num_index, nb = (n + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT;
+    if (nb > indx->alloc_block_end) {
+        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), nb));
+        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), nb));
+        indx->alloc_block_end = nb;
+    }
+    const gen_2d_b_ind_struc *arrs[2] = {indx->b_ind_x, indx->b_ind_y};
+    int *ends[2] = {indx->block_end_x, indx->block_end_y};
+    for (int a = 0; a < 2; a++)
+        for (int b = 0; b < nb; b++) {
+            const int lo = b << BLOCK_SHIFT, hi = std::min(n, lo + (1 << BLOCK_SHIFT));
+            int end = arrs[a][lo].start + arrs[a][lo].d;
+            for (int k = lo + 1; k < hi; k++)
+                end = std::max(end, arrs[a][k].start + arrs[a][k].d);
+            ends[a][b] = end;
+        }
+    return E_OK;
 }
 
 static int first_sort(gen_2d_indx_struc *indx)
@@ -134,6 +213,7 @@ static int first_sort(gen_2d_indx_struc *indx)
     indx->num_index = n;
     cut_groups(indx, indx->b_ind_x, indx->d_group_x);
     cut_groups(indx, indx->b_ind_y, indx->d_group_y);
+    GEN_RAISE(block_ends(indx));
     reset_memory(indx);
     free_pending(indx);
     indx->num_sorts = 1;
@@ -213,6 +293,7 @@ static int merge(gen_2d_indx_struc *indx)
     merge_axis(indx, indx->b_ind_y, indx->d_group_y, fy);
     reset_memory(indx);
     indx->num_index += used;
+    GEN_RAISE(block_ends(indx));
     free_pending(indx);
     indx->num_sorts++;
     new_version(indx);
@@ -423,6 +504,7 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
         bool on_x = x2 - x1 < y2 - y1;
         gen_2d_b_ind_struc *arr = on_x ? indx->b_ind_x : indx->b_ind_y;
         gen_2d_group_struc *groups = on_x ? indx->d_group_x : indx->d_group_y;
+        const int *block_end = on_x ? indx->block_end_x : indx->block_end_y;
         int lo = on_x ? x1 : y1, hi = on_x ? x2 : y2;
         int olo = on_x ? y1 : x1, ohi = on_x ? y2 : x2;
         for (int g = 0; g < indx->num_d_groups; g++) {
@@ -441,7 +523,17 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
             }
             int reach = lo - grp->d_max;
             for (int k = p; k >= 0; k--) {
-                const gen_2d_b_ind_struc *e = &arr[start + k];
+                const int at = start + k;
+                if (block_end[at >> BLOCK_SHIFT] < lo) {
+                    /* the entries of this run down to the group's first end
+                     * before lo: none is reported */
+                    const int k0 = std::max(0, ((at >> BLOCK_SHIFT) << BLOCK_SHIFT) - start);
+                    if (arr[start + k0].start < reach)
+                        break;
+                    k = k0;
+                    continue;
+                }
+                const gen_2d_b_ind_struc *e = &arr[at];
                 if (e->min > ohi || e->max < olo || lo - e->start > e->d) {
                     if (e->start < reach)
                         break;
@@ -547,8 +639,8 @@ int gen__2d_clear(int id)
 
 static void free_arrays(gen_2d_indx_struc *indx)
 {
-    void *arrs[] = {indx->b_ind_x, indx->b_ind_y, indx->b_array, indx->d_group_x, indx->d_group_y,
-                    indx->b_unsort_array};
+    void *arrs[] = {indx->b_ind_x,   indx->b_ind_y,        indx->b_array,     indx->d_group_x,
+                    indx->d_group_y, indx->b_unsort_array, indx->block_end_x, indx->block_end_y};
     for (void *a : arrs)
         if (a != NULL)
             GEN_FREE(a);
@@ -614,9 +706,11 @@ int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p)
     long fixed = (long)sizeof(gen_2d_indx_struc) + (long)sizeof(gen_2d_b_struc) * indx->alloc_b +
                  2L * (long)sizeof(gen_2d_group_struc) * indx->num_d_groups;
     *mem_alloc_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->alloc_index +
-                   (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort;
+                   (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort +
+                   2L * (long)sizeof(int) * indx->alloc_block_end;
     *mem_used_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->num_index +
-                  (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort;
+                  (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort +
+                  2L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT);
     return E_OK;
 }
 
@@ -642,6 +736,8 @@ int gen__2d_copy(int id, int *new_id_p)
     dst->b_array = NULL;
     dst->d_group_x = dst->d_group_y = NULL;
     dst->b_unsort_array = NULL;
+    dst->block_end_x = dst->block_end_y = NULL;
+    dst->alloc_block_end = 0;
     dst->busy = 1;
     new_version(dst);
     int st = E_OK;
@@ -663,6 +759,8 @@ int gen__2d_copy(int id, int *new_id_p)
     if (st == E_OK)
         st = copy_array((void **)&dst->b_unsort_array, src->b_unsort_array,
                         sizeof(gen_2d_unsort_struc) * (size_t)src->alloc_b_unsort);
+    if (st == E_OK)
+        st = block_ends(dst);
     if (st != E_OK) {
         free_arrays(dst);
         return st;

@@ -99,6 +99,29 @@ TEST_F(bucket_index, query_matches_brute_force)
     EXPECT_GT(info.num_sorts, 2); /* first sort plus merges were exercised */
 }
 
+/* Many thin rows, as the strokes of a fill, asked for boxes whose low side is
+ * the very end of some rows: runs of rows ending below the box are passed
+ * over, a row ending on its side is found. */
+TEST_F(bucket_index, rows_ending_on_the_low_side_are_found)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(-1500, 1500), len(0, 400), thick(0, 1), tall(0, 30);
+    int next = 0;
+    for (int y = 0; y < 300; y++)
+        for (int k = 0; k < 8; k++) {
+            const int x1 = x(rng), y2 = y + (k == 0 ? tall(rng) : thick(rng));
+            add(next++, {x1, y, x1 + len(rng), y2, true});
+            add(next++, {y, x1, y2, x1 + len(rng), true}); /* the same turned */
+        }
+    for (int y = 0; y < 330; y += 3) {
+        SCOPED_TRACE(y);
+        ASSERT_EQ(query(-1600, y, 1600, y), brute(-1600, y, 1600, y));
+        ASSERT_EQ(query(-200, y, 200, y + 2), brute(-200, y, 200, y + 2));
+        ASSERT_EQ(query(y, -1600, y, 1600), brute(y, -1600, y, 1600));
+        ASSERT_EQ(query(y, -200, y + 2, 200), brute(y, -200, y + 2, 200));
+    }
+}
+
 TEST_F(bucket_index, small_index_is_never_sorted)
 {
     std::mt19937 rng(11);
