@@ -399,91 +399,87 @@ TEST(gui_x, small_circles_in_one_call_draw_as_the_general_path)
     EXPECT_TRUE(fast.image() == general.image());
 }
 
-/* Ellipses of two to twenty pixels across at fractional positions over a
- * large picture, up to its edges: the array call, which lays small ones
- * down from a kept ellipse of their box size, gives the pixels of the
- * painter's own ellipses (the same call under a clip around the whole
- * picture, which draws each one), filled or outlined, under copy and OR. */
+/* A centre of the i-th of many small shapes spread at fractional positions
+ * over a 140,000 x 120,000 picture box, from just off it to just past it. */
+mat_point_struc spread_centre(int i)
+{
+    return {(i * 7919) % 141000 - 500 + i % 13, (i * 6007) % 121000 - 500 + i % 17};
+}
+
+/* Draws one array call of shapes over that box into a picture as it comes
+ * and into one under a clip around the whole picture, which makes the
+ * painter draw each shape itself, under the raster operation: something is
+ * drawn and the two pictures agree. */
+void expect_drawn_as_one_by_one(int rop, int (*draw)(int gd, const mat_shape_struc *shapes, int num),
+                                const std::vector<mat_shape_struc> &shapes)
+{
+    const int box[4] = {0, 0, 140000, 120000};
+    Pix fast(1400, 1200), each(1400, 1200), blank(1400, 1200);
+    for (Pix *p : {&fast, &each, &blank}) {
+        gui__x_set_limits(p->gd, box);
+        gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
+        gui__x_set_fg_color(p->gd, WHITE);
+        static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(rop);
+    }
+    ASSERT_EQ(gui__x_set_clip(each.gd, -20000, -20000, 180000, 160000), 0);
+    ASSERT_EQ(draw(fast.gd, shapes.data(), (int)shapes.size()), 0);
+    ASSERT_EQ(draw(each.gd, shapes.data(), (int)shapes.size()), 0);
+    EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
+    EXPECT_TRUE(fast.image() == each.image());
+}
+
+/* Ellipses of two to twenty pixels across, up to the picture's edges: the
+ * array call, which lays small ones down from a kept ellipse of their box
+ * size, gives the pixels of the painter's own ellipses, filled or outlined,
+ * under copy and OR. */
 TEST(gui_x, small_ellipses_in_one_call_draw_as_the_painter_does)
 {
     const struct {
         const char *id;
         int rop;
-        bool fill;
-    } cases[] = {{"copy, filled", ZROP_COPY, true}, {"or, filled", ZROP_OR, true}, {"copy, outlined", ZROP_COPY, false}};
-    const int box[4] = {0, 0, 140000, 120000};
+        int (*draw)(int, const mat_shape_struc *, int);
+    } cases[] = {{"copy, filled", ZROP_COPY, gui__x_fill_circles},
+                 {"or, filled", ZROP_OR, gui__x_fill_circles},
+                 {"copy, outlined", ZROP_COPY, gui__x_draw_circles}};
     std::vector<mat_shape_struc> circles;
     for (int i = 0; i < 3000; i++) {
         mat_shape_struc s;
         std::memset(&s, 0, sizeof s);
         s.type = MAT_SHAPE_CIRCLE;
-        /* the edges met too: centres from just off the picture to just past it */
-        s.s.circle.pc = {(i * 7919) % 141000 - 500 + i % 13, (i * 6007) % 121000 - 500 + i % 17};
+        s.s.circle.pc = spread_centre(i);
         s.s.circle.r = 80 + (i * 37) % 950;
         circles.push_back(s);
     }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        Pix fast(1400, 1200), each(1400, 1200), blank(1400, 1200);
-        for (Pix *p : {&fast, &each, &blank}) {
-            gui__x_set_limits(p->gd, box);
-            gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
-            gui__x_set_fg_color(p->gd, WHITE);
-            static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(c.rop);
-        }
-        ASSERT_EQ(gui__x_set_clip(each.gd, -20000, -20000, 180000, 160000), 0);
-        auto draw = [&](Pix &p) {
-            return c.fill ? gui__x_fill_circles(p.gd, circles.data(), (int)circles.size())
-                          : gui__x_draw_circles(p.gd, circles.data(), (int)circles.size());
-        };
-        ASSERT_EQ(draw(fast), 0);
-        ASSERT_EQ(draw(each), 0);
-        EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
-        EXPECT_TRUE(fast.image() == each.image());
+        expect_drawn_as_one_by_one(c.rop, c.draw, circles);
     }
 }
 
-/* Arcs of a few box sizes and angles, many of each, at fractional
- * positions over a large picture up to its edges: the array call, which
- * lays an arc it met before down from the pixels of the first, gives the
- * pixels of the painter's own arcs (the same call under a clip around the
- * whole picture, which draws each one), under copy and OR. */
+/* Arcs of a few box sizes and angles, many of each, up to the picture's
+ * edges: the array call, which lays an arc it met before down from the
+ * pixels of the first, gives the pixels of the painter's own arcs, under
+ * copy and OR. */
 TEST(gui_x, repeated_small_arcs_in_one_call_draw_as_the_painter_does)
 {
-    const struct {
-        const char *id;
-        int rop;
-    } cases[] = {{"copy", ZROP_COPY}, {"or", ZROP_OR}};
-    const int box[4] = {0, 0, 140000, 120000};
     const int radii[4] = {150, 400, 900, 1700};
     std::vector<mat_shape_struc> arcs;
     for (int i = 0; i < 3000; i++) {
         mat_shape_struc s;
         std::memset(&s, 0, sizeof s);
         s.type = MAT_SHAPE_ARC;
-        const int cx = (i * 7919) % 141000 - 500 + i % 13, cy = (i * 6007) % 121000 - 500 + i % 17;
+        const mat_point_struc pc = spread_centre(i);
         const int r = radii[i % 4];
         const double a1 = (i % 8) * 0.7853981633974483, a2 = a1 + (1 + i % 5) * 0.7853981633974483;
-        s.s.curve.pc = {cx, cy};
-        s.s.curve.ps = {cx + (int)std::lround(r * std::cos(a1)), cy + (int)std::lround(r * std::sin(a1))};
-        s.s.curve.pe = {cx + (int)std::lround(r * std::cos(a2)), cy + (int)std::lround(r * std::sin(a2))};
+        s.s.curve.pc = pc;
+        s.s.curve.ps = {pc.x + (int)std::lround(r * std::cos(a1)), pc.y + (int)std::lround(r * std::sin(a1))};
+        s.s.curve.pe = {pc.x + (int)std::lround(r * std::cos(a2)), pc.y + (int)std::lround(r * std::sin(a2))};
         s.s.curve.flags = i % 3 == 0 ? MAT_CURVE_CW : 0;
         arcs.push_back(s);
     }
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.id);
-        Pix fast(1400, 1200), each(1400, 1200), blank(1400, 1200);
-        for (Pix *p : {&fast, &each, &blank}) {
-            gui__x_set_limits(p->gd, box);
-            gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
-            gui__x_set_fg_color(p->gd, WHITE);
-            static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(c.rop);
-        }
-        ASSERT_EQ(gui__x_set_clip(each.gd, -20000, -20000, 180000, 160000), 0);
-        ASSERT_EQ(gui__x_draw_arcs(fast.gd, arcs.data(), (int)arcs.size()), 0);
-        ASSERT_EQ(gui__x_draw_arcs(each.gd, arcs.data(), (int)arcs.size()), 0);
-        EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
-        EXPECT_TRUE(fast.image() == each.image());
+    for (int rop : {ZROP_COPY, ZROP_OR}) {
+        SCOPED_TRACE(rop == ZROP_COPY ? "copy" : "or");
+        expect_drawn_as_one_by_one(rop, gui__x_draw_arcs, arcs);
     }
 }
 
