@@ -151,35 +151,30 @@ bool keepable(const ZDraw *d, const QPainter &pt)
            pt.device() != nullptr;
 }
 
-/* The pixels the painter's own ellipse sets in a box of a few pixels, kept
- * per box size for one array call: drawn once into a picture of their own
- * with the pass's pen, fill and modes, then laid down as points wherever
- * the call meets a box of that size. The painter strokes and fills such an
- * ellipse as a path of curves, a long way for a few pixels. */
-struct ellipse_stamps {
-    static const int MAX = 16;
-    std::vector<QPoint> px[MAX + 1][MAX + 1];
-    bool made[MAX + 1][MAX + 1] = {};
+/* The pixels the painter sets for small shapes, kept per shape key for one
+ * array call: the painter strokes and fills a small ellipse or arc as a
+ * path of curves, a long way for a few pixels. A shape is drawn once into a
+ * picture of its own with the pass's pen, fill and modes when the call
+ * meets its key for the keep_at-th time, and from then on goes down as
+ * those points. */
+struct kept_shapes {
+    struct rec {
+        int seen = 0;
+        std::vector<QPoint> px;
+    };
+    std::unordered_map<uint64_t, rec> map;
 
-    /* forgets every kept ellipse (the next pass may draw others) */
-    void reset(void)
+    /* The kept pixels of the key's shape, drawn by draw in a w x h box at
+     * (4, 4); null while the painter is to draw the shape itself. */
+    template <class F>
+    const std::vector<QPoint> *of(const QPainter &pt, uint64_t key, int keep_at, int w, int h, F draw)
     {
-        for (int w = 0; w <= MAX; w++)
-            for (int h = 0; h <= MAX; h++)
-                if (made[w][h]) {
-                    px[w][h].clear();
-                    made[w][h] = false;
-                }
-    }
-
-    const std::vector<QPoint> &of(const QPainter &pt, int w, int h)
-    {
-        std::vector<QPoint> &v = px[w][h];
-        if (made[w][h])
-            return v;
-        made[w][h] = true;
-        kept_pixels(pt, w, h, 4, [&](QPainter &sp) { sp.drawEllipse(4, 4, w, h); }, &v);
-        return v;
+        rec &r = map[key];
+        if (++r.seen < keep_at)
+            return nullptr;
+        if (r.seen == keep_at)
+            kept_pixels(pt, w, h, 4, draw, &r.px);
+        return &r.px;
     }
 };
 
@@ -241,8 +236,7 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
          * own pixels of a point or a line either way but strokes them one by
          * one as paths while it is on. */
         const QBrush &pen_brush = pt.pen().brush();
-        const bool batch =
-            p.d->rasterOp != ZROP_XOR && pen_brush.style() == Qt::SolidPattern && pen_brush.isOpaque();
+        const bool batch = p.d->rasterOp != ZROP_XOR && pen_brush.style() == Qt::SolidPattern && pen_brush.isOpaque();
         const bool one_colour =
             !fill || (pt.brush().style() == Qt::SolidPattern && pt.brush().color() == pen_brush.color());
         const bool defer = batch && one_colour && pt.pen().style() == Qt::SolidLine;
@@ -251,11 +245,11 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
          * its kept pixels, with a pen that draws a point as one pixel and
          * nothing that moves or cuts the drawing. */
         const bool stamp = defer && keepable(p.d, pt);
-        const int sx1 = stamp ? pt.device()->width() - ellipse_stamps::MAX - 3 : 0;
-        const int sy1 = stamp ? pt.device()->height() - ellipse_stamps::MAX - 3 : 0;
-        static ellipse_stamps stamps;
-        if (stamp)
-            stamps.reset();
+        const int smax = 16;
+        const int sx1 = stamp ? pt.device()->width() - smax - 3 : 0;
+        const int sy1 = stamp ? pt.device()->height() - smax - 3 : 0;
+        static kept_shapes stamps;
+        stamps.map.clear();
         std::vector<QPoint> &points = scratch_points();
         std::vector<QLine> &lines = scratch_lines();
         if (batch)
@@ -290,9 +284,10 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                     pt.drawPoint(x0, y0);
             } else if (pw >= 2 && ph > 1) {
                 flush(false);
-                if (stamp && pw <= ellipse_stamps::MAX && ph <= ellipse_stamps::MAX && x0 >= 2 && y0 >= 2 &&
-                    x0 <= sx1 && y0 <= sy1) {
-                    for (const QPoint &q : stamps.of(pt, pw, ph))
+                if (stamp && pw <= smax && ph <= smax && x0 >= 2 && y0 >= 2 && x0 <= sx1 && y0 <= sy1) {
+                    const uint64_t key = ((uint64_t)pw << 8) | (uint64_t)ph;
+                    for (const QPoint &q :
+                         *stamps.of(pt, key, 1, pw, ph, [&](QPainter &sp) { sp.drawEllipse(4, 4, pw, ph); }))
                         points.emplace_back(x0 + q.x(), y0 + q.y());
                 } else {
                     pt.drawEllipse(x0, y0, pw, ph);
@@ -360,8 +355,7 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                 px2 = px1;
             if (y1 == y2)
                 py2 = py1;
-            if (any_over16(ax, ay, bx, by) &&
-                gui__x_clip_segment(&px1, &py1, &px2, &py2) != E_OK)
+            if (any_over16(ax, ay, bx, by) && gui__x_clip_segment(&px1, &py1, &px2, &py2) != E_OK)
                 continue;
             lines.push_back(QLine((int)px1, (int)py1, (int)px2, (int)py2));
         }
@@ -410,12 +404,8 @@ int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shape
      * call met before goes down as the points of the pixels the painter set
      * for the first (kept then): the painter strokes each arc as a path of
      * curves, a long way for a few pixels. The points go at the end. */
-    struct kept_arc {
-        int seen = 0;
-        std::vector<QPoint> px;
-    };
-    static std::unordered_map<uint64_t, kept_arc> kept;
-    kept.clear();
+    static kept_shapes kept;
+    kept.map.clear();
     const bool keep = keepable(p.d, pt);
     const int kmax = 32;
     const int kx1 = keep ? pt.device()->width() - kmax - 3 : 0, ky1 = keep ? pt.device()->height() - kmax - 3 : 0;
@@ -457,13 +447,11 @@ int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shape
             std::abs(a) < (1 << 23) && std::abs(alen) < (1 << 23)) {
             const uint64_t key =
                 ((uint64_t)(2 * pr) << 48) | ((uint64_t)(a & 0xffffff) << 24) | (uint64_t)(alen & 0xffffff);
-            kept_arc &k = kept[key];
-            if (k.seen++ == 1) {
-                const int d = 2 * pr;
-                kept_pixels(pt, d, d, 4, [&](QPainter &sp) { sp.drawArc(4, 4, d, d, a, alen); }, &k.px);
-            }
-            if (k.seen > 1) {
-                for (const QPoint &q : k.px)
+            const int d = 2 * pr;
+            const std::vector<QPoint> *kept_px =
+                kept.of(pt, key, 2, d, d, [&](QPainter &sp) { sp.drawArc(4, 4, d, d, a, alen); });
+            if (kept_px) {
+                for (const QPoint &q : *kept_px)
                     points.emplace_back((int)x0 + q.x(), (int)y0 + q.y());
                 continue;
             }
