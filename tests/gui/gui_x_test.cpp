@@ -369,13 +369,56 @@ TEST(gui_x, tiny_circles_in_one_call_draw_as_one_call_each)
     }
 }
 
+/* A centre of the i-th of many small shapes spread at fractional positions
+ * over a 140,000 x 120,000 picture box, from just off it to just past it. */
+mat_point_struc spread_centre(int i)
+{
+    return {(i * 7919) % 141000 - 500 + i % 13, (i * 6007) % 121000 - 500 + i % 17};
+}
+
+/* A picture of w x h pixels over a box of model units. */
+struct picture_geom {
+    int w, h;
+    int box[4];
+};
+const picture_geom large_picture = {1400, 1200, {0, 0, 140000, 120000}};
+
+/* Draws one array call of shapes into a picture as it comes and into one
+ * that one_by_one (called with 1 before the drawing, 0 after) makes the
+ * painter draw each shape itself, under the raster operation: something is
+ * drawn and the two pictures agree. */
+void expect_drawn_as_one_by_one(const picture_geom &g, int rop,
+                                int (*draw)(int gd, const mat_shape_struc *shapes, int num),
+                                const std::vector<mat_shape_struc> &shapes, int (*one_by_one)(int gd, int on))
+{
+    Pix fast(g.w, g.h), each(g.w, g.h), blank(g.w, g.h);
+    for (Pix *p : {&fast, &each, &blank}) {
+        gui__x_set_limits(p->gd, g.box);
+        gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
+        gui__x_set_fg_color(p->gd, WHITE);
+        static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(rop);
+    }
+    ASSERT_EQ(one_by_one(each.gd, 1), 0);
+    ASSERT_EQ(draw(fast.gd, shapes.data(), (int)shapes.size()), 0);
+    ASSERT_EQ(draw(each.gd, shapes.data(), (int)shapes.size()), 0);
+    ASSERT_EQ(one_by_one(each.gd, 0), 0);
+    EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
+    EXPECT_TRUE(fast.image() == each.image());
+}
+
+/* A clip around the whole large picture, which makes the painter draw each
+ * shape itself. */
+int clip_around(int gd, int on)
+{
+    return on ? gui__x_set_clip(gd, -20000, -20000, 180000, 160000) : 0;
+}
+
 /* Circles of one to three pixels (points, short lines both ways, small
  * ellipses) at fractional pixel positions: the array call gives the pixels
  * of the general path, which draws each circle by itself with the fill
  * state (the array path is left when the drawing clips to the window). */
 TEST(gui_x, small_circles_in_one_call_draw_as_the_general_path)
 {
-    const int box[4] = {0, 0, 2000, 1200};
     std::vector<mat_shape_struc> circles;
     for (int i = 0; i < 400; i++) {
         mat_shape_struc s;
@@ -385,47 +428,8 @@ TEST(gui_x, small_circles_in_one_call_draw_as_the_general_path)
         s.s.circle.r = 4 + i % 11;
         circles.push_back(s);
     }
-    Pix fast(200, 120), general(200, 120), blank(200, 120);
-    for (Pix *p : {&fast, &general, &blank}) {
-        gui__x_set_limits(p->gd, box);
-        gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
-        gui__x_set_fg_color(p->gd, WHITE);
-    }
-    ASSERT_EQ(gui__x_set_tclip(general.gd, 1), 0);
-    ASSERT_EQ(gui__x_fill_circles(fast.gd, circles.data(), (int)circles.size()), 0);
-    ASSERT_EQ(gui__x_fill_circles(general.gd, circles.data(), (int)circles.size()), 0);
-    ASSERT_EQ(gui__x_set_tclip(general.gd, 0), 0);
-    EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
-    EXPECT_TRUE(fast.image() == general.image());
-}
-
-/* A centre of the i-th of many small shapes spread at fractional positions
- * over a 140,000 x 120,000 picture box, from just off it to just past it. */
-mat_point_struc spread_centre(int i)
-{
-    return {(i * 7919) % 141000 - 500 + i % 13, (i * 6007) % 121000 - 500 + i % 17};
-}
-
-/* Draws one array call of shapes over that box into a picture as it comes
- * and into one under a clip around the whole picture, which makes the
- * painter draw each shape itself, under the raster operation: something is
- * drawn and the two pictures agree. */
-void expect_drawn_as_one_by_one(int rop, int (*draw)(int gd, const mat_shape_struc *shapes, int num),
-                                const std::vector<mat_shape_struc> &shapes)
-{
-    const int box[4] = {0, 0, 140000, 120000};
-    Pix fast(1400, 1200), each(1400, 1200), blank(1400, 1200);
-    for (Pix *p : {&fast, &each, &blank}) {
-        gui__x_set_limits(p->gd, box);
-        gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
-        gui__x_set_fg_color(p->gd, WHITE);
-        static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(rop);
-    }
-    ASSERT_EQ(gui__x_set_clip(each.gd, -20000, -20000, 180000, 160000), 0);
-    ASSERT_EQ(draw(fast.gd, shapes.data(), (int)shapes.size()), 0);
-    ASSERT_EQ(draw(each.gd, shapes.data(), (int)shapes.size()), 0);
-    EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
-    EXPECT_TRUE(fast.image() == each.image());
+    expect_drawn_as_one_by_one({200, 120, {0, 0, 2000, 1200}}, ZROP_COPY, gui__x_fill_circles, circles,
+                               gui__x_set_tclip);
 }
 
 /* Ellipses of two to twenty pixels across, up to the picture's edges: the
@@ -452,7 +456,7 @@ TEST(gui_x, small_ellipses_in_one_call_draw_as_the_painter_does)
     }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        expect_drawn_as_one_by_one(c.rop, c.draw, circles);
+        expect_drawn_as_one_by_one(large_picture, c.rop, c.draw, circles, clip_around);
     }
 }
 
@@ -479,7 +483,7 @@ TEST(gui_x, repeated_small_arcs_in_one_call_draw_as_the_painter_does)
     }
     for (int rop : {ZROP_COPY, ZROP_OR}) {
         SCOPED_TRACE(rop == ZROP_COPY ? "copy" : "or");
-        expect_drawn_as_one_by_one(rop, gui__x_draw_arcs, arcs);
+        expect_drawn_as_one_by_one(large_picture, rop, gui__x_draw_arcs, arcs, clip_around);
     }
 }
 
