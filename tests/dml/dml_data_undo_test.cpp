@@ -28,6 +28,22 @@ protected:
     }
 
     int entries(int id) { return dml_table[id].undo_stack->num_entries; }
+
+    /* Undoes one step of stack 0 that holds the one entity id: it is named
+     * alone, its data is marked changed and its entries are gone. */
+    void undo_one(int id)
+    {
+        dml_table[id].change->flags = 0;
+        dml_id_list_struc ids;
+        int done = 0;
+        ASSERT_EQ(dml__data_undo(0, -1, &ids, &done), E_OK);
+        EXPECT_EQ(done, 1);
+        ASSERT_EQ(ids.num_ids, 1);
+        EXPECT_EQ(ids.ids[0], id);
+        GEN_FREE(ids.ids);
+        EXPECT_TRUE(dml_table[id].change->flags & DML_CHANGE_DATA);
+        EXPECT_EQ(entries(id), 0);
+    }
 };
 
 TEST_F(DmlUndo, steps_are_numbered_from_zero_per_stack)
@@ -213,16 +229,7 @@ TEST_F(DmlUndo, netlists_boms_and_relations_are_saved_and_restored)
         ASSERT_EQ(dml__data_undo_save(id, 0, 0, 1, nullptr), E_OK);
         ASSERT_EQ(dml__data_undo_push(id, 0, 0, 0, nullptr), E_OK);
         EXPECT_EQ(entries(id), c.type == DML_ENT_TYPE_REL ? 1 : 2) << "a relation is kept once a step";
-        dml_table[id].change->flags = 0;
-        dml_id_list_struc ids;
-        int done = 0;
-        ASSERT_EQ(dml__data_undo(0, -1, &ids, &done), E_OK);
-        EXPECT_EQ(done, 1);
-        ASSERT_EQ(ids.num_ids, 1);
-        EXPECT_EQ(ids.ids[0], id);
-        GEN_FREE(ids.ids);
-        EXPECT_TRUE(dml_table[id].change->flags & DML_CHANGE_DATA);
-        EXPECT_EQ(entries(id), 0);
+        ASSERT_NO_FATAL_FAILURE(undo_one(id));
         ASSERT_EQ(dml__data_delete_no_record(id), E_OK);
     }
 }
@@ -309,21 +316,12 @@ TEST_F(DmlUndoWheel, undo_gives_a_wheel_its_dcodes_back_and_releases_the_copy)
         }
         add({{12, 3, 5}, {13, 3, 6}});
         ASSERT_NE(dcodes(), c.saved);
-        dml_table[whl].change->flags = 0;
 
-        dml_id_list_struc ids;
-        int done = 0;
-        ASSERT_EQ(dml__data_undo(0, -1, &ids, &done), E_OK);
-        EXPECT_EQ(done, 1);
+        ASSERT_NO_FATAL_FAILURE(undo_one(whl));
         EXPECT_EQ(dcodes(), c.saved);
         int num = -1;
         ASSERT_EQ(dml__whl_num_dcodes(whl, &num), E_OK);
         EXPECT_EQ(num, (int)c.saved.size());
-        ASSERT_EQ(ids.num_ids, 1);
-        EXPECT_EQ(ids.ids[0], whl);
-        GEN_FREE(ids.ids);
-        EXPECT_TRUE(dml_table[whl].change->flags & DML_CHANGE_DATA);
-        EXPECT_EQ(entries(whl), 0);
         /* the emptied entry array stays with the wheel until released */
         ASSERT_EQ(dml__data_undo_free(whl), E_OK);
         EXPECT_EQ(alloc_num(), before) << "the undone entry left nothing behind";
