@@ -41,6 +41,8 @@ TEST(mat_cop_pool, an_exhausted_pool_grows_keeping_numbers_and_records)
     local_edges_control *ctl = mat__cop_edges_control();
     g_cont hold;
     mat__cop_cont_init(&hold);
+    /* run alone, the pool is still empty: one record makes it, the rest use it up */
+    take_edge(&hold, 0, 0, 1, 1);
     while (*ctl->num_free > 0)
         take_edge(&hold, 0, 0, 1, 1);
     /* a record taken before the growth keeps its number and contents */
