@@ -481,6 +481,20 @@ static double rel_angle(double a, double s, double tol)
     return r;
 }
 
+/* Whether the direction at angle a points right of the centre (cos a > 0):
+ * told by the half turn a falls in when it lies clearly inside one, else by
+ * the cosine itself. */
+static bool right_of_centre(double a)
+{
+    const double t = (a + M_PI / 2) / M_PI;
+    if (std::fabs(t) < 1e3) {
+        const double f = std::floor(t);
+        if (t - f > 1e-9 && f + 1 - t > 1e-9)
+            return ((long long)f & 1) == 0;
+    }
+    return std::cos(a) > 0;
+}
+
 /* Crossings of the ray from p toward +x with a curve edge: a piece of the arc
  * counts when it runs through the ray's height from below it, as for segments
  * (the lower end never counts, the upper end does). Sets *on_p with the
@@ -533,7 +547,8 @@ static int curve_crossings(const local_edge *e, const mat_dpoint_struc *p, bool 
             break;
         if (a <= s + atol)
             continue;
-        bool top = std::fmod(std::fabs(k), 2.) < 0.5;
+        const double ak = std::fabs(k); /* whole */
+        bool top = ak < 4e15 ? ((long long)ak & 1) == 0 : std::fmod(ak, 2.) < 0.5;
         cut[nc] = {e->pc.x, e->pc.y + (top ? r : -r)};
         cut_ang[nc++] = a;
     }
@@ -551,7 +566,7 @@ static int curve_crossings(const local_edge *e, const mat_dpoint_struc *p, bool 
         } else {
             double dy = p->y - e->pc.y;
             double dx = std::sqrt(std::max(0., r * r - dy * dy));
-            bool right = std::cos(0.5 * (cut_ang[i] + cut_ang[i + 1])) > 0;
+            bool right = right_of_centre(0.5 * (cut_ang[i] + cut_ang[i + 1]));
             xc = right ? e->pc.x + dx : e->pc.x - dx;
         }
         if (xc > p->x + DP_TOL)
