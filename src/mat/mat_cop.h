@@ -5,6 +5,8 @@
 #ifndef JOX_MAT_COP_H
 #define JOX_MAT_COP_H
 
+#include <cmath>
+
 /* ==== mat_cop: contourization settings and the attempt driver's steps ==== */
 
 #define MAT_COP_STATUS_ARG 21001   /* mat_cop: failed check or inconsistent engine state */
@@ -54,6 +56,49 @@ int mat__cop_cont_intersect(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_str
 int mat__cop_cont_diff(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup);
 const cont_op *mat__cop_input(int *count_p);
 int mat__cop_attempt(void);
+
+/* ==== mat_cop: the library's arithmetic without its calls ====
+ * Each gives bit for bit what the library routine gives, and answers the
+ * common cases of the engine inline: fmin and fmax (the first argument when the
+ * two are equal or the second is not a number), round of a whole value, the
+ * angle and the length of a vector along an axis. */
+
+inline double mat__cop_fmin(double a, double b)
+{
+    return (a < b || b != b) ? a : b;
+}
+
+inline double mat__cop_fmax(double a, double b)
+{
+    return (a > b || b != b) ? a : b;
+}
+
+inline double mat__cop_round(double v)
+{
+    if (std::fabs(v) < 4503599627370496.0 && (double)(long long)v == v)
+        return v;
+    return std::round(v);
+}
+
+inline double mat__cop_atan2(double y, double x)
+{
+    if (y == 0 && x > 0)
+        return y;
+    if (x == 0 && (y > 0 || y < 0))
+        return y > 0 ? M_PI_2 : -M_PI_2;
+    if (y == 0 && x < 0)
+        return std::signbit(y) ? -M_PI : M_PI;
+    return std::atan2(y, x);
+}
+
+inline double mat__cop_hypot(double x, double y)
+{
+    if (x == 0)
+        return std::fabs(y);
+    if (y == 0)
+        return std::fabs(x);
+    return std::hypot(x, y);
+}
 
 /* ==== mat_cop: engine records, local-edge pool and edge lists ==== */
 

@@ -16,10 +16,10 @@
  *     Box, orientation, slope and intercept of a segment edge from its ends. */
 void mat__cop_seg_geom(local_edge *e)
 {
-    e->x_min = std::fmin(e->ps.x, e->pe.x);
-    e->x_max = std::fmax(e->ps.x, e->pe.x);
-    e->y_min = std::fmin(e->ps.y, e->pe.y);
-    e->y_max = std::fmax(e->ps.y, e->pe.y);
+    e->x_min = mat__cop_fmin(e->ps.x, e->pe.x);
+    e->x_max = mat__cop_fmax(e->ps.x, e->pe.x);
+    e->y_min = mat__cop_fmin(e->ps.y, e->pe.y);
+    e->y_max = mat__cop_fmax(e->ps.y, e->pe.y);
     if (std::fabs(e->ps.x - e->pe.x) <= DP_TOL) {
         e->f.orient = OR_VERTICAL;
     } else if (std::fabs(e->ps.y - e->pe.y) > DP_TOL) {
@@ -35,8 +35,8 @@ void mat__cop_seg_geom(local_edge *e)
  *     Start angle and sweep of a curve edge; equal angles make a full circle. */
 void mat__cop_curve_angles(local_edge *e)
 {
-    double as = std::atan2(e->ps.y - e->pc.y, e->ps.x - e->pc.x);
-    double ae = std::atan2(e->pe.y - e->pc.y, e->pe.x - e->pc.x);
+    double as = mat__cop_atan2(e->ps.y - e->pc.y, e->ps.x - e->pc.x);
+    double ae = mat__cop_atan2(e->pe.y - e->pc.y, e->pe.x - e->pc.x);
     e->cons.curve.ang_s = as;
     if (std::fabs(as - ae) <= DP_TOL) {
         e->cons.curve.sweep = e->cw ? -2 * M_PI : 2 * M_PI;
@@ -76,18 +76,22 @@ int mat__cop_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye
     return E_OK;
 }
 
-/* mat__cop_rec_to_edge
- *     One segment or curve record of a contour into a local edge appended to
- *     g_cont, walked backwards with reverse. A curve of one point is ignored.
- * Returns 0, 21001 or 21002. */
-int mat__cop_rec_to_edge(const mat_cont_struc *record, g_cont *g_cont, int reverse, int bv)
+/* The local edge of one segment or curve record, walked backwards with
+ * reverse: the values rec_to_edge gives it (type, ends, direction, box,
+ * orientation or curve values), none of the chain's. *skip_p is set for a curve
+ * of one point, which makes no edge. Returns 0 or 21001. */
+static int record_geom(const mat_cont_struc *record, int reverse, local_edge *e, bool *skip_p)
 {
-    GEN_ASSERT(L_PTR(record) && L_PTR(g_cont), MAT_COP_STATUS_ARG);
+    *skip_p = false;
     if (C_TYPE(record) == MAT_CONT_TYPE_SEG) {
-        mat_point_struc s = record->e.seg.ps, e = record->e.seg.pe;
+        mat_point_struc s = record->e.seg.ps, pe = record->e.seg.pe;
         if (reverse)
-            std::swap(s, e);
-        GEN_RAISE(mat__cop_seg_edge(g_cont, s.x, s.y, e.x, e.y, bv, NULL));
+            std::swap(s, pe);
+        e->type = MAT_CONT_TYPE_SEG;
+        e->ps = {(double)s.x, (double)s.y};
+        e->pe = {(double)pe.x, (double)pe.y};
+        e->cw = 0;
+        mat__cop_seg_geom(e);
         return E_OK;
     }
     GEN_ASSERT(C_TYPE(record) == MAT_CONT_TYPE_CURVE, MAT_COP_STATUS_ARG);
@@ -103,8 +107,10 @@ int mat__cop_rec_to_edge(const mat_cont_struc *record, g_cont *g_cont, int rever
     }
     double xs = dc.ps.x, ys = dc.ps.y, xe = dc.pe.x, ye = dc.pe.y, xc = dc.pc.x, yc = dc.pc.y;
     if (xs == xc && ys == yc) {
-        if (xe == xc && ye == yc)
+        if (xe == xc && ye == yc) {
+            *skip_p = true;
             return E_OK;
+        }
         GEN_ASSERT(xe == xc && ye == yc, MAT_COP_STATUS_ARG);
     }
     double r;
@@ -113,11 +119,7 @@ int mat__cop_rec_to_edge(const mat_cont_struc *record, g_cont *g_cont, int rever
     GEN_ASSERT((dxs != 0. || dys != 0.) && (dxe != 0. || dye != 0.), MAT_COP_STATUS_ARG);
     mat_dlimits_struc lim;
     GEN_RAISE(mat__trans_dcurve_limits(&dc, r, &lim));
-    int n;
-    GEN_RAISE(mat__cop_edge_alloc(&n, mat__cop_edges_control()));
-    local_edge *e = mat__cop_edge(n);
     e->type = MAT_CONT_TYPE_CURVE;
-    set_bv(e, bv);
     e->ps = dc.ps;
     e->pe = dc.pe;
     e->pc = dc.pc;
@@ -129,7 +131,49 @@ int mat__cop_rec_to_edge(const mat_cont_struc *record, g_cont *g_cont, int rever
     e->y_max = lim.y_max;
     e->cons.curve.r = r;
     mat__cop_curve_angles(e);
+    return E_OK;
+}
+
+/* Takes a pool record for a made edge: the made values are copied (a segment
+ * keeps the record's old line values unless it is diagonal, as when made in
+ * place), the boundary values set to bv, and the edge appended to g_cont. */
+static int place_edge(const local_edge *made, g_cont *g_cont, int bv)
+{
+    int n;
+    GEN_RAISE(mat__cop_edge_alloc(&n, mat__cop_edges_control()));
+    local_edge *e = mat__cop_edge(n);
+    e->type = made->type;
+    set_bv(e, bv);
+    e->ps = made->ps;
+    e->pe = made->pe;
+    e->cw = made->cw;
+    e->f.orient = made->f.orient;
+    e->x_min = made->x_min;
+    e->y_min = made->y_min;
+    e->x_max = made->x_max;
+    e->y_max = made->y_max;
+    if (made->type == MAT_CONT_TYPE_CURVE) {
+        e->pc = made->pc;
+        e->cons.curve = made->cons.curve;
+    } else if (made->f.orient == OR_DIAGONAL) {
+        e->cons.line = made->cons.line;
+    }
     GEN_RAISE(mat__cop_edge_append(g_cont, e, n, 0, mat__cop_edges_control()));
+    return E_OK;
+}
+
+/* mat__cop_rec_to_edge
+ *     One segment or curve record of a contour into a local edge appended to
+ *     g_cont, walked backwards with reverse. A curve of one point is ignored.
+ * Returns 0, 21001 or 21002. */
+int mat__cop_rec_to_edge(const mat_cont_struc *record, g_cont *g_cont, int reverse, int bv)
+{
+    GEN_ASSERT(L_PTR(record) && L_PTR(g_cont), MAT_COP_STATUS_ARG);
+    local_edge made = {};
+    bool skip;
+    GEN_RAISE(record_geom(record, reverse, &made, &skip));
+    if (!skip)
+        GEN_RAISE(place_edge(&made, g_cont, bv));
     return E_OK;
 }
 
@@ -221,7 +265,8 @@ static void snap_line(mat_line_struc *line)
 /* ---- Outlines of line shapes ----
  * The same line reaches the engine again and again (a fill's strokes, each
  * taken from every thin polygon near it): the records of its outline are kept
- * by the line, as mat__cont_line_to_cont makes them, up to a bound. */
+ * by the line, as mat__cont_line_to_cont makes them, up to a bound, and with
+ * them its local edges in either direction once made. */
 
 #define LINE_OUTLINES_MAX 8192
 
@@ -243,11 +288,16 @@ struct line_key_hash {
     }
 };
 
-static std::unordered_map<line_key, std::vector<mat_cont_struc>, line_key_hash> line_outlines;
+struct line_outline_struc {
+    std::vector<mat_cont_struc> recs;
+    std::vector<local_edge> made[2]; /* edges of the records, forward and reversed */
+    bool ready[2] = {false, false};
+};
 
-/* The records of the outline of a (snapped) line; *recs_p stays valid until
- * the next call. */
-static int line_outline(const mat_line_struc *line, const std::vector<mat_cont_struc> **recs_p)
+static std::unordered_map<line_key, line_outline_struc, line_key_hash> line_outlines;
+
+/* The outline of a (snapped) line; *outline_p stays valid until the next call. */
+static int line_outline(const mat_line_struc *line, line_outline_struc **outline_p)
 {
     const line_key key = {line->seg.ps.x, line->seg.ps.y, line->seg.pe.x, line->seg.pe.y, line->w};
     auto it = line_outlines.find(key);
@@ -262,10 +312,51 @@ static int line_outline(const mat_line_struc *line, const std::vector<mat_cont_s
         }
         if (line_outlines.size() >= LINE_OUTLINES_MAX)
             line_outlines.clear();
-        it = line_outlines.emplace(key, std::vector<mat_cont_struc>(tmp, tmp + nrec)).first;
+        it = line_outlines.emplace(key, line_outline_struc()).first;
+        it->second.recs.assign(tmp, tmp + nrec);
         mat__cont_free(tmp);
     }
-    *recs_p = &it->second;
+    *outline_p = &it->second;
+    return E_OK;
+}
+
+/* The local edges of a line's outline records (a contour or polygon) walked
+ * in the given direction, made once; *ok_p stays 0 when one cannot be made,
+ * and the caller then converts the records one by one. */
+static int line_edges(line_outline_struc *o, int reverse, const std::vector<local_edge> **edges_p, bool *ok_p)
+{
+    *ok_p = false;
+    if (!o->ready[reverse]) {
+        const mat_cont_struc *outline = o->recs.data();
+        if (o->recs.size() < 2)
+            return E_OK;
+        int first, end;
+        if (C_LEGAL_CONT(outline)) {
+            first = MAT_CONT_CONT_HDR_NUM;
+            end = C_HDR_NREC(outline);
+        } else if (C_LEGAL_POLY_UNCHECKED(outline)) {
+            first = MAT_CONT_POLY_HDR_NUM;
+            end = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(outline);
+        } else {
+            return E_OK;
+        }
+        std::vector<local_edge> &made = o->made[reverse];
+        made.clear();
+        for (int k = 0; k < end - first; k++) {
+            const mat_cont_struc *rec = &outline[reverse ? end - 1 - k : first + k];
+            if (!C_LEGAL_EDGE(rec))
+                continue;
+            local_edge e = {};
+            bool skip = false;
+            if (record_geom(rec, reverse, &e, &skip) != E_OK)
+                return E_OK;
+            if (!skip)
+                made.push_back(e);
+        }
+        o->ready[reverse] = true;
+    }
+    *edges_p = &o->made[reverse];
+    *ok_p = true;
     return E_OK;
 }
 
@@ -293,9 +384,17 @@ int mat__cop_shape_to_edges(const mat_shape_struc *shape, g_cont *g_cont, int re
         mat__cop_ultra_hi_prec_get(&uhp);
         if (!uhp)
             snap_line(&line);
-        const std::vector<mat_cont_struc> *recs = NULL;
-        GEN_RAISE(line_outline(&line, &recs));
-        outline = recs->data();
+        line_outline_struc *o = NULL;
+        GEN_RAISE(line_outline(&line, &o));
+        const std::vector<local_edge> *made = NULL;
+        bool ok = false;
+        GEN_RAISE(line_edges(o, reverse ? 1 : 0, &made, &ok));
+        if (ok) {
+            for (const local_edge &e : *made)
+                GEN_RAISE(place_edge(&e, g_cont, bv));
+            return E_OK;
+        }
+        outline = o->recs.data();
         break;
     }
     case MAT_SHAPE_CIRCLE:
@@ -382,6 +481,20 @@ static double rel_angle(double a, double s, double tol)
     return r;
 }
 
+/* Whether the direction at angle a points right of the centre (cos a > 0):
+ * told by the half turn a falls in when it lies clearly inside one, else by
+ * the cosine itself. */
+static bool right_of_centre(double a)
+{
+    const double t = (a + M_PI / 2) / M_PI;
+    if (std::fabs(t) < 1e3) {
+        const double f = std::floor(t);
+        if (t - f > 1e-9 && f + 1 - t > 1e-9)
+            return ((long long)f & 1) == 0;
+    }
+    return std::cos(a) > 0;
+}
+
 /* Crossings of the ray from p toward +x with a curve edge: a piece of the arc
  * counts when it runs through the ray's height from below it, as for segments
  * (the lower end never counts, the upper end does). Sets *on_p with the
@@ -394,7 +507,7 @@ static int curve_crossings(const local_edge *e, const mat_dpoint_struc *p, bool 
     curve_interval(e, &s, &len);
     *on_p = false;
     double dxp = p->x - e->pc.x, dyp = p->y - e->pc.y;
-    double d = std::hypot(dxp, dyp);
+    double d = mat__cop_hypot(dxp, dyp);
     if (std::fabs(e->ps.x - p->x) <= DP_TOL && std::fabs(e->ps.y - p->y) <= DP_TOL) {
         *on_p = true;
         *proj = e->ps;
@@ -405,7 +518,7 @@ static int curve_crossings(const local_edge *e, const mat_dpoint_struc *p, bool 
         *proj = e->pe;
         return 0;
     }
-    if (std::fabs(d - r) < DP_TOL && d > 0 && angle_in(rel_angle(std::atan2(dyp, dxp), s, atol), len, atol)) {
+    if (std::fabs(d - r) < DP_TOL && d > 0 && angle_in(rel_angle(mat__cop_atan2(dyp, dxp), s, atol), len, atol)) {
         *on_p = true;
         *proj = {e->pc.x + dxp * r / d, e->pc.y + dyp * r / d};
         return 0;
@@ -434,7 +547,8 @@ static int curve_crossings(const local_edge *e, const mat_dpoint_struc *p, bool 
             break;
         if (a <= s + atol)
             continue;
-        bool top = std::fmod(std::fabs(k), 2.) < 0.5;
+        const double ak = std::fabs(k); /* whole */
+        bool top = ak < 4e15 ? ((long long)ak & 1) == 0 : std::fmod(ak, 2.) < 0.5;
         cut[nc] = {e->pc.x, e->pc.y + (top ? r : -r)};
         cut_ang[nc++] = a;
     }
@@ -452,7 +566,7 @@ static int curve_crossings(const local_edge *e, const mat_dpoint_struc *p, bool 
         } else {
             double dy = p->y - e->pc.y;
             double dx = std::sqrt(std::max(0., r * r - dy * dy));
-            bool right = std::cos(0.5 * (cut_ang[i] + cut_ang[i + 1])) > 0;
+            bool right = right_of_centre(0.5 * (cut_ang[i] + cut_ang[i + 1]));
             xc = right ? e->pc.x + dx : e->pc.x - dx;
         }
         if (xc > p->x + DP_TOL)
@@ -488,6 +602,13 @@ int mat__cop_point_bv(const mat_dpoint_struc *point, g_cont *g_cont, int *bv_p, 
                 break;
             n = edges[k++];
         } else {
+            /* the edges the ray misses are passed over in a tight walk */
+            while (next >= 0) {
+                const local_edge *c = &mat_cop_pool_edges[next];
+                if (!(y < c->y_min - DP_TOL || y > c->y_max + DP_TOL || c->x_max < x - DP_TOL || c->f.moved))
+                    break;
+                next = c->next;
+            }
             if (next < 0)
                 break;
             n = next;
@@ -631,8 +752,9 @@ int mat__cop_cont_bv(g_cont *g_c, g_cont *g_o, int which)
     int prev = -1;
     for (int n : edges) {
         local_edge *e = mat__cop_edge(n);
-        int bv;
-        GEN_RAISE(end_bv(e->ps, g_c, g_o, query, &bv));
+        int bv = BV_OUTSIDE;
+        if (!out_of_box(e->ps, g_o))
+            GEN_RAISE(end_bv(e->ps, g_c, g_o, query, &bv));
         e->f.bv1 = (uint16_t)bv;
         if (prev >= 0) {
             local_edge *p = mat__cop_edge(prev);
@@ -660,7 +782,7 @@ int mat__cop_cont_bv(g_cont *g_c, g_cont *g_o, int which)
 
 static double round_half(double v)
 {
-    return std::round(v);
+    return mat__cop_round(v);
 }
 
 static bool radius_snaps(double r, double R)
@@ -696,10 +818,10 @@ static int round_curve(local_edge *e)
 
 static void grow(g_cont *c, const local_edge *e)
 {
-    c->x_min = std::fmin(c->x_min, e->x_min);
-    c->y_min = std::fmin(c->y_min, e->y_min);
-    c->x_max = std::fmax(c->x_max, e->x_max);
-    c->y_max = std::fmax(c->y_max, e->y_max);
+    c->x_min = mat__cop_fmin(c->x_min, e->x_min);
+    c->y_min = mat__cop_fmin(c->y_min, e->y_min);
+    c->x_max = mat__cop_fmax(c->x_max, e->x_max);
+    c->y_max = mat__cop_fmax(c->y_max, e->y_max);
 }
 
 static bool touches_box(const local_edge *e, const g_cont *c)

@@ -121,9 +121,9 @@ void int_hd(const local_edge *h, const local_edge *d, int *code, mat_dpoint_stru
 void int_collinear(const local_edge *e1, const local_edge *e2, bool along_y, int *code, mat_dpoint_struc *pts, int *np)
 {
     auto u = [along_y](const mat_dpoint_struc &p) { return along_y ? p.y : p.x; };
-    double lo1 = std::fmin(u(e1->ps), u(e1->pe)), hi1 = std::fmax(u(e1->ps), u(e1->pe));
-    double lo2 = std::fmin(u(e2->ps), u(e2->pe)), hi2 = std::fmax(u(e2->ps), u(e2->pe));
-    if (std::fmin(hi1, hi2) - std::fmax(lo1, lo2) <= DP_TOL)
+    double lo1 = mat__cop_fmin(u(e1->ps), u(e1->pe)), hi1 = mat__cop_fmax(u(e1->ps), u(e1->pe));
+    double lo2 = mat__cop_fmin(u(e2->ps), u(e2->pe)), hi2 = mat__cop_fmax(u(e2->ps), u(e2->pe));
+    if (mat__cop_fmin(hi1, hi2) - mat__cop_fmax(lo1, lo2) <= DP_TOL)
         return;
     auto inner = [](double v, double lo, double hi) { return v > lo + DP_TOL && v < hi - DP_TOL; };
     mat_dpoint_struc in1[2], in2[2]; /* ends of e2 inside e1, ends of e1 inside e2 */
@@ -182,7 +182,7 @@ void int_dd(const local_edge *e1, const local_edge *e2, int *code, mat_dpoint_st
         }
         return;
     }
-    if (std::fmin(e1->y_max, e2->y_max) - std::fmax(e1->y_min, e2->y_min) < -DP_TOL)
+    if (mat__cop_fmin(e1->y_max, e2->y_max) - mat__cop_fmax(e1->y_min, e2->y_min) < -DP_TOL)
         return;
     int_collinear(e1, e2, false, code, pts, np);
 }
@@ -359,10 +359,10 @@ int int_curve_curve(const local_edge *e1, const local_edge *e2, int *code, mat_d
 
 void seg_limits(local_edge *e)
 {
-    e->x_min = std::fmin(e->ps.x, e->pe.x);
-    e->x_max = std::fmax(e->ps.x, e->pe.x);
-    e->y_min = std::fmin(e->ps.y, e->pe.y);
-    e->y_max = std::fmax(e->ps.y, e->pe.y);
+    e->x_min = mat__cop_fmin(e->ps.x, e->pe.x);
+    e->x_max = mat__cop_fmax(e->ps.x, e->pe.x);
+    e->y_min = mat__cop_fmin(e->ps.y, e->pe.y);
+    e->y_max = mat__cop_fmax(e->ps.y, e->pe.y);
     if (e->f.orient == OR_DIAGONAL && e->ps.x != e->pe.x) {
         e->cons.line.a = (e->ps.y - e->pe.y) / (e->ps.x - e->pe.x);
         e->cons.line.b = e->ps.y - e->cons.line.a * e->ps.x;
@@ -416,7 +416,7 @@ int curve_geom(local_edge *e, double r_old, double ang, double sw)
 /* Swept angle from the start of an edge to a point on it, in its own direction. */
 double curve_pos(const local_edge *e, const mat_dpoint_struc &p, double angle)
 {
-    double a = angle > TWO_PI ? std::atan2(p.y - e->pc.y, p.x - e->pc.x) : angle;
+    double a = angle > TWO_PI ? mat__cop_atan2(p.y - e->pc.y, p.x - e->pc.x) : angle;
     double d = a - e->cons.curve.ang_s;
     if (e->cons.curve.sweep < 0)
         d = -d;
@@ -446,10 +446,10 @@ int mat__cop_curve_to_seg(local_edge *edge, int *converted_p)
 {
     GEN_ASSERT(L_PTR(edge), MAT_COP_STATUS_ARG);
     edge->type = MAT_CONT_TYPE_SEG;
-    edge->x_min = std::fmin(edge->ps.x, edge->pe.x);
-    edge->x_max = std::fmax(edge->ps.x, edge->pe.x);
-    edge->y_min = std::fmin(edge->ps.y, edge->pe.y);
-    edge->y_max = std::fmax(edge->ps.y, edge->pe.y);
+    edge->x_min = mat__cop_fmin(edge->ps.x, edge->pe.x);
+    edge->x_max = mat__cop_fmax(edge->ps.x, edge->pe.x);
+    edge->y_min = mat__cop_fmin(edge->ps.y, edge->pe.y);
+    edge->y_max = mat__cop_fmax(edge->ps.y, edge->pe.y);
     if (edge->ps.x == edge->pe.x) {
         edge->f.orient = OR_VERTICAL;
     } else if (edge->ps.y != edge->pe.y) {
@@ -554,7 +554,7 @@ int mat__cop_split_edge(g_cont *g_cont, int edge_num, const mat_dpoint_struc *po
         seg_limits(piece);
         seg_limits(e);
     } else {
-        double ang = angle > TWO_PI ? std::atan2(p.y - e->pc.y, p.x - e->pc.x) : angle;
+        double ang = angle > TWO_PI ? mat__cop_atan2(p.y - e->pc.y, p.x - e->pc.x) : angle;
         double old_s = e->cons.curve.ang_s, old_sweep = e->cons.curve.sweep, r_old = e->cons.curve.r;
         double psw = wrap_sweep(old_sweep - (ang - old_s), piece->cw);
         int piece_seg = 0;

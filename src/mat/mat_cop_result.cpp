@@ -25,12 +25,22 @@ int g_ce_num = 0, g_ce_alloc = 0;
 cp_control_struc g_cpc = {&g_cp_num, &g_cp_alloc, &g_cp};
 ce_control_struc g_cec = {&g_ce_num, &g_ce_alloc, &g_ce};
 
+/* The order of mat__cop_cp_cmp on keys worked out once a point: the point's
+ * place, its direction turned as the comparison turns it, its class, and
+ * the point's number. */
+struct cp_key {
+    double x, y, k;
+    int c, i;
+};
+
 /* Sort buffers, kept between runs. */
-std::vector<int> g_sort_ind;
+std::vector<cp_key> g_sort_keys;
 std::vector<crit_point> g_sort_copy;
 
 int rnd(double v)
 {
+    if (std::fabs(v) < 2147483648.0 && (double)(int)v == v)
+        return (int)v; /* a whole value, as lround gives it */
     return (int)std::lround(v);
 }
 
@@ -237,6 +247,18 @@ int mat__cop_cp_reset(void)
     return E_OK;
 }
 
+/* The direction of a point as the comparison orders it: from the opposite
+ * bearing on, a point's own bearing last unless it is of class 2. */
+static double cp_turned_dir(const crit_point *p, int c)
+{
+    double k = p->dir - 6;
+    if (k < 0)
+        k += 12;
+    if (k == 0 && c != 2)
+        k = 12;
+    return k;
+}
+
 /* mat__cop_cp_cmp
  *     Order of two critical points: x, y, the turn key of the direction, then
  *     the class. Returns -1, 0 or 1. */
@@ -248,15 +270,7 @@ int mat__cop_cp_cmp(const void *p1, const void *p2)
     if (a->y != b->y)
         return a->y < b->y ? -1 : 1;
     int ca = cp_class(a), cb = cp_class(b);
-    double ka = a->dir - 6, kb = b->dir - 6;
-    if (ka < 0)
-        ka += 12;
-    if (kb < 0)
-        kb += 12;
-    if (ka == 0 && ca != 2)
-        ka = 12;
-    if (kb == 0 && cb != 2)
-        kb = 12;
+    double ka = cp_turned_dir(a, ca), kb = cp_turned_dir(b, cb);
     if (ka != kb)
         return ka < kb ? -1 : 1;
     if (ca != cb)
@@ -272,14 +286,26 @@ int mat__cop_cp_sort(void)
 {
     if (g_cp_num <= 0)
         return E_OK;
-    g_sort_ind.resize((size_t)g_cp_num);
+    /* the keys go through the same sort as the points would under
+     * mat__cop_cp_cmp, with the same comparisons, and so end in the same order */
+    g_sort_keys.resize((size_t)g_cp_num);
     g_sort_copy.assign(g_cp, g_cp + g_cp_num);
+    for (int i = 0; i < g_cp_num; i++) {
+        const crit_point *p = &g_cp[i];
+        const int c = cp_class(p);
+        g_sort_keys[(size_t)i] = {p->x, p->y, cp_turned_dir(p, c), c, i};
+    }
+    std::sort(g_sort_keys.begin(), g_sort_keys.end(), [](const cp_key &a, const cp_key &b) {
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
+        if (a.k != b.k)
+            return a.k < b.k;
+        return a.c < b.c;
+    });
     for (int i = 0; i < g_cp_num; i++)
-        g_sort_ind[(size_t)i] = i;
-    std::sort(g_sort_ind.begin(), g_sort_ind.end(),
-              [](int i, int j) { return mat__cop_cp_cmp(&g_sort_copy[(size_t)i], &g_sort_copy[(size_t)j]) < 0; });
-    for (int i = 0; i < g_cp_num; i++)
-        g_cp[i] = g_sort_copy[(size_t)g_sort_ind[(size_t)i]];
+        g_cp[i] = g_sort_copy[(size_t)g_sort_keys[(size_t)i].i];
     GEN_RAISE(link_edges());
 
     int failed = E_OK;

@@ -250,7 +250,7 @@ int mat__cop_find_twin(const local_edge *edge, int *twin_p, int *kind_p)
             if (std::fabs(c->cons.curve.sweep) >= M_PI)
                 continue;
             mat_dpoint_struc m = {(s->ps.x + s->pe.x) / 2, (s->ps.y + s->pe.y) / 2};
-            if (std::fabs(std::hypot(m.x - c->pc.x, m.y - c->pc.y) - c->cons.curve.r) > DP_TOL)
+            if (std::fabs(mat__cop_hypot(m.x - c->pc.x, m.y - c->pc.y) - c->cons.curve.r) > DP_TOL)
                 continue;
             kind = same ? 1 : 2;
         }
@@ -270,7 +270,7 @@ int mat__cop_point_to_curve(const mat_dpoint_struc *point, const local_edge *cur
                             mat_dpoint_struc *near_p)
 {
     GEN_ASSERT(L_PTR(point) && L_PTR(curve) && L_PTR(dist_p) && L_PTR(near_p), MAT_COP_STATUS_ARG);
-    double dx = point->x - curve->pc.x, dy = point->y - curve->pc.y, d = std::hypot(dx, dy);
+    double dx = point->x - curve->pc.x, dy = point->y - curve->pc.y, d = mat__cop_hypot(dx, dy);
     mat_dpoint_struc q;
     if (d <= DP_TOL)
         q = {curve->pc.x + radius, curve->pc.y};
@@ -284,9 +284,9 @@ int mat__cop_point_to_curve(const mat_dpoint_struc *point, const local_edge *cur
         *dist_p = std::fabs(d - radius);
         return E_OK;
     }
-    double ds = std::hypot(point->x - curve->ps.x, point->y - curve->ps.y);
-    double de = std::hypot(point->x - curve->pe.x, point->y - curve->pe.y);
-    double v = std::trunc(std::fmin(ds, de));
+    double ds = mat__cop_hypot(point->x - curve->ps.x, point->y - curve->ps.y);
+    double de = mat__cop_hypot(point->x - curve->pe.x, point->y - curve->pe.y);
+    double v = std::trunc(mat__cop_fmin(ds, de));
     if (!(std::fabs(v) <= DP_TOL) && v < 1)
         v = 1;
     *dist_p = v;
@@ -308,7 +308,7 @@ int mat__cop_curve_update(local_edge *edge)
     double dxs = edge->ps.x - edge->pc.x, dys = edge->ps.y - edge->pc.y;
     double dxe = edge->pe.x - edge->pc.x, dye = edge->pe.y - edge->pc.y;
     GEN_ASSERT((dxs != 0. || dys != 0.) && (dxe != 0. || dye != 0.), MAT_COP_STATUS_ARG);
-    double as = std::atan2(dys, dxs), ae = std::atan2(dye, dxe);
+    double as = mat__cop_atan2(dys, dxs), ae = mat__cop_atan2(dye, dxe);
     double sweep = ae - as;
     if (std::fabs(as - ae) <= DP_TOL)
         sweep = edge->cw ? -TWO_PI : TWO_PI;
@@ -582,6 +582,13 @@ int mat__cop_fix_conflict(int e_num, int which)
     return E_OK;
 }
 
+/* An edge with one end inside the other contour and the other outside. */
+static bool in_conflict(const local_edge *e)
+{
+    int bv1 = e->f.bv1, bv2 = e->f.bv2;
+    return (bv1 == BV_INSIDE && bv2 == BV_OUTSIDE) || (bv1 == BV_OUTSIDE && bv2 == BV_INSIDE);
+}
+
 /* mat__cop_fix_conflicts
  *     Repairs every edge of both contours near the other one whose ends lie on
  *     both sides of it. Returns 0 or 21001 when a repair fails. */
@@ -603,14 +610,18 @@ int mat__cop_fix_conflicts(g_cont *g_c1, g_cont *g_c2, const cop_setup *setup)
             GEN_RAISE(gen__2d_query(c->index_id, ((int)o->x_min - 1) >> 16, ((int)o->y_min - 1) >> 16,
                                     ((int)o->x_max + 1) >> 16, ((int)o->y_max + 1) >> 16, 0, &g_conf_list));
         } else {
+            /* the chain is listed only when one of its edges is in conflict */
+            bool any = false;
+            for (int n = c->first; n >= 0 && !any; n = mat__cop_edge(n)->next)
+                any = in_conflict(mat__cop_edge(n));
+            if (!any)
+                continue;
             for (int n = c->first; n >= 0; n = mat__cop_edge(n)->next)
                 GEN_RAISE(gen__sort_ind_list_add(&g_conf_list, n));
         }
         for (int i = 0; i < g_conf_list.num; i++) {
             int n = g_conf_list.ind[i];
-            const local_edge *e = mat__cop_edge(n);
-            int bv1 = e->f.bv1, bv2 = e->f.bv2;
-            if (!((bv1 == BV_INSIDE && bv2 == BV_OUTSIDE) || (bv1 == BV_OUTSIDE && bv2 == BV_INSIDE)))
+            if (!in_conflict(mat__cop_edge(n)))
                 continue;
             if (mat__cop_fix_conflict(n, which) == E_OK)
                 continue;

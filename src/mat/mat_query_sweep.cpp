@@ -40,7 +40,7 @@ static int code_at_f(double fx, double cx)
 /* Angle of (x, y) about (cx, cy) in [0, 2pi). */
 static double ccw_angle(double x, double y, double cx, double cy)
 {
-    double a = std::atan2(y - cy, x - cx);
+    double a = mat__cop_atan2(y - cy, x - cx);
     return a < 0 ? a + TWO_PI : a;
 }
 
@@ -61,6 +61,23 @@ static int sweep_by_sides(double px, double py, double fx, double fy, double tx,
     if (c_ft > 0) /* a sweep below a half turn */
         return c_fp > 0 && c_pt > 0 ? SWEEP_ON : SWEEP_OFF;
     return c_fp > 0 || c_pt > 0 ? SWEEP_ON : SWEEP_OFF;
+}
+
+/* The sweep code of direction p on a half turn: f and t point within SIDE_EPS
+ * radians of opposite ways, so that the sweep's length is a half turn to far
+ * below HALF_EPS, and p lies more than HALF_EPS radians off their line: p is on
+ * it when it lies counter-clockwise of f. -1 otherwise, where only the angles
+ * can tell. */
+#define HALF_EPS 1e-6
+static int sweep_half_turn(double px, double py, double fx, double fy, double tx, double ty)
+{
+    const double lp = std::fabs(px) + std::fabs(py), lf = std::fabs(fx) + std::fabs(fy),
+                 lt = std::fabs(tx) + std::fabs(ty);
+    const double c_fp = fx * py - fy * px, c_pt = px * ty - py * tx, c_ft = fx * ty - fy * tx;
+    if (!(fx * tx + fy * ty < 0 && std::fabs(c_ft) <= SIDE_EPS * lf * lt && std::fabs(c_fp) > HALF_EPS * lf * lp &&
+          std::fabs(c_pt) > HALF_EPS * lp * lt))
+        return -1;
+    return c_fp > 0 ? SWEEP_ON : SWEEP_OFF;
 }
 
 /* mat__query_dpoint_on_dcurve
@@ -99,6 +116,8 @@ int mat__query_dpoint_on_dcurve(const mat_dpoint_struc *dpt, const mat_dcurve_st
         return E_OK;
     }
     int fast = sweep_by_sides(x - C.x, y - C.y, F.x - C.x, F.y - C.y, T.x - C.x, T.y - C.y);
+    if (fast < 0)
+        fast = sweep_half_turn(x - C.x, y - C.y, F.x - C.x, F.y - C.y, T.x - C.x, T.y - C.y);
     if (fast >= 0) {
         *code = fast;
         return E_OK;
@@ -159,7 +178,7 @@ int mat__query_point_on_curve(const mat_point_struc *point, const mat_curve_stru
 /* Angle clockwise from +x in [0, 2pi). */
 static double cw_angle(double x, double y, double cx, double cy)
 {
-    double a = std::atan2(-(y - cy), x - cx);
+    double a = mat__cop_atan2(-(y - cy), x - cx);
     return a < 0 ? a + TWO_PI : a;
 }
 
@@ -171,9 +190,9 @@ int mat__query_dpoint_near_dcurve(const mat_dpoint_struc *dpt, const mat_dcurve_
 {
     *code = SWEEP_OFF;
     const mat_dpoint_struc &C = dcurve->pc;
-    double rs = std::hypot(dcurve->ps.x - C.x, dcurve->ps.y - C.y);
-    double re = std::hypot(dcurve->pe.x - C.x, dcurve->pe.y - C.y);
-    double d = std::hypot(dpt->x - C.x, dpt->y - C.y);
+    double rs = mat__cop_hypot(dcurve->ps.x - C.x, dcurve->ps.y - C.y);
+    double re = mat__cop_hypot(dcurve->pe.x - C.x, dcurve->pe.y - C.y);
+    double d = mat__cop_hypot(dpt->x - C.x, dpt->y - C.y);
     if (rs < 1 || re < 1 || d < 1)
         return E_OK;
     if (d > a + std::max(rs, re) + DP_TOL || std::min(rs, re) - a - DP_TOL > d)
@@ -204,8 +223,8 @@ int mat__query_dpoint_near_dcurve(const mat_dpoint_struc *dpt, const mat_dcurve_
     bool at_t = dp_near(dpt->x, T.x) && dp_near(dpt->y, T.y);
     bool at_f = !at_t && dp_near(dpt->x, F.x) && dp_near(dpt->y, F.y);
     if (end_by_angle && !at_t && !at_f) {
-        double dt = std::hypot(dpt->x - T.x, dpt->y - T.y);
-        double df = std::hypot(dpt->x - F.x, dpt->y - F.y);
+        double dt = mat__cop_hypot(dpt->x - T.x, dpt->y - T.y);
+        double df = mat__cop_hypot(dpt->x - F.x, dpt->y - F.y);
         if (dt >= a && df >= a)
             return E_OK;
         if (dt < a && (df >= a || dt < df))

@@ -15,7 +15,7 @@ static const double M_PIx2 = 6.283185307179586;
 
 static double round_half(double v)
 {
-    return std::round(v);
+    return mat__cop_round(v);
 }
 
 /* ---- Chord points ---- */
@@ -123,7 +123,7 @@ int mat__trans_dcurve_limits(const mat_dcurve_struc *dcurve, double r, mat_dlimi
         else if (B.y == c.y) r = std::fabs(B.x - c.x);
         else if (A.x == c.x) r = std::fabs(A.y - c.y);
         else if (A.y == c.y) r = std::fabs(A.x - c.x);
-        else r = std::hypot(B.x - c.x, B.y - c.y);
+        else r = mat__cop_hypot(B.x - c.x, B.y - c.y);
     }
     mat_dlimits_struc circle = {c.x - r, c.y - r, c.x + r, c.y + r};
     if (A.x == B.x && A.y == B.y) {
@@ -198,8 +198,8 @@ static int radius_common(mat_dcurve_struc *dcurve, double *r_p, bool keep_axis)
 {
     static mat_ip_struc ip;
     static bool ip_ready = false;
-    double rs = std::hypot(dcurve->ps.x - dcurve->pc.x, dcurve->ps.y - dcurve->pc.y);
-    double re = std::hypot(dcurve->pe.x - dcurve->pc.x, dcurve->pe.y - dcurve->pc.y);
+    double rs = mat__cop_hypot(dcurve->ps.x - dcurve->pc.x, dcurve->ps.y - dcurve->pc.y);
+    double re = mat__cop_hypot(dcurve->pe.x - dcurve->pc.x, dcurve->pe.y - dcurve->pc.y);
     if (std::fabs(rs - re) <= 2.5e-7) {
         *r_p = (rs + re) / 2;
         return E_OK;
@@ -222,7 +222,7 @@ static int radius_common(mat_dcurve_struc *dcurve, double *r_p, bool keep_axis)
         else
             c = {0, H};
     } else {
-        double len = std::hypot(d.x, d.y);
+        double len = mat__cop_hypot(d.x, d.y);
         mat_dpoint_struc u = {d.x / len, d.y / len};
         double t = mid.x * u.x + mid.y * u.y;
         bool on_vert = std::fabs(s.x) < 1e-6 || std::fabs(e.x) < 1e-6;
@@ -234,8 +234,8 @@ static int radius_common(mat_dcurve_struc *dcurve, double *r_p, bool keep_axis)
         else
             c = {t * u.x, t * u.y};
     }
-    rs = std::hypot(s.x - c.x, s.y - c.y);
-    re = std::hypot(e.x - c.x, e.y - c.y);
+    rs = mat__cop_hypot(s.x - c.x, s.y - c.y);
+    re = mat__cop_hypot(e.x - c.x, e.y - c.y);
     if (std::fabs(rs - re) > 1e-6) {
         if (!ip_ready) {
             GEN_RAISE(mat__int_init(&ip, 2));
@@ -252,11 +252,11 @@ static int radius_common(mat_dcurve_struc *dcurve, double *r_p, bool keep_axis)
         if (ip.num == 1) {
             best = ip.dpt[0];
         } else {
-            double d0 = std::hypot(ip.dpt[0].x, ip.dpt[0].y);
-            double d1 = std::hypot(ip.dpt[1].x, ip.dpt[1].y);
+            double d0 = mat__cop_hypot(ip.dpt[0].x, ip.dpt[0].y);
+            double d1 = mat__cop_hypot(ip.dpt[1].x, ip.dpt[1].y);
             best = d0 < d1 ? ip.dpt[0] : ip.dpt[1];
         }
-        double rs2 = std::hypot(s.x - best.x, s.y - best.y), re2 = std::hypot(e.x - best.x, e.y - best.y);
+        double rs2 = mat__cop_hypot(s.x - best.x, s.y - best.y), re2 = mat__cop_hypot(e.x - best.x, e.y - best.y);
         if (std::fabs(rs2 - re2) < std::fabs(rs - re)) {
             c = best;
             rs = rs2;
@@ -290,7 +290,7 @@ int mat__trans_dcurve_radius(mat_dcurve_struc *curve, double *r_p)
 int mat__trans_dcurve_start_radius(const mat_dcurve_struc *curve, double *r_p)
 {
     GEN_ASSERT(L_PTR(curve) && L_PTR(r_p), MAT_TRANS_STATUS_ARG);
-    *r_p = std::hypot(curve->ps.x - curve->pc.x, curve->ps.y - curve->pc.y);
+    *r_p = mat__cop_hypot(curve->ps.x - curve->pc.x, curve->ps.y - curve->pc.y);
     return E_OK;
 }
 
@@ -312,13 +312,13 @@ static void dcurve_to_angles(const mat_dcurve_struc *dc, double *w, double *ang,
         return;
     }
     bool cw = (dc->flags & MAT_CURVE_CW) != 0;
-    *ang = std::atan2(s.y, s.x);
-    *w = 2 * std::hypot(s.x, s.y);
-    double angle_e = std::atan2(e.y, e.x);
+    *ang = mat__cop_atan2(s.y, s.x);
+    *w = 2 * mat__cop_hypot(s.x, s.y);
+    double angle_e = mat__cop_atan2(e.y, e.x);
     double diff = angle_e - *ang;
     bool short_sweep = std::fabs(diff) > 1e-6;
     if (!short_sweep) {
-        double chord = std::hypot(dc->pe.x - dc->ps.x, dc->pe.y - dc->ps.y);
+        double chord = mat__cop_hypot(dc->pe.x - dc->ps.x, dc->pe.y - dc->ps.y);
         if (*w / 2 > 5e8) {
             *sweep = cw ? -std::fabs(*ang - angle_e) : std::fabs(*ang - angle_e);
             return;
@@ -506,7 +506,7 @@ int mat__trans_dseg_dcircle_tangent(const mat_dseg_struc *dseg, const mat_dcircl
     } else if (std::fabs(dy) < 1e-6) {
         dist = std::fabs((dseg->ps.y + dseg->pe.y) / 2 - dcircle->pc.y);
     } else {
-        double len = std::hypot(dx, dy);
+        double len = mat__cop_hypot(dx, dy);
         GEN_ASSERT(!(len < DP_TOL), MAT_TRANS_STATUS_ARG);
         double d1 = ((dcircle->pc.x - dseg->ps.x) * dy - (dcircle->pc.y - dseg->ps.y) * dx) / len;
         double d2 = ((dcircle->pc.x - dseg->pe.x) * dy - (dcircle->pc.y - dseg->pe.y) * dx) / len;
