@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 /* The fill's own point and edge arrays, apart from the contour engine's. */
 static crit_point *fill_cp = NULL;
@@ -112,6 +113,62 @@ int mat__fill_fix_misplaced(int from, int to)
     return E_OK;
 }
 
+/* The engine's point order: x, then y, then its full comparison. */
+static bool place_less(const crit_point &a, const crit_point &b)
+{
+    if (a.x != b.x)
+        return a.x < b.x;
+    if (a.y != b.y)
+        return a.y < b.y;
+    return mat__cop_point_cmp(&a, &b) < 0;
+}
+
+/* The bucket of each point, the buckets' starts and the sorted copy while
+ * the points are sorted; kept for their room from one partition to the next. */
+static std::vector<int> place_bucket, place_start;
+static std::vector<crit_point> place_sorted;
+
+/* Sorts the partition points stably by place_less: the points go into
+ * buckets of x in order (a bucket's number never falls as x grows, so equal
+ * x share one), each bucket in the points' order, and each bucket is then
+ * sorted on its own, a few points by insertion. */
+static void sort_by_place(double x_min, double x_max)
+{
+    const int n = fill_cp_num;
+    const int nb = n;
+    const double scale = x_max > x_min ? (nb - 1) / (x_max - x_min) : 0.0;
+    place_bucket.resize((size_t)n);
+    place_start.assign((size_t)nb + 1, 0);
+    for (int k = 0; k < n; k++) {
+        const double f = (fill_cp[k].x - x_min) * scale;
+        const int b = f <= 0 ? 0 : f >= nb - 1 ? nb - 1 : (int)f;
+        place_bucket[(size_t)k] = b;
+        place_start[(size_t)b + 1]++;
+    }
+    for (int b = 0; b < nb; b++)
+        place_start[(size_t)b + 1] += place_start[(size_t)b];
+    place_sorted.resize((size_t)n);
+    for (int k = 0; k < n; k++)
+        place_sorted[(size_t)place_start[(size_t)place_bucket[(size_t)k]]++] = fill_cp[k];
+    crit_point *out = place_sorted.data();
+    for (int b = 0, from = 0; b < nb; b++) {
+        const int to = place_start[(size_t)b];
+        if (to - from > 24) {
+            std::stable_sort(out + from, out + to, place_less);
+        } else {
+            for (int i = from + 1; i < to; i++) {
+                const crit_point p = out[i];
+                int j = i;
+                for (; j > from && place_less(p, out[j - 1]); j--)
+                    out[j] = out[j - 1];
+                out[j] = p;
+            }
+        }
+        from = to;
+    }
+    std::memcpy(fill_cp, out, sizeof(crit_point) * (size_t)n);
+}
+
 /* mat__fill_sort_points
  *     Sorts the partition points (the contour engine's point order), links the
  *     edges to them and groups them by location; a location of an odd number of
@@ -124,13 +181,18 @@ int mat__fill_sort_points(void)
         return E_OK;
     /* the engine's order goes by x and y first: its full comparison is
      * needed only for points at one place */
-    std::stable_sort(fill_cp, fill_cp + fill_cp_num, [](const crit_point &a, const crit_point &b) {
-        if (a.x != b.x)
-            return a.x < b.x;
-        if (a.y != b.y)
-            return a.y < b.y;
-        return mat__cop_point_cmp(&a, &b) < 0;
-    });
+    bool plain = fill_cp_num >= 64;
+    double x_min = 0, x_max = 0;
+    for (int k = 0; k < fill_cp_num && plain; k++) {
+        const double x = fill_cp[k].x;
+        plain = std::isfinite(x) && !std::isnan(fill_cp[k].y);
+        x_min = k == 0 ? x : std::min(x_min, x);
+        x_max = k == 0 ? x : std::max(x_max, x);
+    }
+    if (plain)
+        sort_by_place(x_min, x_max);
+    else
+        std::stable_sort(fill_cp, fill_cp + fill_cp_num, place_less);
     GEN_RAISE(link_edges());
     int i = 0;
     while (i < fill_cp_num) {
