@@ -673,14 +673,23 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
     return E_OK;
 }
 
-/* Lists the boundary edges of the edge set in slabs of about one edge each. */
+/* The boundary edges by left end and the slabs' sizes while the slabs are
+ * built (kept for their room). */
+static std::vector<slab_edge> ray_slab_order;
+static std::vector<int> ray_slab_count;
+
+/* Lists the boundary edges of the edge set in slabs of about one edge each:
+ * sorted by left end once (chain order among equal ends), they go to the end
+ * of each of their slabs in that order, each slab sized first with room for
+ * the pieces the scan splits off. */
 static void ray_slabs_build(void)
 {
     const g_cont *g = &mat_fill_edges;
-    int num = 0;
+    ray_slab_order.clear();
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
-        num += FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)) ? 1 : 0;
-    const size_t nslabs = (size_t)std::clamp(num, 1, 65536);
+        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
+            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n});
+    const size_t nslabs = (size_t)std::clamp((int)ray_slab_order.size(), 1, 65536);
     for (ray_slab &slab : ray_slabs) {
         slab.edges.clear();
         slab.max_w = 0;
@@ -688,12 +697,20 @@ static void ray_slabs_build(void)
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
-    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
-        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
-            ray_slab_add(n, mat__cop_edge(n), true);
-    for (ray_slab &slab : ray_slabs)
-        std::stable_sort(slab.edges.begin(), slab.edges.end(),
-                         [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
+    std::stable_sort(ray_slab_order.begin(), ray_slab_order.end(),
+                     [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
+    std::vector<int> &count = ray_slab_count;
+    count.assign(nslabs, 0);
+    for (const slab_edge &se : ray_slab_order) {
+        const local_edge *e = mat__cop_edge(se.n);
+        const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
+        for (int k = k1; k <= k2; k++)
+            count[(size_t)k]++;
+    }
+    for (size_t k = 0; k < nslabs; k++)
+        ray_slabs[k].edges.reserve((size_t)(count[k] + count[k] / 2 + 2));
+    for (const slab_edge &se : ray_slab_order)
+        ray_slab_add(se.n, mat__cop_edge(se.n), true);
     ray_slabs_on = true;
 }
 
