@@ -35,6 +35,50 @@ ce_control_struc *mat__fill_ce_control(void)
 #define FACE_POLY_ROOM 300
 #define FACE_STEP 100
 
+/* While the faces are filled (face_reuse) the polygons of a face go back to
+ * a store of two instead of being freed, and the next face's walk and merge
+ * take them again: an empty polygon as mat__poly_alloc makes it, with the
+ * room it has. The store is emptied when the faces are done. */
+static bool face_reuse = false;
+static mat_poly_struc *face_store[2] = {NULL, NULL};
+static int face_stored = 0;
+
+static int face_poly_take(int n, mat_poly_struc **poly_p)
+{
+    if (!face_reuse || face_stored == 0) {
+        GEN_RAISE(mat__poly_alloc(n, poly_p, __FILE__, __LINE__));
+        return E_OK;
+    }
+    mat_poly_struc *poly = face_store[--face_stored];
+    const int nalloc = poly[0].e.poly.nalloc;
+    std::memset(poly, 0, sizeof(mat_cont_struc) * 2);
+    C_SET_TYPE(&poly[0], MAT_CONT_TYPE_POLY);
+    poly[0].e.poly.nedge = 0;
+    poly[0].e.poly.nalloc = nalloc;
+    poly[0].e.poly.ntop = -1;
+    poly[0].e.poly.ytop = -MAXINT;
+    poly[0].e.poly.next_isl = -1;
+    poly[0].e.poly.flags = MAT_POLY_ISLAND;
+    C_SET_TYPE(&poly[1], MAT_CONT_TYPE_LIM);
+    poly[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
+    *poly_p = poly;
+    return E_OK;
+}
+
+static void face_poly_give(mat_poly_struc *poly)
+{
+    if (face_reuse && L_PTR(poly) && face_stored < 2)
+        face_store[face_stored++] = poly;
+    else
+        mat__poly_free(poly);
+}
+
+static void face_store_release(void)
+{
+    while (face_stored > 0)
+        mat__poly_free(face_store[--face_stored]);
+}
+
 static const char *const FRAME_FACES = GEN_NLS_KEY("Creation of fill lines...");
 
 static bool same_place(const crit_point &a, const crit_point &b)
@@ -335,7 +379,7 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
     GEN_ASSERT(np >= 0 && np < cp_array_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
     const int tolerance = mat_fill_cur_setup->tolerance;
     mat_poly_struc *poly = NULL;
-    GEN_RAISE(mat__poly_alloc(FACE_POLY_ROOM, &poly, __FILE__, __LINE__));
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
     const double sx = fill_cp[np].x, sy = fill_cp[np].y;
     bool closed_curve = false;
     int c = np, st = E_OK;
@@ -501,8 +545,15 @@ static int fill_face(mat_poly_struc **poly_p, const fill_setup *fill_setup, fill
         return E_OK;
     GEN_ASSERT(C_LEGAL_POLY(poly) && C_POLY_CHECKED(poly), MAT_FILL_STATUS_ARG);
     GEN_RAISE(restart_face(poly_p));
-    GEN_RAISE(mat__poly_merge_edges(poly_p));
-    poly = *poly_p;
+    mat_poly_struc *merged = NULL;
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &merged));
+    const int merge_st = mat__poly_merge_edges_into(*poly_p, &merged);
+    if (merge_st != E_OK) {
+        face_poly_give(merged);
+        GEN_RAISE(merge_st);
+    }
+    face_poly_give(*poly_p);
+    *poly_p = poly = merged;
     if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))
         return E_OK;
     const int num = fill_lines->num, num_arcs = fill_lines->num_arcs;
@@ -525,6 +576,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     progress_open_frame(FRAME_FACES, fill_cp_num / 8, __FILE__, __LINE__, &stop);
     int st = stop ? MAT_FILL_STATUS_CANCEL : E_OK;
     int num_faces = 0;
+    face_reuse = true;
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
         if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2)
             continue;
@@ -537,13 +589,15 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
             break;
         }
         st = fill_face(&poly, fill_setup, fill_lines);
-        mat__poly_free(poly);
+        face_poly_give(poly);
         if (st == E_OK && ++num_faces % FACE_STEP == 0) {
             progress_step_open(FRAME_FACES, FACE_STEP, 1, __FILE__, __LINE__, &stop);
             if (stop)
                 st = MAT_FILL_STATUS_CANCEL;
         }
     }
+    face_reuse = false;
+    face_store_release();
     progress_frame_close(FRAME_FACES, __FILE__, __LINE__, &stop);
     if (st == E_OK && stop)
         st = MAT_FILL_STATUS_CANCEL;
