@@ -215,12 +215,27 @@ int mat__fill_circle_clear(double x, double y, int r, int *clear_p)
     if (cont->first == -1)
         return E_OK;
     GEN_RAISE(mat__fill_init_once());
-    const double rt = r - 2;
     std::vector<int> &cand = fit_cand;
     GEN_RAISE(fit_candidates(cont, x - r, y - r, x + r, y + r, {x - r, y - r, x + r, y + r}, cand));
+    GEN_RAISE(mat__fill_circle_clear_among(x, y, r, cand.data(), (int)cand.size(), clear_p));
+    return E_OK;
+}
+
+/* mat__fill_circle_clear_among
+ *     mat__fill_circle_clear over a list of edges of the edge set that holds
+ *     every boundary edge whose box meets the circle's box (others may be
+ *     listed too: they are passed over). */
+int mat__fill_circle_clear_among(double x, double y, int r, const int *cand, int num_cand, int *clear_p)
+{
+    GEN_ASSERT(L_PTR(clear_p) && (num_cand == 0 || L_PTR(cand)), MAT_FILL_STATUS_ARG);
+    *clear_p = 0;
+    if (mat_fill_edges.first == -1)
+        return E_OK;
+    GEN_RAISE(mat__fill_init_once());
+    const double rt = r - 2;
     mat_dcircle_struc circle = {{x, y}, rt};
-    for (int n : cand) {
-        const local_edge *e = mat__cop_edge(n);
+    for (int i = 0; i < num_cand; i++) {
+        const local_edge *e = mat__cop_edge(cand[i]);
         if (e == NULL || !FILL_EDGE_IS_BOUNDARY(e))
             continue;
         if (e->x_max < x - r || e->x_min > x + r || e->y_max < y - r || e->y_min > y + r)

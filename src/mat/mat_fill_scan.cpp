@@ -1162,9 +1162,18 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
      * crossing on a side where the point's ray found the inside, with no
      * boundary between: a centre on it a unit or more from both ends lies
      * inside, and only the circle is tested. */
+    /* The slabs listed every boundary edge near the band, so a circle within
+     * the band is tested against that list rather than listed again. */
+    static std::vector<int> band; /* kept for its room */
+    band.clear();
+    if (listed)
+        band.assign(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num);
     auto fits_at = [&](int x, int *fits_p) {
-        if (x >= left + 2 && x <= right - 2)
+        if (x >= left + 2 && x <= right - 2) {
+            if (listed && x - (r - 2) >= left - 1 && x + (r - 2) <= right + 1)
+                return mat__fill_circle_clear_among(x, y, r - 2, band.data(), (int)band.size(), fits_p);
             return mat__fill_circle_clear(x, y, r - 2, fits_p);
+        }
         return mat__fill_full_circle_ok(x, y, r - 2, fits_p);
     };
     int fits = 0;
