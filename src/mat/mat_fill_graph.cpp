@@ -281,7 +281,10 @@ int mat__fill_next_point(int np, int *cont_np_p)
         const crit_point *c = &fill_cp[k];
         if (CP_NT(c) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
             return;
-        double t = std::fmod(c->dir - g, 12.0);
+        /* both bearings lie in [0, 12): their difference is its own
+         * remainder, which fmod would give exactly */
+        const double d = c->dir - g;
+        double t = std::fabs(d) < 12.0 ? d : std::fmod(d, 12.0);
         if (t < 0)
             t += 12;
         if (t >= 12)
@@ -367,6 +370,35 @@ static bool small_face(const mat_poly_struc *poly, int tolerance)
     return (w <= small && h <= small) || w == 0 || h == 0;
 }
 
+/* Lowers the connection count of a point and of every point at exactly its
+ * place by one, as the engine's mat__cop_point_use does for its points. */
+static void use_place(int np)
+{
+    const int num = fill_cp_num;
+    const double x = fill_cp[np].x, y = fill_cp[np].y;
+    auto lower = [](crit_point *p) {
+        const int nt = CP_NT(p);
+        if (nt > 0)
+            CP_SET_NT(p, nt - 1);
+    };
+    lower(&fill_cp[np]);
+    int k = np;
+    for (;;) {
+        k = k == 0 ? num - 1 : k - 1;
+        if (k == np || fill_cp[k].x != x || fill_cp[k].y != y)
+            break;
+        lower(&fill_cp[k]);
+    }
+    const int stop = k;
+    k = np;
+    for (;;) {
+        k = k == num - 1 ? 0 : k + 1;
+        if (k == np || k == stop || fill_cp[k].x != x || fill_cp[k].y != y)
+            break;
+        lower(&fill_cp[k]);
+    }
+}
+
 /* mat__fill_face_walk
  *     Walks the face that leaves partition point np into a new polygon, taking
  *     at every location the point mat__fill_next_point chooses, until it comes
@@ -385,13 +417,11 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
     int c = np, st = E_OK;
     for (int guard = 0; guard <= cp_array_num; guard++) {
         int f = -1;
-        if ((st = mat__cop_point_use(c, &fill_cpc)) != E_OK)
-            break;
+        use_place(c);
         CP_SET_NT(&fill_cp[c], 0);
         if ((st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
             break;
-        if ((st = mat__cop_point_use(f, &fill_cpc)) != E_OK)
-            break;
+        use_place(f);
         CP_SET_NT(&fill_cp[f], 0);
         const crit_point *cp = &fill_cp[c], *fp = &fill_cp[f];
         const mat_point_struc at = {round_away(cp->x), round_away(cp->y)};
