@@ -143,9 +143,17 @@ const fill_cross_struc *mat__fill_ray_points(int *num_p)
 }
 
 
-static long long cell_key(double x, double y)
+/* The cells of the scan points are a unit wide and centred on whole
+ * coordinates, so that a point of whole coordinates (nearly every one) is
+ * looked up in its own cell alone. */
+static double cell_of(double v)
 {
-    return (long long)std::floor(x) * 4294967296LL + (long long)std::floor(y);
+    return std::floor(v + 0.5);
+}
+
+static long long cell_key(double cx, double cy)
+{
+    return (long long)cx * 4294967296LL + (long long)cy;
 }
 
 static bool dp_same(double a, double b)
@@ -162,8 +170,9 @@ static bool pt_same(const mat_dpoint_struc &a, double x, double y)
  * added again. Returns 0 or 22002. */
 static int offer_scan_point(double x, double y)
 {
-    const double xs[2] = {std::floor(x - DP_TOL), std::floor(x + DP_TOL)};
-    const double ys[2] = {std::floor(y - DP_TOL), std::floor(y + DP_TOL)};
+    /* the cells of every point within DP_TOL (with room for the rounding) */
+    const double xs[2] = {cell_of(x - 2 * DP_TOL), cell_of(x + 2 * DP_TOL)};
+    const double ys[2] = {cell_of(y - 2 * DP_TOL), cell_of(y + 2 * DP_TOL)};
     for (int i = 0; i < 2; i++) {
         for (int j = 0; j < 2; j++) {
             if ((i == 1 && xs[1] == xs[0]) || (j == 1 && ys[1] == ys[0]))
@@ -176,7 +185,7 @@ static int offer_scan_point(double x, double y)
     }
     GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
     scan_points[num_scan_points] = {x, y};
-    scan_point_cells.add(cell_key(x, y), num_scan_points);
+    scan_point_cells.add(cell_key(cell_of(x), cell_of(y)), num_scan_points);
     num_scan_points++;
     return E_OK;
 }
