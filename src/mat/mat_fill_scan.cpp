@@ -934,13 +934,14 @@ static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double 
  * left ray's first). Returns 0, 22001 or 22002. */
 static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
 {
-    static std::vector<fill_cross_struc> found[2];
+    /* each ray keeps the number of its crossings and the nearest so far
+     * (the first of equal ones) */
+    fill_cross_struc nearest[2] = {};
+    int found[2] = {0, 0};
     const g_cont *g = &mat_fill_edges;
     const double x_end[2] = {g->x_min - 100, g->x_max + 100};
     int total[2] = {0, 0};
     bool blocked[2] = {false, false};
-    found[0].clear();
-    found[1].clear();
     for (const slab_edge &se : ray_slabs[(size_t)ray_slab_of(py)].edges) {
         const int n = se.n;
         const local_edge *e = mat__cop_edge(n);
@@ -970,9 +971,9 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
         for (int k = 0; k < 2; k++) {
             if (!want[k])
                 continue;
-            std::vector<fill_cross_struc> &list = found[k];
             GEN_RAISE(ray_record(m, e, n, px, x_end[k], &total[k], [&](double x, double y, int edge, int is_vertex) {
-                list.push_back({x, y, edge, is_vertex});
+                if (found[k]++ == 0 || (k == 0 ? x > nearest[k].x : x < nearest[k].x))
+                    nearest[k] = {x, y, edge, is_vertex};
                 return E_OK;
             }));
         }
@@ -980,15 +981,10 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
     for (int k = 0; k < 2; k++) {
         if (blocked[k])
             continue;
-        const std::vector<fill_cross_struc> &list = found[k];
-        GEN_ASSERT(total[k] <= (int)list.size(), MAT_FILL_STATUS_ARG);
+        GEN_ASSERT(total[k] <= found[k], MAT_FILL_STATUS_ARG);
         if (total[k] % 2 == 0)
             continue;
-        size_t best = 0;
-        for (size_t j = 1; j < list.size(); j++)
-            if (k == 0 ? list[j].x > list[best].x : list[j].x < list[best].x)
-                best = j;
-        ends[(*num_p)++] = list[best];
+        ends[(*num_p)++] = nearest[k];
     }
     return E_OK;
 }
