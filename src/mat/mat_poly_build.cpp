@@ -96,8 +96,7 @@ static inline int merge_edge_limits(mat_poly_struc *poly, mat_cont_struc *edge, 
     if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
         /* a segment's box as mat__poly_edge_limits makes it, without the call */
         const mat_cont_seg_struc &s = edge->e.seg;
-        *ext = {std::min(s.ps.x, s.pe.x), std::min(s.ps.y, s.pe.y), std::max(s.ps.x, s.pe.x),
-                std::max(s.ps.y, s.pe.y)};
+        *ext = {std::min(s.ps.x, s.pe.x), std::min(s.ps.y, s.pe.y), std::max(s.ps.x, s.pe.x), std::max(s.ps.y, s.pe.y)};
     } else {
         GEN_RAISE(mat__poly_edge_limits(edge, (char)fix, ext));
     }
