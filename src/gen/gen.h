@@ -1360,7 +1360,18 @@ struct gen_ind_list_struc {
 
 int gen__sort_ind_list_init(gen_ind_list_struc *ind_list, int alloc, int add_alloc);
 int gen__sort_ind_list_reset(gen_ind_list_struc *ind_list);
-int gen__sort_ind_list_add(gen_ind_list_struc *ind_list, int value);
+int gen__sort_ind_list_add_grow(gen_ind_list_struc *ind_list, int value);
+
+/* Appends an index; a list with room takes it here, any other goes through
+ * gen__sort_ind_list_add_grow (checks, growth). Returns 0, 12001 or 12002. */
+inline int gen__sort_ind_list_add(gen_ind_list_struc *ind_list, int value)
+{
+    if (ind_list != NULL && ind_list->magic == IND_LIST_MAGIC && ind_list->num < ind_list->alloc) {
+        ind_list->ind[ind_list->num++] = value;
+        return E_OK;
+    }
+    return gen__sort_ind_list_add_grow(ind_list, value);
+}
 int gen__sort_ind_list_remove(gen_ind_list_struc *ind_list, int value);
 int gen__sort_ind_list_free(gen_ind_list_struc *ind_list);
 int gen__sort_ind_list_copy(const gen_ind_list_struc *src_list, gen_ind_list_struc *dst_list);

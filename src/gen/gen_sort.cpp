@@ -31,7 +31,9 @@ int gen__sort_ind_list_reset(gen_ind_list_struc *ind_list)
     return E_OK;
 }
 
-int gen__sort_ind_list_add(gen_ind_list_struc *ind_list, int value)
+/* gen__sort_ind_list_add_grow
+ *     gen__sort_ind_list_add with its checks, growing a full list first. */
+int gen__sort_ind_list_add_grow(gen_ind_list_struc *ind_list, int value)
 {
     GEN_ASSERT(ind_list != NULL && ind_list->magic == IND_LIST_MAGIC, GEN_SORT_STATUS_ARG);
     if (ind_list->num >= ind_list->alloc) {

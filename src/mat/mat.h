@@ -891,6 +891,7 @@ int mat__poly_top_tie_check(mat_poly_struc *poly, int nedge1, int nedge2, int yt
 /* ==== mat_poly: merging edges ==== */
 
 int mat__poly_merge_edges(mat_poly_struc **poly_p);
+int mat__poly_merge_edges_into(const mat_poly_struc *poly, mat_poly_struc **np_p);
 
 /* ==== mat_poly: simplifying ==== */
 

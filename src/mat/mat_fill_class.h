@@ -75,6 +75,8 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
 int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok);
 /* The circle part of mat__fill_full_circle_ok alone, for a centre known inside. */
 int mat__fill_circle_clear(double x, double y, int r, int *clear_p);
+/* The same over a list of edges that holds every boundary edge near the circle. */
+int mat__fill_circle_clear_among(double x, double y, int r, const int *cand, int num_cand, int *clear_p);
 int mat__fill_vertex_coverable(mat_poly_struc *poly, mat_cont_struc **edge, const mat_point_struc *vp, int vertex,
                                int radius, int *is_coverable, mat_point_struc *point);
 /* Centres (at most 2) of circles of a radius tangent to both edges and inside the polygon. */

@@ -15,6 +15,10 @@
 
 static int fit_calls = 0, fit_edges_tested = 0;
 
+/* The candidates of the stroke, point and circle tests (each test takes them
+ * and looks at them before another can), kept for their room. */
+static std::vector<int> fit_cand;
+
 /* The edges of the edge set a test looks at: from the slabs of a partition
  * scan while it runs, else from the grid index the edges of the cells the box
  * (x1, y1)-(x2, y2) meets, else the boundary edges of the chain whose boxes
@@ -126,7 +130,7 @@ int mat__fill_stroke_clear(const mat_cont_struc *edge, const mat_point_struc *p,
         mat__trans_limits_add_point(&box, e);
         mat__trans_limits_add_point(&box, p);
     }
-    std::vector<int> cand;
+    std::vector<int> &cand = fit_cand;
     /* an edge whose box lies farther from the stroke's box than the stroke
      * reaches (a square end's corner included) and three units is clear of it */
     const double reach = 1.5 * rr + 3;
@@ -182,7 +186,7 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
 {
     GEN_ASSERT(L_PTR(cont) && L_PTR(point) && L_PTR(is_inside), MAT_FILL_STATUS_ARG);
     fit_calls++;
-    std::vector<int> cand;
+    std::vector<int> &cand = fit_cand;
     const fit_box test = {-HUGE_VAL, point->y - 1, point->x + 1, point->y + 1};
     GEN_RAISE(fit_candidates(cont, -32768.0 * 65536.0, point->y - 1, point->x + 1, point->y + 1, test, cand));
     int count = 0;
@@ -211,12 +215,27 @@ int mat__fill_circle_clear(double x, double y, int r, int *clear_p)
     if (cont->first == -1)
         return E_OK;
     GEN_RAISE(mat__fill_init_once());
-    const double rt = r - 2;
-    std::vector<int> cand;
+    std::vector<int> &cand = fit_cand;
     GEN_RAISE(fit_candidates(cont, x - r, y - r, x + r, y + r, {x - r, y - r, x + r, y + r}, cand));
+    GEN_RAISE(mat__fill_circle_clear_among(x, y, r, cand.data(), (int)cand.size(), clear_p));
+    return E_OK;
+}
+
+/* mat__fill_circle_clear_among
+ *     mat__fill_circle_clear over a list of edges of the edge set that holds
+ *     every boundary edge whose box meets the circle's box (others may be
+ *     listed too: they are passed over). */
+int mat__fill_circle_clear_among(double x, double y, int r, const int *cand, int num_cand, int *clear_p)
+{
+    GEN_ASSERT(L_PTR(clear_p) && (num_cand == 0 || L_PTR(cand)), MAT_FILL_STATUS_ARG);
+    *clear_p = 0;
+    if (mat_fill_edges.first == -1)
+        return E_OK;
+    GEN_RAISE(mat__fill_init_once());
+    const double rt = r - 2;
     mat_dcircle_struc circle = {{x, y}, rt};
-    for (int n : cand) {
-        const local_edge *e = mat__cop_edge(n);
+    for (int i = 0; i < num_cand; i++) {
+        const local_edge *e = mat__cop_edge(cand[i]);
         if (e == NULL || !FILL_EDGE_IS_BOUNDARY(e))
             continue;
         if (e->x_max < x - r || e->x_min > x + r || e->y_max < y - r || e->y_min > y + r)

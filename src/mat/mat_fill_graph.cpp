@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 /* The fill's own point and edge arrays, apart from the contour engine's. */
 static crit_point *fill_cp = NULL;
@@ -33,6 +34,50 @@ ce_control_struc *mat__fill_ce_control(void)
 
 #define FACE_POLY_ROOM 300
 #define FACE_STEP 100
+
+/* While the faces are filled (face_reuse) the polygons of a face go back to
+ * a store of two instead of being freed, and the next face's walk and merge
+ * take them again: an empty polygon as mat__poly_alloc makes it, with the
+ * room it has. The store is emptied when the faces are done. */
+static bool face_reuse = false;
+static mat_poly_struc *face_store[2] = {NULL, NULL};
+static int face_stored = 0;
+
+static int face_poly_take(int n, mat_poly_struc **poly_p)
+{
+    if (!face_reuse || face_stored == 0) {
+        GEN_RAISE(mat__poly_alloc(n, poly_p, __FILE__, __LINE__));
+        return E_OK;
+    }
+    mat_poly_struc *poly = face_store[--face_stored];
+    const int nalloc = poly[0].e.poly.nalloc;
+    std::memset(poly, 0, sizeof(mat_cont_struc) * 2);
+    C_SET_TYPE(&poly[0], MAT_CONT_TYPE_POLY);
+    poly[0].e.poly.nedge = 0;
+    poly[0].e.poly.nalloc = nalloc;
+    poly[0].e.poly.ntop = -1;
+    poly[0].e.poly.ytop = -MAXINT;
+    poly[0].e.poly.next_isl = -1;
+    poly[0].e.poly.flags = MAT_POLY_ISLAND;
+    C_SET_TYPE(&poly[1], MAT_CONT_TYPE_LIM);
+    poly[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
+    *poly_p = poly;
+    return E_OK;
+}
+
+static void face_poly_give(mat_poly_struc *poly)
+{
+    if (face_reuse && L_PTR(poly) && face_stored < 2)
+        face_store[face_stored++] = poly;
+    else
+        mat__poly_free(poly);
+}
+
+static void face_store_release(void)
+{
+    while (face_stored > 0)
+        mat__poly_free(face_store[--face_stored]);
+}
 
 static const char *const FRAME_FACES = GEN_NLS_KEY("Creation of fill lines...");
 
@@ -112,6 +157,62 @@ int mat__fill_fix_misplaced(int from, int to)
     return E_OK;
 }
 
+/* The engine's point order: x, then y, then its full comparison. */
+static bool place_less(const crit_point &a, const crit_point &b)
+{
+    if (a.x != b.x)
+        return a.x < b.x;
+    if (a.y != b.y)
+        return a.y < b.y;
+    return mat__cop_point_cmp(&a, &b) < 0;
+}
+
+/* The bucket of each point, the buckets' starts and the sorted copy while
+ * the points are sorted; kept for their room from one partition to the next. */
+static std::vector<int> place_bucket, place_start;
+static std::vector<crit_point> place_sorted;
+
+/* Sorts the partition points stably by place_less: the points go into
+ * buckets of x in order (a bucket's number never falls as x grows, so equal
+ * x share one), each bucket in the points' order, and each bucket is then
+ * sorted on its own, a few points by insertion. */
+static void sort_by_place(double x_min, double x_max)
+{
+    const int n = fill_cp_num;
+    const int nb = n;
+    const double scale = x_max > x_min ? (nb - 1) / (x_max - x_min) : 0.0;
+    place_bucket.resize((size_t)n);
+    place_start.assign((size_t)nb + 1, 0);
+    for (int k = 0; k < n; k++) {
+        const double f = (fill_cp[k].x - x_min) * scale;
+        const int b = f <= 0 ? 0 : f >= nb - 1 ? nb - 1 : (int)f;
+        place_bucket[(size_t)k] = b;
+        place_start[(size_t)b + 1]++;
+    }
+    for (int b = 0; b < nb; b++)
+        place_start[(size_t)b + 1] += place_start[(size_t)b];
+    place_sorted.resize((size_t)n);
+    for (int k = 0; k < n; k++)
+        place_sorted[(size_t)place_start[(size_t)place_bucket[(size_t)k]]++] = fill_cp[k];
+    crit_point *out = place_sorted.data();
+    for (int b = 0, from = 0; b < nb; b++) {
+        const int to = place_start[(size_t)b];
+        if (to - from > 24) {
+            std::stable_sort(out + from, out + to, place_less);
+        } else {
+            for (int i = from + 1; i < to; i++) {
+                const crit_point p = out[i];
+                int j = i;
+                for (; j > from && place_less(p, out[j - 1]); j--)
+                    out[j] = out[j - 1];
+                out[j] = p;
+            }
+        }
+        from = to;
+    }
+    std::memcpy(fill_cp, out, sizeof(crit_point) * (size_t)n);
+}
+
 /* mat__fill_sort_points
  *     Sorts the partition points (the contour engine's point order), links the
  *     edges to them and groups them by location; a location of an odd number of
@@ -124,13 +225,18 @@ int mat__fill_sort_points(void)
         return E_OK;
     /* the engine's order goes by x and y first: its full comparison is
      * needed only for points at one place */
-    std::stable_sort(fill_cp, fill_cp + fill_cp_num, [](const crit_point &a, const crit_point &b) {
-        if (a.x != b.x)
-            return a.x < b.x;
-        if (a.y != b.y)
-            return a.y < b.y;
-        return mat__cop_point_cmp(&a, &b) < 0;
-    });
+    bool plain = fill_cp_num >= 64;
+    double x_min = 0, x_max = 0;
+    for (int k = 0; k < fill_cp_num && plain; k++) {
+        const double x = fill_cp[k].x;
+        plain = std::isfinite(x) && !std::isnan(fill_cp[k].y);
+        x_min = k == 0 ? x : std::min(x_min, x);
+        x_max = k == 0 ? x : std::max(x_max, x);
+    }
+    if (plain)
+        sort_by_place(x_min, x_max);
+    else
+        std::stable_sort(fill_cp, fill_cp + fill_cp_num, place_less);
     GEN_RAISE(link_edges());
     int i = 0;
     while (i < fill_cp_num) {
@@ -175,7 +281,10 @@ int mat__fill_next_point(int np, int *cont_np_p)
         const crit_point *c = &fill_cp[k];
         if (CP_NT(c) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
             return;
-        double t = std::fmod(c->dir - g, 12.0);
+        /* both bearings lie in [0, 12): their difference is its own
+         * remainder, which fmod would give exactly */
+        const double d = c->dir - g;
+        double t = std::fabs(d) < 12.0 ? d : std::fmod(d, 12.0);
         if (t < 0)
             t += 12;
         if (t >= 12)
@@ -261,6 +370,35 @@ static bool small_face(const mat_poly_struc *poly, int tolerance)
     return (w <= small && h <= small) || w == 0 || h == 0;
 }
 
+/* Lowers the connection count of a point and of every point at exactly its
+ * place by one, as the engine's mat__cop_point_use does for its points. */
+static void use_place(int np)
+{
+    const int num = fill_cp_num;
+    const double x = fill_cp[np].x, y = fill_cp[np].y;
+    auto lower = [](crit_point *p) {
+        const int nt = CP_NT(p);
+        if (nt > 0)
+            CP_SET_NT(p, nt - 1);
+    };
+    lower(&fill_cp[np]);
+    int k = np;
+    for (;;) {
+        k = k == 0 ? num - 1 : k - 1;
+        if (k == np || fill_cp[k].x != x || fill_cp[k].y != y)
+            break;
+        lower(&fill_cp[k]);
+    }
+    const int stop = k;
+    k = np;
+    for (;;) {
+        k = k == num - 1 ? 0 : k + 1;
+        if (k == np || k == stop || fill_cp[k].x != x || fill_cp[k].y != y)
+            break;
+        lower(&fill_cp[k]);
+    }
+}
+
 /* mat__fill_face_walk
  *     Walks the face that leaves partition point np into a new polygon, taking
  *     at every location the point mat__fill_next_point chooses, until it comes
@@ -273,19 +411,17 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
     GEN_ASSERT(np >= 0 && np < cp_array_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
     const int tolerance = mat_fill_cur_setup->tolerance;
     mat_poly_struc *poly = NULL;
-    GEN_RAISE(mat__poly_alloc(FACE_POLY_ROOM, &poly, __FILE__, __LINE__));
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
     const double sx = fill_cp[np].x, sy = fill_cp[np].y;
     bool closed_curve = false;
     int c = np, st = E_OK;
     for (int guard = 0; guard <= cp_array_num; guard++) {
         int f = -1;
-        if ((st = mat__cop_point_use(c, &fill_cpc)) != E_OK)
-            break;
+        use_place(c);
         CP_SET_NT(&fill_cp[c], 0);
         if ((st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
             break;
-        if ((st = mat__cop_point_use(f, &fill_cpc)) != E_OK)
-            break;
+        use_place(f);
         CP_SET_NT(&fill_cp[f], 0);
         const crit_point *cp = &fill_cp[c], *fp = &fill_cp[f];
         const mat_point_struc at = {round_away(cp->x), round_away(cp->y)};
@@ -439,8 +575,15 @@ static int fill_face(mat_poly_struc **poly_p, const fill_setup *fill_setup, fill
         return E_OK;
     GEN_ASSERT(C_LEGAL_POLY(poly) && C_POLY_CHECKED(poly), MAT_FILL_STATUS_ARG);
     GEN_RAISE(restart_face(poly_p));
-    GEN_RAISE(mat__poly_merge_edges(poly_p));
-    poly = *poly_p;
+    mat_poly_struc *merged = NULL;
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &merged));
+    const int merge_st = mat__poly_merge_edges_into(*poly_p, &merged);
+    if (merge_st != E_OK) {
+        face_poly_give(merged);
+        GEN_RAISE(merge_st);
+    }
+    face_poly_give(*poly_p);
+    *poly_p = poly = merged;
     if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))
         return E_OK;
     const int num = fill_lines->num, num_arcs = fill_lines->num_arcs;
@@ -463,6 +606,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     progress_open_frame(FRAME_FACES, fill_cp_num / 8, __FILE__, __LINE__, &stop);
     int st = stop ? MAT_FILL_STATUS_CANCEL : E_OK;
     int num_faces = 0;
+    face_reuse = true;
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
         if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2)
             continue;
@@ -475,13 +619,15 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
             break;
         }
         st = fill_face(&poly, fill_setup, fill_lines);
-        mat__poly_free(poly);
+        face_poly_give(poly);
         if (st == E_OK && ++num_faces % FACE_STEP == 0) {
             progress_step_open(FRAME_FACES, FACE_STEP, 1, __FILE__, __LINE__, &stop);
             if (stop)
                 st = MAT_FILL_STATUS_CANCEL;
         }
     }
+    face_reuse = false;
+    face_store_release();
     progress_frame_close(FRAME_FACES, __FILE__, __LINE__, &stop);
     if (st == E_OK && stop)
         st = MAT_FILL_STATUS_CANCEL;

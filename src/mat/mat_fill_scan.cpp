@@ -143,9 +143,17 @@ const fill_cross_struc *mat__fill_ray_points(int *num_p)
 }
 
 
-static long long cell_key(double x, double y)
+/* The cells of the scan points are a unit wide and centred on whole
+ * coordinates, so that a point of whole coordinates (nearly every one) is
+ * looked up in its own cell alone. */
+static double cell_of(double v)
 {
-    return (long long)std::floor(x) * 4294967296LL + (long long)std::floor(y);
+    return std::floor(v + 0.5);
+}
+
+static long long cell_key(double cx, double cy)
+{
+    return (long long)cx * 4294967296LL + (long long)cy;
 }
 
 static bool dp_same(double a, double b)
@@ -162,8 +170,9 @@ static bool pt_same(const mat_dpoint_struc &a, double x, double y)
  * added again. Returns 0 or 22002. */
 static int offer_scan_point(double x, double y)
 {
-    const double xs[2] = {std::floor(x - DP_TOL), std::floor(x + DP_TOL)};
-    const double ys[2] = {std::floor(y - DP_TOL), std::floor(y + DP_TOL)};
+    /* the cells of every point within DP_TOL (with room for the rounding) */
+    const double xs[2] = {cell_of(x - 2 * DP_TOL), cell_of(x + 2 * DP_TOL)};
+    const double ys[2] = {cell_of(y - 2 * DP_TOL), cell_of(y + 2 * DP_TOL)};
     for (int i = 0; i < 2; i++) {
         for (int j = 0; j < 2; j++) {
             if ((i == 1 && xs[1] == xs[0]) || (j == 1 && ys[1] == ys[0]))
@@ -176,7 +185,7 @@ static int offer_scan_point(double x, double y)
     }
     GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
     scan_points[num_scan_points] = {x, y};
-    scan_point_cells.add(cell_key(x, y), num_scan_points);
+    scan_point_cells.add(cell_key(cell_of(x), cell_of(y)), num_scan_points);
     num_scan_points++;
     return E_OK;
 }
@@ -673,14 +682,23 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
     return E_OK;
 }
 
-/* Lists the boundary edges of the edge set in slabs of about one edge each. */
+/* The boundary edges by left end and the slabs' sizes while the slabs are
+ * built (kept for their room). */
+static std::vector<slab_edge> ray_slab_order;
+static std::vector<int> ray_slab_count;
+
+/* Lists the boundary edges of the edge set in slabs of about one edge each:
+ * sorted by left end once (chain order among equal ends), they go to the end
+ * of each of their slabs in that order, each slab sized first with room for
+ * the pieces the scan splits off. */
 static void ray_slabs_build(void)
 {
     const g_cont *g = &mat_fill_edges;
-    int num = 0;
+    ray_slab_order.clear();
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
-        num += FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)) ? 1 : 0;
-    const size_t nslabs = (size_t)std::clamp(num, 1, 65536);
+        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
+            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n});
+    const size_t nslabs = (size_t)std::clamp((int)ray_slab_order.size(), 1, 65536);
     for (ray_slab &slab : ray_slabs) {
         slab.edges.clear();
         slab.max_w = 0;
@@ -688,12 +706,20 @@ static void ray_slabs_build(void)
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
-    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
-        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
-            ray_slab_add(n, mat__cop_edge(n), true);
-    for (ray_slab &slab : ray_slabs)
-        std::stable_sort(slab.edges.begin(), slab.edges.end(),
-                         [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
+    std::stable_sort(ray_slab_order.begin(), ray_slab_order.end(),
+                     [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
+    std::vector<int> &count = ray_slab_count;
+    count.assign(nslabs, 0);
+    for (const slab_edge &se : ray_slab_order) {
+        const local_edge *e = mat__cop_edge(se.n);
+        const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
+        for (int k = k1; k <= k2; k++)
+            count[(size_t)k]++;
+    }
+    for (size_t k = 0; k < nslabs; k++)
+        ray_slabs[k].edges.reserve((size_t)(count[k] + count[k] / 2 + 2));
+    for (const slab_edge &se : ray_slab_order)
+        ray_slab_add(se.n, mat__cop_edge(se.n), true);
     ray_slabs_on = true;
 }
 
@@ -908,13 +934,14 @@ static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double 
  * left ray's first). Returns 0, 22001 or 22002. */
 static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
 {
-    static std::vector<fill_cross_struc> found[2];
+    /* each ray keeps the number of its crossings and the nearest so far
+     * (the first of equal ones) */
+    fill_cross_struc nearest[2] = {};
+    int found[2] = {0, 0};
     const g_cont *g = &mat_fill_edges;
     const double x_end[2] = {g->x_min - 100, g->x_max + 100};
     int total[2] = {0, 0};
     bool blocked[2] = {false, false};
-    found[0].clear();
-    found[1].clear();
     for (const slab_edge &se : ray_slabs[(size_t)ray_slab_of(py)].edges) {
         const int n = se.n;
         const local_edge *e = mat__cop_edge(n);
@@ -944,9 +971,9 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
         for (int k = 0; k < 2; k++) {
             if (!want[k])
                 continue;
-            std::vector<fill_cross_struc> &list = found[k];
             GEN_RAISE(ray_record(m, e, n, px, x_end[k], &total[k], [&](double x, double y, int edge, int is_vertex) {
-                list.push_back({x, y, edge, is_vertex});
+                if (found[k]++ == 0 || (k == 0 ? x > nearest[k].x : x < nearest[k].x))
+                    nearest[k] = {x, y, edge, is_vertex};
                 return E_OK;
             }));
         }
@@ -954,15 +981,10 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
     for (int k = 0; k < 2; k++) {
         if (blocked[k])
             continue;
-        const std::vector<fill_cross_struc> &list = found[k];
-        GEN_ASSERT(total[k] <= (int)list.size(), MAT_FILL_STATUS_ARG);
+        GEN_ASSERT(total[k] <= found[k], MAT_FILL_STATUS_ARG);
         if (total[k] % 2 == 0)
             continue;
-        size_t best = 0;
-        for (size_t j = 1; j < list.size(); j++)
-            if (k == 0 ? list[j].x > list[best].x : list[j].x < list[best].x)
-                best = j;
-        ends[(*num_p)++] = list[best];
+        ends[(*num_p)++] = nearest[k];
     }
     return E_OK;
 }
@@ -1145,9 +1167,18 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
      * crossing on a side where the point's ray found the inside, with no
      * boundary between: a centre on it a unit or more from both ends lies
      * inside, and only the circle is tested. */
+    /* The slabs listed every boundary edge near the band, so a circle within
+     * the band is tested against that list rather than listed again. */
+    static std::vector<int> band; /* kept for its room */
+    band.clear();
+    if (listed)
+        band.assign(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num);
     auto fits_at = [&](int x, int *fits_p) {
-        if (x >= left + 2 && x <= right - 2)
+        if (x >= left + 2 && x <= right - 2) {
+            if (listed && x - (r - 2) >= left - 1 && x + (r - 2) <= right + 1)
+                return mat__fill_circle_clear_among(x, y, r - 2, band.data(), (int)band.size(), fits_p);
             return mat__fill_circle_clear(x, y, r - 2, fits_p);
+        }
         return mat__fill_full_circle_ok(x, y, r - 2, fits_p);
     };
     int fits = 0;

@@ -4,6 +4,7 @@
  *     reversing, and the small accessors the rest of the system uses. */
 #include "mat.h"
 
+#include <algorithm>
 #include <utility>
 
 #define POLY_GROW_SPARE 300 /* a grown polygon holds nedge + n + 300 records */
@@ -90,10 +91,20 @@ static int top_tie_rule(mat_poly_struc *poly, int32_t a_height, mat_cont_struc *
 
 /* Computes an edge's extent (with centre correction when fix is set) and merges it
  * into the polygon's limits; returns the extent through *ext. */
-static int merge_edge_limits(mat_poly_struc *poly, mat_cont_struc *edge, int fix, mat_limits_struc *ext)
+static inline int merge_edge_limits(mat_poly_struc *poly, mat_cont_struc *edge, int fix, mat_limits_struc *ext)
 {
-    GEN_RAISE(mat__poly_edge_limits(edge, (char)fix, ext));
-    GEN_RAISE(mat__trans_limits_union(ext, &C_POLY_LIMITS(poly)));
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        /* a segment's box as mat__poly_edge_limits makes it, without the call */
+        const mat_cont_seg_struc &s = edge->e.seg;
+        *ext = {std::min(s.ps.x, s.pe.x), std::min(s.ps.y, s.pe.y), std::max(s.ps.x, s.pe.x), std::max(s.ps.y, s.pe.y)};
+    } else {
+        GEN_RAISE(mat__poly_edge_limits(edge, (char)fix, ext));
+    }
+    mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    lim.x_min = std::min(lim.x_min, ext->x_min);
+    lim.y_min = std::min(lim.y_min, ext->y_min);
+    lim.x_max = std::max(lim.x_max, ext->x_max);
+    lim.y_max = std::max(lim.y_max, ext->y_max);
     return E_OK;
 }
 

@@ -423,6 +423,11 @@ int mat__poly_orient_quick(mat_poly_struc *poly, int *is_island_p, char *decided
  * two radii to its centre plus the sector. */
 static int fast_edge_area(mat_cont_struc *edge, double y0, double *area)
 {
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        /* as mat__poly_edge_area measures a segment, without the call */
+        *area = chord_area(edge->e.seg.ps, edge->e.seg.pe, y0);
+        return E_OK;
+    }
     if (C_TYPE(edge) == MAT_CONT_TYPE_CURVE) {
         const mat_curve_struc &c = edge->e.curve;
         double as = std::atan2((double)c.ps.y - c.pc.y, (double)c.ps.x - c.pc.x);

@@ -77,6 +77,19 @@ static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
     return E_OK;
 }
 
+/* mat__poly_merge_edges_into
+ *     As mat__poly_merge_edges, into an empty unchecked polygon the caller
+ *     provides at *np_p (grown there as needed); the polygon merged stays.
+ *     On a failure *np_p still belongs to the caller.
+ * Returns 0, 20001 for a bad polygon or record, or a raised status. */
+int mat__poly_merge_edges_into(const mat_poly_struc *poly, mat_poly_struc **np_p)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_POLY_STATUS_ARG);
+    GEN_ASSERT(L_PTR(np_p) && L_PTR(*np_p) && C_POLY_NEDGE(*np_p) == 0, MAT_POLY_STATUS_ARG);
+    GEN_RAISE(merge_into(poly, np_p));
+    return E_OK;
+}
+
 /* mat__poly_merge_edges
  *     Replaces a checked polygon by one in which every run of neighbouring edges
  *     on one line, or on one circle in one direction, is a single edge; runs do

@@ -25,13 +25,18 @@ static const double LINE_PI = 3.14159265358979323846;
 static mat_darray_struc line_scratch;
 static mat_ip_struc line_ip[4];
 
+static bool line_scratch_ready = false; /* all of them made */
+
 static int line_scratch_init(void)
 {
+    if (line_scratch_ready)
+        return E_OK;
     if (line_scratch.magic != DARRAY_INIT)
         GEN_RAISE(mat__vec_darray_init(&line_scratch, LINE_GROW));
     for (mat_ip_struc &ip : line_ip)
         if (ip.magic != IP_MAGIC)
             GEN_RAISE(mat__int_init(&ip, 4));
+    line_scratch_ready = true;
     return E_OK;
 }
 
@@ -1034,15 +1039,18 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
     for (int k = offset_line->num - 1; k >= 0; k--) {
-        if (k % LINE_SUPER == LINE_SUPER - 1 && !boxes_meet(line_boxes.super[k / LINE_SUPER], pb)) {
+        /* k is never negative here: its remainders and quotients by the
+         * powers of two the levels hold are taken as unsigned */
+        const unsigned uk = (unsigned)k;
+        if (uk % LINE_SUPER == LINE_SUPER - 1 && !boxes_meet(line_boxes.super[uk / LINE_SUPER], pb)) {
             k -= LINE_SUPER - 1;
             continue;
         }
-        if (k % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[k / LINE_BLOCK], pb)) {
+        if (uk % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[uk / LINE_BLOCK], pb)) {
             k -= LINE_BLOCK - 1;
             continue;
         }
-        if (k % LINE_GROUP == LINE_GROUP - 1 && !boxes_meet(line_boxes.group[k / LINE_GROUP], pb)) {
+        if (uk % LINE_GROUP == LINE_GROUP - 1 && !boxes_meet(line_boxes.group[uk / LINE_GROUP], pb)) {
             k -= LINE_GROUP - 1;
             continue;
         }
