@@ -244,6 +244,11 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
  * thinner, or the points within D of a boundary segment. */
 struct cover_cap {
     double ax, ay, bx, by, rho;
+    double len; /* from a to b, taken once: every row of the cover needs it */
+    cover_cap(double ax_, double ay_, double bx_, double by_, double rho_)
+        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), len(std::hypot(bx_ - ax_, by_ - ay_))
+    {
+    }
 };
 
 /* The x-range of the points of row y inside a cover; false when the row misses it. */
@@ -259,7 +264,7 @@ static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
             hi = std::max(hi, cx + w);
         }
     }
-    const double dx = c.bx - c.ax, dy = c.by - c.ay, len = std::hypot(dx, dy);
+    const double dx = c.bx - c.ax, dy = c.by - c.ay, len = c.len;
     if (len > 0) {
         /* within rho of the line */
         double s1 = -HUGE_VAL, s2 = HUGE_VAL;

@@ -31,15 +31,18 @@
  * A run thinner than THIN_EPS, one between ends that run together and one
  * that ends in a cusp (where a circle touches another end) is unsure: the
  * engine's rounding decides its shape. A piece with an unsure run is left
- * out when all its runs keep within hug of one side of the polygon that lies
- * on the island's boundary (a stroke along its middle would cross that side,
- * so it gets none either way); otherwise the engine decides, as it does on a
+ * out when it is narrower or lower than the engine's smallest size by more
+ * than its rounding (the engine drops whatever it makes of it), or when all
+ * its runs keep within hug of one side of the polygon that lies on the
+ * island's boundary (a stroke along its middle would cross that side, so it
+ * gets none either way); otherwise the engine decides, as it does on a
  * tangency at a circle's side, a stroke's lowest or highest point within a
  * hair of another's or of the polygon's bottom or top, and a piece near the
  * engine's smallest size. */
 
 #define THIN_EPS 3.0 /* a hair: the most the engine's rounding may move an end */
 #define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
+#define THIN_SMALL (THIN_MIN_SIZE - 3 * THIN_EPS) /* well below the smallest size */
 #define THIN_CUSP_Y 10.0 /* how far a cap's touch may lie from its joint */
 #define THIN_PI 3.14159265358979323846
 
@@ -57,7 +60,26 @@ struct thin_fn {
 struct thin_end {
     thin_fn f[3];
     int n = 0;
+    double xlo = HUGE_VAL, xhi = -HUGE_VAL; /* the x-range and y-range all its pieces take */
+    double ylo = HUGE_VAL, yhi = -HUGE_VAL;
 };
+
+void end_clear(thin_end &e)
+{
+    e.n = 0;
+    e.xlo = e.ylo = HUGE_VAL;
+    e.xhi = e.yhi = -HUGE_VAL;
+}
+
+/* Widens the end's ranges by its last piece. */
+void end_take(thin_end &e)
+{
+    const thin_fn &f = e.f[e.n - 1];
+    e.xlo = std::min(e.xlo, f.xlo);
+    e.xhi = std::max(e.xhi, f.xhi);
+    e.ylo = std::min(e.ylo, f.ylo);
+    e.yhi = std::max(e.yhi, f.yhi);
+}
 
 struct thin_shape {
     thin_end lo, hi; /* left and right end of the cross-section */
@@ -70,7 +92,7 @@ struct thin_run {
     bool unsure; /* thinner than a hair somewhere: the engine's rounding decides its shape */
 };
 
-double fn_at(const thin_fn &f, double y)
+inline double fn_at(const thin_fn &f, double y)
 {
     if (!f.circle)
         return f.p + f.q * y;
@@ -78,7 +100,7 @@ double fn_at(const thin_fn &f, double y)
     return f.c + f.s * std::sqrt(std::max(0.0, f.r * f.r - t * t));
 }
 
-double end_at(const thin_end &e, double y)
+inline double end_at(const thin_end &e, double y)
 {
     int k = 0;
     while (k + 1 < e.n && y > e.f[k].yhi)
@@ -98,6 +120,7 @@ void add_line(thin_end &e, double x0, double y0, double x1, double y1)
     f.yhi = y1;
     f.xlo = std::min(x0, x1);
     f.xhi = std::max(x0, x1);
+    end_take(e);
 }
 
 void add_circle(thin_end &e, double c, double d, double r, double s, double ylo, double yhi)
@@ -120,6 +143,7 @@ void add_circle(thin_end &e, double c, double d, double r, double s, double ylo,
         f.xlo = std::min(f.xlo, c + s * r);
         f.xhi = std::max(f.xhi, c + s * r);
     }
+    end_take(e);
 }
 
 /* The circle of a cap from s to e around *c as the engine takes it: a centre
@@ -241,7 +265,8 @@ void make_stroke_shape(const mat_line_struc &line_in, int uhp, thin_shape *sh)
                            ru = swapped ? P0 : P2;
     mat_dpoint_struc ca = {(double)a.x, (double)a.y}, cb = {(double)b.x, (double)b.y};
     double ra = r, rb = r;
-    sh->lo.n = sh->hi.n = 0;
+    end_clear(sh->lo);
+    end_clear(sh->hi);
     if (ps.x == pe.x && ps.y == pe.y) {
         add_circle(sh->lo, a.x, a.y, r, -1, a.y - r, a.y + r);
         add_circle(sh->hi, a.x, a.y, r, 1, a.y - r, a.y + r);
@@ -285,7 +310,7 @@ int stroke_shape(const mat_line_struc &line, const thin_shape **sh_p)
  * when it is not one line or one circle branch. */
 bool side_end(const mat_cont_struc *e, double y0, double y1, thin_end *end)
 {
-    end->n = 0;
+    end_clear(*end);
     if (fill_is_seg(e)) {
         mat_point_struc a = e->e.seg.ps, b = e->e.seg.pe;
         if (b.y < a.y)
@@ -329,6 +354,9 @@ std::vector<thin_run> thin_runs;
 std::vector<size_t> thin_slab_first;
 std::vector<int> thin_parent;
 std::vector<std::pair<double, int>> thin_active;
+std::vector<double> thin_value;
+std::vector<char> thin_was_active;
+std::vector<long> thin_value_at;
 
 /* Where two ends run together (lines within a hair of each other that part
  * slowly), over the heights lo to hi: a stroke's side along a side of the
@@ -451,18 +479,27 @@ bool end_crossings(int ua, int vb, double y0, double y1, bool strict, std::vecto
 {
     const thin_end &u = (ua & 1) ? thin_shapes[(size_t)(ua >> 1)]->hi : thin_shapes[(size_t)(ua >> 1)]->lo;
     const thin_end &v = (vb & 1) ? thin_shapes[(size_t)(vb >> 1)]->hi : thin_shapes[(size_t)(vb >> 1)]->lo;
-    for (int i = 0; i < u.n; i++)
-        for (int j = 0; j < v.n; j++) {
-            const double lo = std::max(std::max(u.f[i].ylo, v.f[j].ylo), y0),
-                         hi = std::min(std::min(u.f[i].yhi, v.f[j].yhi), y1);
-            if (!(hi > lo) || u.f[i].xhi + 2 * THIN_EPS < v.f[j].xlo || v.f[j].xhi + 2 * THIN_EPS < u.f[i].xlo)
-                continue;
-            const int got = crossings(u.f[i], v.f[j], lo, hi, strict, ys);
-            if (got == 0)
-                return false;
-            if (got == 2)
-                thin_touches.push_back({ua, vb, lo, hi});
-        }
+    /* no two pieces can meet when the whole ends do not */
+    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) ||
+        u.xhi + 2 * THIN_EPS < v.xlo || v.xhi + 2 * THIN_EPS < u.xlo)
+        return true;
+    /* the pieces of a chain follow each other in y: a merge of the two
+     * chains meets every pair that shares heights */
+    for (int i = 0, j = 0; i < u.n && j < v.n;) {
+        const thin_fn &f = u.f[i], &g = v.f[j];
+        if (f.yhi < g.yhi)
+            i++;
+        else
+            j++;
+        const double lo = std::max(std::max(f.ylo, g.ylo), y0), hi = std::min(std::min(f.yhi, g.yhi), y1);
+        if (!(hi > lo) || f.xhi + 2 * THIN_EPS < g.xlo || g.xhi + 2 * THIN_EPS < f.xlo)
+            continue;
+        const int got = crossings(f, g, lo, hi, strict, ys);
+        if (got == 0)
+            return false;
+        if (got == 2)
+            thin_touches.push_back({ua, vb, lo, hi});
+    }
     return true;
 }
 
@@ -481,7 +518,8 @@ int find_root(std::vector<int> &parent, int i)
  *     engine when the polygon has a horizontal bottom and top, two sides of a
  *     segment or one arc each, and every stroke is a round line. Pieces that
  *     hug a side on the boundary of the edge set cont (within hug) and whose
- *     shape the engine's rounding decides are left out (cont NULL: none is).
+ *     shape the engine's rounding decides are left out (cont NULL: none is),
+ *     as are such pieces well below the engine's smallest size.
  *     Writes up to max pieces in the engine's order (by their left limits)
  *     into pieces, their number into *num_p, and *direct_p 1; *direct_p 0
  *     when the case is not one of these or lies too near a degeneracy (the
@@ -610,26 +648,51 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     std::vector<thin_run> &runs = thin_runs;
     runs.clear();
     thin_slab_first.assign(1, 0);
-    auto end_value = [&](int id, double y) {
-        const thin_shape &sh = *thin_shapes[(size_t)(id >> 1)];
-        return end_at((id & 1) ? sh.hi : sh.lo, y);
+    /* an end's x at the critical height k, kept for the slab above it
+     * (slot 2 id + k % 2 holds it while thin_value_at says k) */
+    thin_value.resize((size_t)(4 * ns));
+    thin_value_at.assign((size_t)(4 * ns), -1);
+    auto end_value = [&](int id, size_t k) {
+        const size_t slot = 2 * (size_t)id + (k & 1);
+        if (thin_value_at[slot] != (long)k) {
+            const thin_shape &sh = *thin_shapes[(size_t)(id >> 1)];
+            thin_value[slot] = end_at((id & 1) ? sh.hi : sh.lo, ys[k]);
+            thin_value_at[slot] = (long)k;
+        }
+        return thin_value[slot];
     };
+    thin_active.clear();
+    thin_was_active.assign((size_t)ns, 0);
     for (size_t i = 0; i + 1 < ny; i++) {
         const double ya = ys[i], yb = ys[i + 1], m = 0.5 * (ya + yb);
-        thin_active.clear();
+        /* the strokes across the slab by their left ends: those of the slab
+         * below keep their order but for a few swaps */
+        size_t na = 0;
+        for (const auto &act : thin_active) {
+            const thin_shape &sh = *thin_shapes[(size_t)act.second];
+            if (sh.ymin < m && sh.ymax > m)
+                thin_active[na++] = {end_at(sh.lo, m), act.second};
+            else
+                thin_was_active[(size_t)act.second] = 0;
+        }
+        thin_active.resize(na);
         for (int k = 1; k < ns; k++) {
             const thin_shape &sh = *thin_shapes[(size_t)k];
-            if (sh.ymin < m && sh.ymax > m)
+            if (!thin_was_active[(size_t)k] && sh.ymin < m && sh.ymax > m) {
                 thin_active.push_back({end_at(sh.lo, m), k});
+                thin_was_active[(size_t)k] = 1;
+            }
         }
-        std::sort(thin_active.begin(), thin_active.end());
+        for (size_t a = 1; a < thin_active.size(); a++)
+            for (size_t b = a; b > 0 && thin_active[b] < thin_active[b - 1]; b--)
+                std::swap(thin_active[b], thin_active[b - 1]);
         const bool thin_slab = yb - ya <= THIN_EPS;
         int lo_end = 0;
         double lo_x = end_at(face.lo, m);
         const double b = end_at(face.hi, m);
         auto add_run = [&](int hi_end, double hi_x) {
-            thin_run run{lo_end, hi_end, end_value(lo_end, ya), end_value(hi_end, ya), end_value(lo_end, yb),
-                         end_value(hi_end, yb), !thin_slab && hi_x - lo_x < THIN_EPS};
+            thin_run run{lo_end, hi_end, end_value(lo_end, i), end_value(hi_end, i), end_value(lo_end, i + 1),
+                         end_value(hi_end, i + 1), !thin_slab && hi_x - lo_x < THIN_EPS};
             runs.push_back(run);
         };
         for (const auto &act : thin_active) {
@@ -715,6 +778,10 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     size_t kept = 0;
     for (const piece_lim &pl : found) {
         if (pl.unsure) {
+            /* the engine's pieces there lie within a hair of it: all of
+             * them are dropped when it is well below the smallest size */
+            if (pl.x_max - pl.x_min < THIN_SMALL || pl.y_max - pl.y_min < THIN_SMALL)
+                continue;
             int on = 0;
             if (cont != NULL && (pl.hugs & 1))
                 GEN_RAISE(mat__fill_seg_on_boundary(side[0], cont, &on));

@@ -193,6 +193,8 @@ TEST(mat_fill_thin, pieces_of_plain_cases)
          {round_line(350000, 1000, 296000, 1000)}, 1},
         {"everything covered", 0, 30000, 0, 0, 30000, 3000, 0, 0,
          {round_line(-6000, 1500, 36000, 1500)}, 0},
+        {"a stroke along the left side a unit in: the sliver is below the smallest size", 0, 400000, 0, 0, 400000,
+         3000, 0, 0, {round_line(R + 1, -9000, R + 1, 12000)}, 1},
     };
     for (const plain &p : cases) {
         SCOPED_TRACE(p.id);
@@ -228,8 +230,8 @@ TEST(mat_fill_thin, near_degenerate_cases_are_left_to_the_engine)
         {"one stroke's top a unit below another's bottom",
          {round_line(100000, 1000 - R, 200000, 1000 - R), round_line(150000, 1000 + R + 1, 250000, 1000 + R + 1)}, 0},
         {"a piece about the engine's smallest size", {round_line(50 + R, -9000, 50 + R, 12000)}, 0},
-        {"a stroke along the left side a unit in (no edge set to show the side lies on the boundary)",
-         {round_line(R + 1, -9000, R + 1, 12000)}, 0},
+        {"a stroke leaving the left side slowly from a unit in (no edge set to show the side lies on the boundary)",
+         {round_line(R + 1 - 214, -9000, R + 1 + 286, 12000)}, 0},
         {"a square stroke", {round_line(100000, 1500, 200000, 1500, R, MAT_CAP_SQUARE)}, 0},
         {"a cap touching the arc side from within", {round_line(399994 - R, 1500, 399994 - R, 1500)}, 200000},
     };
