@@ -2,7 +2,8 @@
  *     Polygon classes of the surface fill and their fillers (area header of mat.h):
  *     the classification and dispatch, the fillers of circles, circle segments,
  *     lenses, three-edge polygons and four-edge bands, the aperture fitting
- *     toolkit, the mid-line, cont_op, corner and rectangle strokes and the slider.
+ *     toolkit, the mid-line, cont_op, corner and rectangle strokes, the pieces of
+ *     thin polygons found without the contour engine and the slider.
  * Every routine returns 0 or a status of the fill module (22001 failed check,
  * 22002 failed allocation, 22003 a failed attempt of the slider or the border
  * pass). Polygons are checked stand-alone polygons; strokes are appended to the
@@ -106,6 +107,12 @@ int mat__fill_cont_op_poly(int unused1, int unused2, int unused3, mat_poly_struc
 int mat__fill_corner(mat_poly_struc *poly, const mat_point_struc *vp, unsigned char *fill_corner, int pos, int r,
                      fill_lines *fill_lines);
 int mat__fill_rect_square(int min_x, int min_y, int max_x, int max_y, mat_poly_struc *poly, fill_lines *fill_lines);
+int mat__fill_seg_on_boundary(const mat_cont_struc *side, g_cont *cont, int *on_p);
+
+/* ==== mat_fill_thin: pieces of a thin polygon less strokes, without the engine ==== */
+
+int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hug, mat_limits_struc *pieces, int max,
+                          int *num_p, int *direct_p);
 
 /* ==== mat_fill_slider: slider fill between two edges and the border pass ==== */
 

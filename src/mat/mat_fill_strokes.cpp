@@ -244,6 +244,11 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
  * thinner, or the points within D of a boundary segment. */
 struct cover_cap {
     double ax, ay, bx, by, rho;
+    double len; /* from a to b, taken once: every row of the cover needs it */
+    cover_cap(double ax_, double ay_, double bx_, double by_, double rho_)
+        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), len(std::hypot(bx_ - ax_, by_ - ay_))
+    {
+    }
 };
 
 /* The x-range of the points of row y inside a cover; false when the row misses it. */
@@ -259,7 +264,7 @@ static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
             hi = std::max(hi, cx + w);
         }
     }
-    const double dx = c.bx - c.ax, dy = c.by - c.ay, len = std::hypot(dx, dy);
+    const double dx = c.bx - c.ax, dy = c.by - c.ay, len = c.len;
     if (len > 0) {
         /* within rho of the line */
         double s1 = -HUGE_VAL, s2 = HUGE_VAL;
@@ -479,6 +484,96 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
     return E_OK;
 }
 
+/* The most pieces of a thin polygon taken without the engine. */
+#define DIRECT_PIECES_MAX 64
+
+/* mat__fill_seg_on_boundary
+ *     Whether a segment lies on one boundary segment of the edge set (both its
+ *     ends within 1.5 units of it). The candidates are found as the stroke
+ *     clearance test finds them (the partition's slabs, the grid index and the
+ *     pieces split off its edges, or a walk of the chain), so that the answer
+ *     does not hang on the index. Sets *on_p; returns 0 or a status of the
+ *     index. */
+int mat__fill_seg_on_boundary(const mat_cont_struc *side, g_cont *cont, int *on_p)
+{
+    GEN_ASSERT(L_PTR(side) && L_PTR(cont) && L_PTR(on_p), MAT_FILL_STATUS_ARG);
+    *on_p = 0;
+    if (!fill_is_seg(side))
+        return E_OK;
+    const double ax = side->e.seg.ps.x, ay = side->e.seg.ps.y, bx = side->e.seg.pe.x, by = side->e.seg.pe.y;
+    const double x1 = std::min(ax, bx) - 2, y1 = std::min(ay, by) - 2, x2 = std::max(ax, bx) + 2,
+                 y2 = std::max(ay, by) + 2;
+    auto holds = [&](int n) {
+        const local_edge *le = mat__cop_edge(n);
+        return le != NULL && FILL_EDGE_IS_BOUNDARY(le) && le->type == MAT_CONT_TYPE_SEG && le->x_min <= x2 &&
+               le->x_max >= x1 && le->y_min <= y2 && le->y_max >= y1 &&
+               point_seg_dist(ax, ay, le->ps.x, le->ps.y, le->pe.x, le->pe.y) <= 1.5 &&
+               point_seg_dist(bx, by, le->ps.x, le->ps.y, le->pe.x, le->pe.y) <= 1.5;
+    };
+    GEN_RAISE(mat__fill_init_once());
+    int listed = 0;
+    if (cont == &mat_fill_edges)
+        GEN_RAISE(mat__fill_slab_edges(x1, y1, x2, y2, &mat_fill_ind_list2, &listed));
+    if (!listed && cont->index_id != -1) {
+        const std::vector<int> *items = NULL;
+        GEN_RAISE(memo_query(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
+                             (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
+        for (int n : *items)
+            if (holds(n)) {
+                *on_p = 1;
+                return E_OK;
+            }
+        if (cont != &mat_fill_edges)
+            return E_OK;
+        mat_fill_ind_list2.num = 0;
+        for (int n : *items)
+            GEN_RAISE(gen__sort_ind_list_add(&mat_fill_ind_list2, n));
+        const int queried = mat_fill_ind_list2.num;
+        GEN_RAISE(mat__fill_list_split_pieces(&mat_fill_ind_list2));
+        for (int i = queried; i < mat_fill_ind_list2.num; i++)
+            if (holds(mat_fill_ind_list2.ind[i])) {
+                *on_p = 1;
+                return E_OK;
+            }
+        return E_OK;
+    }
+    if (listed) {
+        for (int i = 0; i < mat_fill_ind_list2.num; i++)
+            if (holds(mat_fill_ind_list2.ind[i])) {
+                *on_p = 1;
+                return E_OK;
+            }
+        return E_OK;
+    }
+    for (int n = cont->first; n != -1;) {
+        const local_edge *le = mat__cop_edge(n);
+        if (le == NULL)
+            break;
+        if (holds(n)) {
+            *on_p = 1;
+            return E_OK;
+        }
+        n = le->next;
+    }
+    return E_OK;
+}
+
+/* The stroke of one piece the strokes leave of a thin polygon: along its
+ * middle from its left to its right limit, when it stays clear of the
+ * boundary. */
+static int piece_stroke(const mat_limits_struc &pl, int r, g_cont *cont, fill_lines *fill_lines)
+{
+    mat_cont_struc seg_kind{};
+    C_SET_TYPE(&seg_kind, MAT_CONT_TYPE_SEG);
+    const int y = (pl.y_min + pl.y_max) / 2;
+    mat_point_struc e = {pl.x_min, y}, p = {pl.x_max, y};
+    int clear = 0;
+    GEN_RAISE(mat__fill_stroke_clear(&seg_kind, &p, &e, 1, r - 2, cont, MAT_CAP_ROUND, &clear));
+    if (clear)
+        GEN_RAISE(mat__fill_add_line(e.x, y, p.x, y, r, MAT_CAP_ROUND, fill_lines));
+    return E_OK;
+}
+
 /* mat__fill_cont_op
  *     The fill of a thin polygon: what the strokes already made leave of it gets
  *     one horizontal stroke per remaining piece; a band not much thinner than
@@ -488,7 +583,8 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
  *     retries move and clean the shapes they are given), it is contourized
  *     again against every stroke of the cells it meets, as the retries of that
  *     set decide the result. A polygon the strokes leave no room in for a
- *     stroke of its own (no_room_left) is not contourized at all. */
+ *     stroke of its own (no_room_left) is not contourized at all, nor is one
+ *     whose pieces mat__fill_thin_pieces finds directly. */
 int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(fill_lines) && L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
@@ -497,8 +593,6 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
     int r = fs->min_round;
     const int height = lim.y_max - lim.y_min;
     const int mid = (lim.y_min + lim.y_max) / 2;
-    mat_cont_struc seg_kind{};
-    C_SET_TYPE(&seg_kind, MAT_CONT_TYPE_SEG);
     if (fs->accuracy < r - height / 2) {
         if (r < fs->overlap)
             GEN_RAISE(mat__fill_aperture(&r, 1, fs->overlap, MAT_CAP_ROUND));
@@ -557,6 +651,16 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
         GEN_RAISE(no_room_left(poly, cont, r, cont_op_near, &no_room));
         if (no_room)
             return E_OK;
+        /* the common case is worked out without the engine */
+        static mat_limits_struc direct[DIRECT_PIECES_MAX];
+        int num_direct = 0, is_direct = 0;
+        GEN_RAISE(mat__fill_thin_pieces(cont_op_near.data(), (int)cont_op_near.size(), cont, r - 8.0, direct,
+                                        DIRECT_PIECES_MAX, &num_direct, &is_direct));
+        if (is_direct) {
+            for (int k = 0; k < num_direct; k++)
+                GEN_RAISE(piece_stroke(direct[k], r, cont, fill_lines));
+            return E_OK;
+        }
         /* a few shapes are merged faster without the bucket index */
         cop_setup near_setup;
         GEN_RAISE(mat__cop_setup_init(&near_setup));
@@ -587,13 +691,7 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 break;
             if (!C_POLY_ISLAND(piece))
                 continue;
-            const mat_limits_struc &pl = C_POLY_LIMITS(piece);
-            const int y = (pl.y_min + pl.y_max) / 2;
-            mat_point_struc e = {pl.x_min, y}, p = {pl.x_max, y};
-            int clear = 0;
-            st = mat__fill_stroke_clear(&seg_kind, &p, &e, 1, r - 2, cont, MAT_CAP_ROUND, &clear);
-            if (st == E_OK && clear)
-                st = mat__fill_add_line(e.x, y, p.x, y, r, MAT_CAP_ROUND, fill_lines);
+            st = piece_stroke(C_POLY_LIMITS(piece), r, cont, fill_lines);
             if (st != E_OK)
                 break;
         }

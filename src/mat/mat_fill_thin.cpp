@@ -1,0 +1,824 @@
+/* mat_fill_thin.cpp
+ *     The pieces a thin polygon of the scan fill keeps after the strokes near
+ *     it are taken from it, found by a sweep in y instead of the contour
+ *     engine in the common case: a polygon with a horizontal bottom and top
+ *     and two sides of a segment or one arc, less round line strokes. */
+#include "mat.h"
+
+#include "mat_fill_class_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+/* ---- The sweep ----
+ * A thin polygon with a horizontal bottom and top whose two sides are each a
+ * segment or one arc, less round line strokes, is swept in y: at every height
+ * the polygon is one run [a(y), b(y)] and every stroke (a convex capsule) one
+ * run [L(y), R(y)]. Each such end is a chain of pieces, each a line
+ * x = p + q y or a circle branch x = c + s sqrt(r^2 - (y - d)^2). Between
+ * consecutive critical heights (the polygon's bottom and top, a stroke's
+ * lowest and highest point, the joints of the chains, the circles' centres
+ * and the crossings of the ends that open or close a run) the runs left free
+ * keep their bounding ends, so the pieces follow by joining the runs of
+ * neighbouring slabs that overlap, and their limits are reached at critical
+ * heights. The strokes' capsules are the engine's own outlines (sides between
+ * rounded points, caps around centres moved as it moves them), so the limits
+ * agree with its pieces' within its rounding.
+ * A run thinner than THIN_EPS, one between ends that run together and one
+ * that ends in a cusp (where a circle touches another end) is unsure: the
+ * engine's rounding decides its shape. A piece with an unsure run is left
+ * out when it is narrower or lower than the engine's smallest size by more
+ * than its rounding (the engine drops whatever it makes of it), or when all
+ * its runs keep within hug of one side of the polygon that lies on the
+ * island's boundary (a stroke along its middle would cross that side, so it
+ * gets none either way); otherwise the engine decides, as it does on a
+ * tangency at a circle's side, a stroke's lowest or highest point within a
+ * hair of another's or of the polygon's bottom or top, and a piece near the
+ * engine's smallest size. */
+
+#define THIN_EPS 3.0 /* a hair: the most the engine's rounding may move an end */
+#define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
+#define THIN_SMALL (THIN_MIN_SIZE - 3 * THIN_EPS) /* well below the smallest size */
+#define THIN_CUSP_Y 10.0 /* how far a cap's touch may lie from its joint */
+#define THIN_PI 3.14159265358979323846
+
+namespace {
+
+struct thin_fn {
+    bool circle;
+    double p, q;    /* line: x = p + q y */
+    double c, d, r; /* circle branch: x = c + s sqrt(r^2 - (y - d)^2) */
+    double s;
+    double ylo, yhi;
+    double xlo, xhi; /* the x-range it takes */
+};
+
+struct thin_end {
+    thin_fn f[3];
+    int n = 0;
+    double xlo = HUGE_VAL, xhi = -HUGE_VAL; /* the x-range and y-range all its pieces take */
+    double ylo = HUGE_VAL, yhi = -HUGE_VAL;
+};
+
+void end_clear(thin_end &e)
+{
+    e.n = 0;
+    e.xlo = e.ylo = HUGE_VAL;
+    e.xhi = e.yhi = -HUGE_VAL;
+}
+
+/* Widens the end's ranges by its last piece. */
+void end_take(thin_end &e)
+{
+    const thin_fn &f = e.f[e.n - 1];
+    e.xlo = std::min(e.xlo, f.xlo);
+    e.xhi = std::max(e.xhi, f.xhi);
+    e.ylo = std::min(e.ylo, f.ylo);
+    e.yhi = std::max(e.yhi, f.yhi);
+}
+
+struct thin_shape {
+    thin_end lo, hi; /* left and right end of the cross-section */
+    double ymin, ymax, xmin, xmax;
+};
+
+struct thin_run {
+    int lo_end, hi_end; /* 2 * shape + (0 left end, 1 right end) */
+    double lo0, hi0, lo1, hi1;
+    bool unsure; /* thinner than a hair somewhere: the engine's rounding decides its shape */
+};
+
+inline double fn_at(const thin_fn &f, double y)
+{
+    if (!f.circle)
+        return f.p + f.q * y;
+    const double t = y - f.d;
+    return f.c + f.s * std::sqrt(std::max(0.0, f.r * f.r - t * t));
+}
+
+inline double end_at(const thin_end &e, double y)
+{
+    int k = 0;
+    while (k + 1 < e.n && y > e.f[k].yhi)
+        k++;
+    return fn_at(e.f[k], y);
+}
+
+void add_line(thin_end &e, double x0, double y0, double x1, double y1)
+{
+    if (!(y1 > y0))
+        return;
+    thin_fn &f = e.f[e.n++];
+    f = {};
+    f.q = (x1 - x0) / (y1 - y0);
+    f.p = x0 - f.q * y0;
+    f.ylo = y0;
+    f.yhi = y1;
+    f.xlo = std::min(x0, x1);
+    f.xhi = std::max(x0, x1);
+    end_take(e);
+}
+
+void add_circle(thin_end &e, double c, double d, double r, double s, double ylo, double yhi)
+{
+    if (!(yhi > ylo))
+        return;
+    thin_fn &f = e.f[e.n++];
+    f = {};
+    f.circle = true;
+    f.c = c;
+    f.d = d;
+    f.r = r;
+    f.s = s;
+    f.ylo = ylo;
+    f.yhi = yhi;
+    const double x0 = fn_at(f, ylo), x1 = fn_at(f, yhi);
+    f.xlo = std::min(x0, x1);
+    f.xhi = std::max(x0, x1);
+    if (d > ylo && d < yhi) {
+        f.xlo = std::min(f.xlo, c + s * r);
+        f.xhi = std::max(f.xhi, c + s * r);
+    }
+    end_take(e);
+}
+
+/* The circle of a cap from s to e around *c as the engine takes it: a centre
+ * off their bisector is moved onto it along one axis. Updates *c, fills *r_p. */
+void cap_circle(const mat_dpoint_struc &ps, const mat_dpoint_struc &pe, mat_dpoint_struc *c, double *r_p)
+{
+    const double rs = std::hypot(ps.x - c->x, ps.y - c->y), re = std::hypot(pe.x - c->x, pe.y - c->y);
+    if (std::fabs(rs - re) <= 2.5e-7) {
+        *r_p = 0.5 * (rs + re);
+        return;
+    }
+    const mat_dpoint_struc s = {ps.x - c->x, ps.y - c->y}, e = {pe.x - c->x, pe.y - c->y};
+    const mat_dpoint_struc d = {s.x - e.x, s.y - e.y}, mid = {0.5 * (s.x + e.x), 0.5 * (s.y + e.y)};
+    mat_dpoint_struc m = {0, 0};
+    if (std::fabs(d.x) < 1e-6) {
+        m.y = mid.y;
+    } else if (std::fabs(d.y) < 1e-6) {
+        m.x = mid.x;
+    } else {
+        const double G = -d.x / d.y, H = mid.y - G * mid.x;
+        if (std::fabs(G) >= 1)
+            m = {-H / G, 0};
+        else
+            m = {0, H};
+    }
+    *r_p = 0.5 * (std::hypot(s.x - m.x, s.y - m.y) + std::hypot(e.x - m.x, e.y - m.y));
+    c->x += m.x;
+    c->y += m.y;
+}
+
+/* The strokes' cross-sections, kept by their lines: the same stroke comes
+ * with many thin polygons. */
+struct thin_key {
+    int32_t xs, ys, xe, ye, w, uhp;
+    bool operator==(const thin_key &o) const
+    {
+        return xs == o.xs && ys == o.ys && xe == o.xe && ye == o.ye && w == o.w && uhp == o.uhp;
+    }
+};
+
+struct thin_key_hash {
+    size_t operator()(const thin_key &k) const
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t v : {k.xs, k.ys, k.xe, k.ye, k.w, k.uhp})
+            h = (h ^ (uint32_t)v) * 1099511628211ull;
+        return (size_t)h;
+    }
+};
+
+#define THIN_CACHE_MAX 16384
+
+/* The round line stroke as the engine takes it (nearly straight lines
+ * snapped as it snaps them), a capsule. */
+void make_stroke_shape(const mat_line_struc &line_in, int uhp, thin_shape *sh)
+{
+    mat_line_struc line = line_in;
+    if (!uhp) {
+        mat_seg_struc &g = line.seg;
+        const int w = line.w;
+        auto mid = [](int a, int b) { return (int)(((long long)a + b) / 2); };
+        long long dx = std::llabs((long long)g.ps.x - g.pe.x), dy = std::llabs((long long)g.ps.y - g.pe.y);
+        auto snap_x = [&]() {
+            g.ps.x = g.pe.x = mid(g.ps.x, g.pe.x);
+            dx = 0;
+        };
+        auto snap_y = [&]() {
+            g.ps.y = g.pe.y = mid(g.ps.y, g.pe.y);
+            dy = 0;
+        };
+        if ((w & ~1) < 2032) {
+            const long long v = (w >> 2) + 100;
+            if (dx <= v)
+                snap_x();
+            if (dy <= v)
+                snap_y();
+        } else {
+            long long mx = std::max(dx, dy), mn = std::min(dx, dy);
+            const double ratio = mx > 20 ? (double)mn / (double)mx : 0.;
+            if (dx <= 254 && ratio < 0.01)
+                snap_x();
+            if (dy <= 254 && ratio < 0.01)
+                snap_y();
+            if (dx != 0 && dy != 0) {
+                mn = std::min(dx, dy);
+                mx = std::max(dx, dy);
+                if (mn <= 2032 && (double)mx / (double)mn > 1000) {
+                    if (dx <= dy)
+                        snap_x();
+                    else
+                        snap_y();
+                }
+            }
+        }
+    }
+    /* the outline the engine makes of it: its sides between rounded points,
+     * half circles around its ends */
+    const int r = MAT_W_R(line.w);
+    const mat_point_struc ps = line.seg.ps, pe = line.seg.pe;
+    double S = 0, C = r;
+    if (ps.x == pe.x && ps.y != pe.y) {
+        S = pe.y > ps.y ? r : -r;
+        C = 0;
+    } else if (ps.y == pe.y) {
+        C = pe.x >= ps.x ? r : -r;
+    } else {
+        const double th = std::atan2((double)pe.y - ps.y, (double)pe.x - ps.x);
+        S = r * std::sin(th);
+        C = r * std::cos(th);
+    }
+    auto rp = [](double x, double y) { return mat_dpoint_struc{std::round(x), std::round(y)}; };
+    /* P0 -> P1 the side left of ps -> pe, P2 -> P3 the other */
+    const mat_dpoint_struc P0 = rp(ps.x - S, ps.y + C), P1 = rp(pe.x - S, pe.y + C), P2 = rp(pe.x + S, pe.y - C),
+                           P3 = rp(ps.x + S, ps.y - C);
+    const bool swapped = pe.y < ps.y || (pe.y == ps.y && pe.x < ps.x);
+    const mat_point_struc a = swapped ? pe : ps, b = swapped ? ps : pe;
+    /* the sides' lower and upper points, left and right */
+    const mat_dpoint_struc ll = swapped ? P2 : P0, lu = swapped ? P3 : P1, rl = swapped ? P1 : P3,
+                           ru = swapped ? P0 : P2;
+    mat_dpoint_struc ca = {(double)a.x, (double)a.y}, cb = {(double)b.x, (double)b.y};
+    double ra = r, rb = r;
+    end_clear(sh->lo);
+    end_clear(sh->hi);
+    if (ps.x == pe.x && ps.y == pe.y) {
+        add_circle(sh->lo, a.x, a.y, r, -1, a.y - r, a.y + r);
+        add_circle(sh->hi, a.x, a.y, r, 1, a.y - r, a.y + r);
+    } else {
+        cap_circle(ll, rl, &ca, &ra);
+        cap_circle(lu, ru, &cb, &rb);
+        /* the left end: the lower cap, the left side, the upper cap */
+        add_circle(sh->lo, ca.x, ca.y, ra, -1, ca.y - ra, std::max(ca.y - ra, std::min(ll.y, ca.y + ra)));
+        add_line(sh->lo, ll.x, ll.y, lu.x, lu.y);
+        add_circle(sh->lo, cb.x, cb.y, rb, -1, std::min(cb.y + rb, std::max(lu.y, cb.y - rb)), cb.y + rb);
+        add_circle(sh->hi, ca.x, ca.y, ra, 1, ca.y - ra, std::max(ca.y - ra, std::min(rl.y, ca.y + ra)));
+        add_line(sh->hi, rl.x, rl.y, ru.x, ru.y);
+        add_circle(sh->hi, cb.x, cb.y, rb, 1, std::min(cb.y + rb, std::max(ru.y, cb.y - rb)), cb.y + rb);
+    }
+    sh->ymin = ca.y - ra;
+    sh->ymax = cb.y + rb;
+    sh->xmin = std::min(ca.x - ra, cb.x - rb);
+    sh->xmax = std::max(ca.x + ra, cb.x + rb);
+}
+
+std::unordered_map<thin_key, thin_shape, thin_key_hash> thin_cache;
+
+/* The cross-section of a round line stroke, kept (until the next
+ * mat__fill_thin_pieces finds the store full). */
+int stroke_shape(const mat_line_struc &line, const thin_shape **sh_p)
+{
+    int uhp = 0;
+    GEN_RAISE(mat__cop_ultra_hi_prec_get(&uhp));
+    const thin_key key = {line.seg.ps.x, line.seg.ps.y, line.seg.pe.x, line.seg.pe.y, line.w, uhp};
+    auto it = thin_cache.find(key);
+    if (it == thin_cache.end()) {
+        thin_shape sh;
+        make_stroke_shape(line, uhp, &sh);
+        it = thin_cache.emplace(key, sh).first;
+    }
+    *sh_p = &it->second;
+    return E_OK;
+}
+
+/* One side of the polygon from its bottom y0 to its top y1 as a chain; false
+ * when it is not one line or one circle branch. */
+bool side_end(const mat_cont_struc *e, double y0, double y1, thin_end *end)
+{
+    end_clear(*end);
+    if (fill_is_seg(e)) {
+        mat_point_struc a = e->e.seg.ps, b = e->e.seg.pe;
+        if (b.y < a.y)
+            std::swap(a, b);
+        if (a.y != y0 || b.y != y1)
+            return false;
+        add_line(*end, a.x, a.y, b.x, b.y);
+        return end->n == 1;
+    }
+    const mat_curve_struc &c = e->e.curve;
+    if (std::min(c.ps.y, c.pe.y) != y0 || std::max(c.ps.y, c.pe.y) != y1)
+        return false;
+    const double R = fill_curve_radius(e);
+    double as = std::atan2((double)c.ps.y - c.pc.y, (double)c.ps.x - c.pc.x);
+    double ae = std::atan2((double)c.pe.y - c.pc.y, (double)c.pe.x - c.pc.x);
+    /* the sweep from start to end, counterclockwise positive */
+    double sweep = ae - as;
+    if (MAT_CURVE_IS_CW(c)) {
+        while (sweep >= 0)
+            sweep -= 2 * THIN_PI;
+    } else {
+        while (sweep <= 0)
+            sweep += 2 * THIN_PI;
+    }
+    /* one branch only: the arc must not pass the circle's top or bottom */
+    const double am = as + sweep / 2;
+    const double margin = THIN_EPS / std::max(R, 1.0);
+    for (double top : {THIN_PI / 2, -THIN_PI / 2}) {
+        const double rel = std::fmod((sweep > 0 ? top - as : as - top) + 4 * THIN_PI, 2 * THIN_PI);
+        if (rel > margin && rel < std::fabs(sweep) - margin)
+            return false;
+    }
+    add_circle(*end, c.pc.x, c.pc.y, R, std::cos(am) >= 0 ? 1 : -1, y0, y1);
+    return end->n == 1;
+}
+
+thin_shape thin_face;
+std::vector<const thin_shape *> thin_shapes; /* the polygon first, then the strokes */
+std::vector<double> thin_ys;
+std::vector<thin_run> thin_runs;
+std::vector<size_t> thin_slab_first;
+std::vector<int> thin_parent;
+std::vector<std::pair<double, int>> thin_active;
+std::vector<double> thin_value;
+std::vector<char> thin_was_active;
+std::vector<long> thin_value_at;
+
+/* Where two ends run together (lines within a hair of each other that part
+ * slowly), over the heights lo to hi: a stroke's side along a side of the
+ * polygon or along another stroke's. */
+struct thin_touch {
+    int end_a, end_b;
+    double lo, hi;
+};
+
+std::vector<thin_touch> thin_touches;
+std::vector<double> thin_cusps; /* heights where a circle touches another end */
+
+/* Adds to ys the heights in (lo, hi) where f and g cross. Returns 1; when
+ * strict, 0 if they come within THIN_EPS of each other at a circle's side
+ * (where its branches meet) and 2 if two lines run together. Where a circle
+ * touches the other end (a cap leaving the side its stroke runs along, caps
+ * of neighbouring strokes), the free room between them ends in a cusp: its
+ * height goes to the cusps (the end of the circle's range when the touch is
+ * near it). */
+int crossings(const thin_fn &f, const thin_fn &g, double lo, double hi, bool strict, std::vector<double> &ys)
+{
+    if (!f.circle && !g.circle) {
+        const double dp = f.p - g.p, dq = f.q - g.q;
+        const double h0 = dp + dq * lo, h1 = dp + dq * hi;
+        const bool crossed = (h0 < 0) != (h1 < 0) || h0 == 0 || h1 == 0;
+        if (crossed && dq != 0) {
+            const double y = -dp / dq;
+            if (y > lo && y < hi)
+                ys.push_back(y);
+        }
+        /* lines that come within a hair and part slowly (within a few
+         * units over the range, or at less than a tenth) run together */
+        const bool slow = std::fabs(dq) * (hi - lo) < 2 * THIN_EPS || std::fabs(dq) < 0.1;
+        if (strict && slow && std::min(std::fabs(h0), std::fabs(h1)) < 2 * THIN_EPS)
+            return 2;
+        return 1;
+    }
+    if (f.circle && g.circle) {
+        const double dx = g.c - f.c, dy = g.d - f.d, dd = std::hypot(dx, dy);
+        if (dd == 0 && f.r == g.r)
+            return 1; /* the same circle: its branches meet at its ends only */
+        if (strict && dd > 0 &&
+            (std::fabs(dd - (f.r + g.r)) < THIN_EPS || std::fabs(dd - std::fabs(f.r - g.r)) < THIN_EPS)) {
+            /* the circles touch: the free room between them ends there */
+            const double k = (std::fabs(dd - (f.r + g.r)) < THIN_EPS || f.r > g.r) ? f.r / dd : -f.r / dd;
+            const double tx = f.c + k * dx, ty = f.d + k * dy;
+            if ((tx - f.c) * f.s < -THIN_EPS || (tx - g.c) * g.s < -THIN_EPS || ty < lo - THIN_EPS ||
+                ty > hi + THIN_EPS)
+                return 1;
+            if (std::fabs(tx - f.c) < THIN_EPS || std::fabs(tx - g.c) < THIN_EPS)
+                return 0;
+            if (ty > lo && ty < hi) {
+                ys.push_back(ty);
+                thin_cusps.push_back(ty);
+            } else {
+                thin_cusps.push_back(ty < lo + THIN_EPS ? lo : hi);
+            }
+        }
+        if (dd > f.r + g.r || dd < std::fabs(f.r - g.r))
+            return !strict || std::min(std::fabs(fn_at(f, lo) - fn_at(g, lo)),
+                                       std::fabs(fn_at(f, hi) - fn_at(g, hi))) >= THIN_EPS
+                       ? 1
+                       : 0;
+        const double a = (f.r * f.r - g.r * g.r + dd * dd) / (2 * dd);
+        const double h = std::sqrt(std::max(0.0, f.r * f.r - a * a));
+        const double mx = f.c + a * dx / dd, my = f.d + a * dy / dd;
+        for (int k = -1; k <= 1; k += 2) {
+            const double px = mx - k * h * dy / dd, py = my + k * h * dx / dd;
+            if (py <= lo || py >= hi)
+                continue;
+            /* on both branches? */
+            if ((px - f.c) * f.s < -THIN_EPS || (px - g.c) * g.s < -THIN_EPS)
+                continue;
+            if (strict && (std::fabs(px - f.c) < THIN_EPS || std::fabs(px - g.c) < THIN_EPS))
+                return 0;
+            ys.push_back(py);
+        }
+        return 1;
+    }
+    const thin_fn &l = f.circle ? g : f, &c = f.circle ? f : g;
+    /* (p + q y - cx)^2 + (y - d)^2 = r^2 */
+    const double e = l.p - c.c, A = l.q * l.q + 1, B = 2 * (e * l.q - c.d), C = e * e + c.d * c.d - c.r * c.r;
+    const double dist = std::fabs(c.c - l.q * c.d - l.p) / std::sqrt(A);
+    if (strict && std::fabs(dist - c.r) < THIN_EPS) {
+        const double yf = (l.q * (c.c - l.p) + c.d) / A;
+        if (yf > lo - THIN_EPS && yf < hi + THIN_EPS) {
+            for (double y_end : {c.ylo, c.yhi})
+                if (std::fabs(yf - y_end) < THIN_CUSP_Y) {
+                    thin_cusps.push_back(y_end);
+                    return 1;
+                }
+            /* the circle touches the line: the free room between them ends there */
+            if (yf > lo && yf < hi) {
+                ys.push_back(yf);
+                thin_cusps.push_back(yf);
+            }
+        }
+    }
+    const double disc = B * B - 4 * A * C;
+    if (disc > 0) {
+        const double sq = std::sqrt(disc);
+        for (double y : {(-B - sq) / (2 * A), (-B + sq) / (2 * A)}) {
+            if (y <= lo || y >= hi)
+                continue;
+            const double x = l.p + l.q * y;
+            if ((x - c.c) * c.s < 0)
+                continue;
+            if (strict && std::fabs(x - c.c) < THIN_EPS)
+                return 0;
+            ys.push_back(y);
+        }
+    }
+    return 1;
+}
+
+/* The crossings of ends ua and vb (2 * shape + 0 left, 1 right) within
+ * [y0, y1] (see crossings); false when they are not clean. Lines running
+ * together are listed in the touches. */
+bool end_crossings(int ua, int vb, double y0, double y1, bool strict, std::vector<double> &ys)
+{
+    const thin_end &u = (ua & 1) ? thin_shapes[(size_t)(ua >> 1)]->hi : thin_shapes[(size_t)(ua >> 1)]->lo;
+    const thin_end &v = (vb & 1) ? thin_shapes[(size_t)(vb >> 1)]->hi : thin_shapes[(size_t)(vb >> 1)]->lo;
+    /* no two pieces can meet when the whole ends do not */
+    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) ||
+        u.xhi + 2 * THIN_EPS < v.xlo || v.xhi + 2 * THIN_EPS < u.xlo)
+        return true;
+    /* the pieces of a chain follow each other in y: a merge of the two
+     * chains meets every pair that shares heights */
+    for (int i = 0, j = 0; i < u.n && j < v.n;) {
+        const thin_fn &f = u.f[i], &g = v.f[j];
+        if (f.yhi < g.yhi)
+            i++;
+        else
+            j++;
+        const double lo = std::max(std::max(f.ylo, g.ylo), y0), hi = std::min(std::min(f.yhi, g.yhi), y1);
+        if (!(hi > lo) || f.xhi + 2 * THIN_EPS < g.xlo || g.xhi + 2 * THIN_EPS < f.xlo)
+            continue;
+        const int got = crossings(f, g, lo, hi, strict, ys);
+        if (got == 0)
+            return false;
+        if (got == 2)
+            thin_touches.push_back({ua, vb, lo, hi});
+    }
+    return true;
+}
+
+int find_root(std::vector<int> &parent, int i)
+{
+    while (parent[(size_t)i] != i)
+        i = parent[(size_t)i] = parent[(size_t)parent[(size_t)i]];
+    return i;
+}
+
+} // namespace
+
+/* mat__fill_thin_pieces
+ *     The limits of the island pieces the contourization of ops (the polygon
+ *     first, united; then strokes taken from it) would give, found without the
+ *     engine when the polygon has a horizontal bottom and top, two sides of a
+ *     segment or one arc each, and every stroke is a round line. Pieces that
+ *     hug a side on the boundary of the edge set cont (within hug) and whose
+ *     shape the engine's rounding decides are left out (cont NULL: none is),
+ *     as are such pieces well below the engine's smallest size.
+ *     Writes up to max pieces in the engine's order (by their left limits)
+ *     into pieces, their number into *num_p, and *direct_p 1; *direct_p 0
+ *     when the case is not one of these or lies too near a degeneracy (the
+ *     caller asks the engine). Returns 0 or a status of the edge set's index. */
+int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hug, mat_limits_struc *pieces, int max,
+                          int *num_p, int *direct_p)
+{
+    GEN_ASSERT(L_PTR(ops) && count >= 1 && L_PTR(pieces) && L_PTR(num_p) && L_PTR(direct_p), MAT_FILL_STATUS_ARG);
+    *num_p = 0;
+    *direct_p = 0;
+    if (ops[0].shape.type != MAT_SHAPE_CONT || ops[0].op != CONT_OP_UNION || !L_PTR(ops[0].shape.s.cont))
+        return E_OK;
+    const mat_poly_struc *poly = ops[0].shape.s.cont;
+    if (!C_LEGAL_POLY(poly) || C_POLY_NEDGE(poly) != 4 || !C_POLY_ISLAND(poly))
+        return E_OK;
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const double y0 = lim.y_min, y1 = lim.y_max;
+    if (!(y1 - y0 > THIN_EPS))
+        return E_OK;
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    int hz = -1;
+    for (int i = 0; i < 2 && hz < 0; i++)
+        if (fill_is_seg(&e[i]) && e[i].e.seg.ps.y == e[i].e.seg.pe.y && fill_is_seg(&e[i + 2]) &&
+            e[i + 2].e.seg.ps.y == e[i + 2].e.seg.pe.y)
+            hz = i;
+    if (hz < 0)
+        return E_OK;
+    if (thin_cache.size() >= THIN_CACHE_MAX)
+        thin_cache.clear();
+    thin_shapes.assign(1, &thin_face);
+    thin_end s1, s2;
+    if (!side_end(&e[hz + 1], y0, y1, &s1) || !side_end(&e[(hz + 3) % 4], y0, y1, &s2))
+        return E_OK;
+    const mat_cont_struc *side[2] = {&e[hz + 1], &e[(hz + 3) % 4]};
+    if (end_at(s1, 0.5 * (y0 + y1)) > end_at(s2, 0.5 * (y0 + y1))) {
+        std::swap(s1, s2);
+        std::swap(side[0], side[1]);
+    }
+    thin_face = {s1, s2, y0, y1, (double)lim.x_min, (double)lim.x_max};
+    for (int k = 1; k < count; k++) {
+        const mat_shape_struc &sh = ops[k].shape;
+        if (ops[k].op != CONT_OP_DIFF || sh.type != MAT_SHAPE_LINE || MAT_W_CAP(sh.s.line.w) != MAT_CAP_ROUND)
+            return E_OK;
+        if ((sh.s.line.w & ~1) == 0)
+            continue;
+        const thin_shape *stp = NULL;
+        GEN_RAISE(stroke_shape(sh.s.line, &stp));
+        const thin_shape &st = *stp;
+        /* strokes that stay clear of the polygon's box, or nearly touch it */
+        if (st.ymax <= y0 - THIN_EPS || st.ymin >= y1 + THIN_EPS || st.xmax <= lim.x_min - THIN_EPS ||
+            st.xmin >= lim.x_max + THIN_EPS)
+            continue;
+        /* a stroke's lowest or highest point within a hair of the polygon's
+         * bottom or top, or of another stroke's, leaves a layer thinner than a
+         * hair between them */
+        for (double ye : {y0, y1})
+            if (std::fabs(st.ymax - ye) < THIN_EPS || std::fabs(st.ymin - ye) < THIN_EPS)
+                return E_OK;
+        for (size_t j = 1; j < thin_shapes.size(); j++) {
+            const thin_shape &o = *thin_shapes[j];
+            if (o.xmin <= st.xmax + THIN_EPS && o.xmax >= st.xmin - THIN_EPS &&
+                (std::fabs(o.ymax - st.ymin) < THIN_EPS || std::fabs(o.ymin - st.ymax) < THIN_EPS))
+                return E_OK;
+        }
+        thin_shapes.push_back(stp);
+    }
+    const int ns = (int)thin_shapes.size();
+    /* the critical heights */
+    std::vector<double> &ys = thin_ys;
+    ys.assign({y0, y1});
+    auto inside = [&](double y) { return y > y0 && y < y1; };
+    for (int k = 0; k < ns; k++) {
+        const thin_shape &sh = *thin_shapes[(size_t)k];
+        if (k > 0) {
+            for (double y : {sh.ymin, sh.ymax})
+                if (inside(y))
+                    ys.push_back(y);
+        }
+        for (const thin_end *en : {&sh.lo, &sh.hi})
+            for (int i = 0; i < en->n; i++) {
+                const thin_fn &f = en->f[i];
+                for (double y : {f.ylo, f.yhi})
+                    if (inside(y))
+                        ys.push_back(y);
+                if (f.circle && inside(f.d) && f.d > f.ylo && f.d < f.yhi)
+                    ys.push_back(f.d);
+            }
+    }
+    /* crossings of the ends: those that open or close a free run (a with a
+     * stroke's left end, a stroke's right end with b or with another stroke's
+     * left end) must be clean; those that only change which end bounds a run
+     * are taken as they come */
+    const thin_shape &face = *thin_shapes[0];
+    thin_touches.clear();
+    thin_cusps.clear();
+    if (!end_crossings(0, 1, y0, y1, true, ys))
+        return E_OK;
+    for (int i = 1; i < ns; i++) {
+        const thin_shape &u = *thin_shapes[(size_t)i];
+        const double lo = std::max(u.ymin, y0), hi = std::min(u.ymax, y1);
+        if (!end_crossings(0, 2 * i, lo, hi, true, ys) || !end_crossings(2 * i + 1, 1, lo, hi, true, ys))
+            return E_OK;
+        end_crossings(0, 2 * i + 1, lo, hi, false, ys);
+        end_crossings(2 * i, 1, lo, hi, false, ys);
+        for (int j = 1; j < ns; j++) {
+            const thin_shape &v = *thin_shapes[(size_t)j];
+            if (j == i || v.xmin > u.xmax + THIN_EPS || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS ||
+                v.ymax < u.ymin - THIN_EPS)
+                continue;
+            const double vlo = std::max(lo, v.ymin), vhi = std::min(hi, v.ymax);
+            if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, ys))
+                return E_OK;
+            if (j > i) {
+                end_crossings(2 * i, 2 * j, vlo, vhi, false, ys);
+                end_crossings(2 * i + 1, 2 * j + 1, vlo, vhi, false, ys);
+            }
+        }
+    }
+    std::sort(ys.begin(), ys.end());
+    size_t ny = 0;
+    for (double y : ys)
+        if (ny == 0 || y - ys[ny - 1] > 1e-6)
+            ys[ny++] = y;
+    ys.resize(ny);
+    /* the free runs of every slab */
+    std::vector<thin_run> &runs = thin_runs;
+    runs.clear();
+    thin_slab_first.assign(1, 0);
+    /* an end's x at the critical height k, kept for the slab above it
+     * (slot 2 id + k % 2 holds it while thin_value_at says k) */
+    thin_value.resize((size_t)(4 * ns));
+    thin_value_at.assign((size_t)(4 * ns), -1);
+    auto end_value = [&](int id, size_t k) {
+        const size_t slot = 2 * (size_t)id + (k & 1);
+        if (thin_value_at[slot] != (long)k) {
+            const thin_shape &sh = *thin_shapes[(size_t)(id >> 1)];
+            thin_value[slot] = end_at((id & 1) ? sh.hi : sh.lo, ys[k]);
+            thin_value_at[slot] = (long)k;
+        }
+        return thin_value[slot];
+    };
+    thin_active.clear();
+    thin_was_active.assign((size_t)ns, 0);
+    for (size_t i = 0; i + 1 < ny; i++) {
+        const double ya = ys[i], yb = ys[i + 1], m = 0.5 * (ya + yb);
+        /* the strokes across the slab by their left ends: those of the slab
+         * below keep their order but for a few swaps */
+        size_t na = 0;
+        for (const auto &act : thin_active) {
+            const thin_shape &sh = *thin_shapes[(size_t)act.second];
+            if (sh.ymin < m && sh.ymax > m)
+                thin_active[na++] = {end_at(sh.lo, m), act.second};
+            else
+                thin_was_active[(size_t)act.second] = 0;
+        }
+        thin_active.resize(na);
+        for (int k = 1; k < ns; k++) {
+            const thin_shape &sh = *thin_shapes[(size_t)k];
+            if (!thin_was_active[(size_t)k] && sh.ymin < m && sh.ymax > m) {
+                thin_active.push_back({end_at(sh.lo, m), k});
+                thin_was_active[(size_t)k] = 1;
+            }
+        }
+        for (size_t a = 1; a < thin_active.size(); a++)
+            for (size_t b = a; b > 0 && thin_active[b] < thin_active[b - 1]; b--)
+                std::swap(thin_active[b], thin_active[b - 1]);
+        const bool thin_slab = yb - ya <= THIN_EPS;
+        int lo_end = 0;
+        double lo_x = end_at(face.lo, m);
+        const double b = end_at(face.hi, m);
+        auto add_run = [&](int hi_end, double hi_x) {
+            thin_run run{lo_end, hi_end, end_value(lo_end, i), end_value(hi_end, i), end_value(lo_end, i + 1),
+                         end_value(hi_end, i + 1), !thin_slab && hi_x - lo_x < THIN_EPS};
+            runs.push_back(run);
+        };
+        for (const auto &act : thin_active) {
+            if (lo_x >= b)
+                break;
+            const thin_shape &sh = *thin_shapes[(size_t)act.second];
+            const double l = act.first, r = end_at(sh.hi, m);
+            if (l > lo_x)
+                add_run(l < b ? 2 * act.second : 1, std::min(l, b));
+            if (r > lo_x) {
+                lo_x = r;
+                lo_end = 2 * act.second + 1;
+            }
+        }
+        if (lo_x < b)
+            add_run(1, b);
+        thin_slab_first.push_back(runs.size());
+    }
+    /* a run between ends that run together, or that starts or ends at a
+     * cusp: the engine's rounding places its tip */
+    for (size_t i = 0; i + 1 < thin_slab_first.size(); i++) {
+        const double m = 0.5 * (ys[i] + ys[i + 1]);
+        for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++) {
+            thin_run &run = runs[u];
+            for (const thin_touch &tt : thin_touches)
+                if (tt.end_a == run.lo_end && tt.end_b == run.hi_end && tt.lo - THIN_EPS <= m && tt.hi + THIN_EPS >= m)
+                    run.unsure = true;
+            for (double yc : thin_cusps)
+                if ((std::fabs(yc - ys[i]) < 1e-6 && run.hi0 - run.lo0 < THIN_EPS) ||
+                    (std::fabs(yc - ys[i + 1]) < 1e-6 && run.hi1 - run.lo1 < THIN_EPS))
+                    run.unsure = true;
+        }
+    }
+    /* pieces: runs of neighbouring slabs joined where they overlap; runs
+     * that come within a hair of each other may be joined or not */
+    thin_parent.resize(runs.size());
+    for (size_t k = 0; k < runs.size(); k++)
+        thin_parent[k] = (int)k;
+    for (size_t i = 0; i + 2 < thin_slab_first.size(); i++) {
+        for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++)
+            for (size_t v = thin_slab_first[i + 1]; v < thin_slab_first[i + 2]; v++) {
+                const double ov = std::min(runs[u].hi1, runs[v].hi0) - std::max(runs[u].lo1, runs[v].lo0);
+                if (ov <= -THIN_EPS)
+                    continue;
+                if (ov < THIN_EPS && runs[u].hi1 - runs[u].lo1 > 1e-6 && runs[v].hi0 - runs[v].lo0 > 1e-6)
+                    runs[u].unsure = runs[v].unsure = true;
+                thin_parent[(size_t)find_root(thin_parent, (int)u)] = find_root(thin_parent, (int)v);
+            }
+    }
+    /* limits of every piece; a piece with an unsure run must keep within
+     * hug of a side on the island's boundary (it gets no stroke then) */
+    struct piece_lim {
+        double x_min, y_min, x_max, y_max;
+        int root;
+        bool unsure;
+        int hugs; /* bit 0: within hug of the left side, bit 1 of the right */
+    };
+    static std::vector<piece_lim> found;
+    found.clear();
+    for (size_t i = 0; i + 1 < thin_slab_first.size(); i++)
+        for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++) {
+            const int root = find_root(thin_parent, (int)u);
+            const thin_run &run = runs[u];
+            int hugs = 0;
+            if (run.lo_end == 0 && std::max(run.hi0 - run.lo0, run.hi1 - run.lo1) < hug)
+                hugs |= 1;
+            if (run.hi_end == 1 && std::max(run.hi0 - run.lo0, run.hi1 - run.lo1) < hug)
+                hugs |= 2;
+            piece_lim pl = {std::min(run.lo0, run.lo1), ys[i], std::max(run.hi0, run.hi1), ys[i + 1], root, run.unsure,
+                            hugs};
+            auto it = std::find_if(found.begin(), found.end(), [&](const piece_lim &q) { return q.root == root; });
+            if (it == found.end()) {
+                found.push_back(pl);
+                continue;
+            }
+            it->x_min = std::min(it->x_min, pl.x_min);
+            it->y_min = std::min(it->y_min, pl.y_min);
+            it->x_max = std::max(it->x_max, pl.x_max);
+            it->y_max = std::max(it->y_max, pl.y_max);
+            it->unsure = it->unsure || pl.unsure;
+            it->hugs &= pl.hugs;
+        }
+    size_t kept = 0;
+    for (const piece_lim &pl : found) {
+        if (pl.unsure) {
+            /* the engine's pieces there lie within a hair of it: all of
+             * them are dropped when it is well below the smallest size */
+            if (pl.x_max - pl.x_min < THIN_SMALL || pl.y_max - pl.y_min < THIN_SMALL)
+                continue;
+            int on = 0;
+            if (cont != NULL && (pl.hugs & 1))
+                GEN_RAISE(mat__fill_seg_on_boundary(side[0], cont, &on));
+            if (cont != NULL && !on && (pl.hugs & 2))
+                GEN_RAISE(mat__fill_seg_on_boundary(side[1], cont, &on));
+            if (!on)
+                return E_OK;
+            continue;
+        }
+        found[kept++] = pl;
+    }
+    found.resize(kept);
+    /* the engine's rounding and its smallest pieces; its order: by the
+     * leftmost point */
+    static std::vector<mat_limits_struc> out;
+    out.clear();
+    for (const piece_lim &pl : found) {
+        const mat_limits_struc l = {(int)std::lround(pl.x_min), (int)std::lround(pl.y_min), (int)std::lround(pl.x_max),
+                                    (int)std::lround(pl.y_max)};
+        const double w = pl.x_max - pl.x_min, h = pl.y_max - pl.y_min;
+        if (std::fabs(w - THIN_MIN_SIZE) < THIN_EPS || std::fabs(h - THIN_MIN_SIZE) < THIN_EPS)
+            return E_OK;
+        if (w <= THIN_MIN_SIZE || h <= THIN_MIN_SIZE)
+            continue;
+        out.push_back(l);
+    }
+    std::sort(out.begin(), out.end(), [](const mat_limits_struc &p, const mat_limits_struc &q) {
+        return p.x_min != q.x_min ? p.x_min < q.x_min : p.y_min < q.y_min;
+    });
+    for (size_t k = 1; k < out.size(); k++)
+        if (out[k].x_min - out[k - 1].x_min < THIN_EPS)
+            return E_OK;
+    if ((int)out.size() > max)
+        return E_OK;
+    for (size_t k = 0; k < out.size(); k++)
+        pieces[k] = out[k];
+    *num_p = (int)out.size();
+    *direct_p = 1;
+    return E_OK;
+}

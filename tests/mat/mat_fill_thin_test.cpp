@@ -1,0 +1,267 @@
+/* The pieces of a thin polygon less round strokes found without the contour
+ * engine, against the engine's own pieces. */
+#include "mat.h"
+
+#include "mat_poly_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int R = 5080; /* the strokes' radius */
+
+struct thin_case {
+    mat_poly_struc *face = nullptr;
+    std::vector<mat_line_struc> strokes;
+};
+
+std::vector<cont_op> case_ops(const thin_case &c)
+{
+    std::vector<cont_op> ops(1 + c.strokes.size());
+    ops[0].shape.type = MAT_SHAPE_CONT;
+    ops[0].shape.s.cont = c.face;
+    ops[0].op = CONT_OP_UNION;
+    for (size_t k = 0; k < c.strokes.size(); k++) {
+        ops[k + 1].shape.type = MAT_SHAPE_LINE;
+        ops[k + 1].shape.s.line = c.strokes[k];
+        ops[k + 1].op = CONT_OP_DIFF;
+    }
+    return ops;
+}
+
+mat_line_struc round_line(int xs, int ys, int xe, int ye, int r = R, int cap = MAT_CAP_ROUND)
+{
+    mat_line_struc l{};
+    l.seg = {{xs, ys}, {xe, ye}};
+    l.w = MAT_W_MAKE(r, cap);
+    return l;
+}
+
+/* A trapezoid from (x0, y0)-(x1, y0) at the bottom to (x0t, y1)-(x1t, y1) at
+ * the top; with arc_r, its right side is an arc of that radius around a
+ * centre to its right at height cy. */
+mat_poly_struc *face(int x0, int x1, int y0, int x0t, int x1t, int y1, int arc_r = 0, int cy = 0)
+{
+    /* islands run clockwise */
+    if (arc_r == 0)
+        return fx_poly(fx_segs({{x0, y0}, {x0t, y1}, {x1t, y1}, {x1, y0}}));
+    /* the centre from the bottom right corner, the top right corner on the circle */
+    const double cx = x1 + std::sqrt((double)arc_r * arc_r - (double)(y0 - cy) * (y0 - cy));
+    const int top = (int)std::lround(cx - std::sqrt((double)arc_r * arc_r - (double)(y1 - cy) * (y1 - cy)));
+    return fx_poly({fx_seg(x0, y0), fx_seg(x0t, y1), fx_curve(top, y1, (int)std::lround(cx), cy, false),
+                    fx_seg(x1, y0)});
+}
+
+/* The engine's island pieces, in its order; false when its first attempt
+ * failed (its retries move the shapes). */
+bool engine_pieces(const std::vector<cont_op> &ops, std::vector<mat_limits_struc> *out)
+{
+    out->clear();
+    mat_cont_struc *res = nullptr;
+    EXPECT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &res), E_OK);
+    const bool first = mat__cop_attempt() == 0;
+    int ind = 0;
+    for (mat_poly_struc *piece = nullptr; res != nullptr;) {
+        EXPECT_EQ(mat__cont_next_poly(res, &ind, &piece), E_OK);
+        if (piece == nullptr)
+            break;
+        if (C_POLY_ISLAND(piece))
+            out->push_back(C_POLY_LIMITS(piece));
+    }
+    mat__cont_free(res);
+    return first;
+}
+
+/* Runs the direct routine on the case and, when it answers, checks its
+ * pieces against the engine's: the same number, in the same order, each
+ * limit within 2 units. Returns whether it answered. */
+bool direct_matches_engine(const thin_case &c)
+{
+    const std::vector<cont_op> ops = case_ops(c);
+    mat_limits_struc pieces[64];
+    int num = 0, direct = 0;
+    EXPECT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct),
+              E_OK);
+    if (!direct)
+        return false;
+    std::vector<mat_limits_struc> eng;
+    if (!engine_pieces(ops, &eng))
+        return true;
+    EXPECT_EQ(num, (int)eng.size());
+    for (int k = 0; k < num && k < (int)eng.size(); k++) {
+        SCOPED_TRACE(k);
+        const mat_limits_struc &d = pieces[k], &e = eng[(size_t)k];
+        EXPECT_NEAR(d.x_min, e.x_min, 2);
+        EXPECT_NEAR(d.y_min, e.y_min, 2);
+        EXPECT_NEAR(d.x_max, e.x_max, 2);
+        EXPECT_NEAR(d.y_max, e.y_max, 2);
+    }
+    return true;
+}
+
+/* A random thin face (a trapezoid, or one with an arc side) and strokes about
+ * it: across it, along it, chained, horizontal ones at its rows. */
+thin_case random_case(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    auto uni = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    thin_case c;
+    const int y0 = uni(-1000000, 1000000), h = uni(300, 5000), y1 = y0 + h;
+    const int x0 = uni(-1000000, 1000000), w = uni(60000, 1500000), x1 = x0 + w;
+    const int x0t = x0 + uni(-3 * h, 3 * h), x1t = x1 + uni(-3 * h, 3 * h);
+    if (seed % 3 == 0)
+        c.face = face(x0, x1, y0, x0t, 0, y1, 200000, y0 + uni(-60000, 60000));
+    else
+        c.face = face(x0, x1, y0, x0t, x1t, y1);
+    const int n = uni(2, 10);
+    int px = x0 + uni(0, w), py = y0 + uni(-8000, h + 8000);
+    for (int k = 0; k < n; k++) {
+        switch (uni(0, 3)) {
+        case 0: { /* horizontal, at a row near the face */
+            const int y = y0 + uni(-5500, h + 5500), xa = x0 + uni(-20000, w), xb = xa + uni(0, w / 3);
+            c.strokes.push_back(round_line(xa, y, xb, y));
+            break;
+        }
+        case 1: { /* across the face */
+            const int x = x0 + uni(0, w);
+            c.strokes.push_back(round_line(x, y0 - uni(-3000, 9000), x + uni(-20000, 20000), y1 + uni(-3000, 9000)));
+            break;
+        }
+        case 2: { /* chained from the last end */
+            const int qx = px + uni(-30000, 30000), qy = py + uni(-6000, 6000);
+            c.strokes.push_back(round_line(px, py, qx, qy));
+            px = qx;
+            py = qy;
+            break;
+        }
+        default: { /* slanted, short */
+            const int xa = x0 + uni(-10000, w + 10000), ya = y0 + uni(-6000, h + 6000);
+            c.strokes.push_back(round_line(xa, ya, xa + uni(-15000, 15000), ya + uni(-8000, 8000)));
+            break;
+        }
+        }
+    }
+    return c;
+}
+
+void free_case(thin_case &c)
+{
+    mat__poly_free(c.face);
+    c.face = nullptr;
+}
+
+} // namespace
+
+TEST(mat_fill_thin, pieces_match_the_engine_on_random_faces)
+{
+    int answered = 0;
+    for (unsigned seed = 1; seed <= 300; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        thin_case c = random_case(seed);
+        ASSERT_NE(c.face, nullptr);
+        answered += direct_matches_engine(c) ? 1 : 0;
+        free_case(c);
+    }
+    /* most random cases are clear of any degeneracy */
+    EXPECT_GT(answered, 150);
+}
+
+TEST(mat_fill_thin, pieces_of_plain_cases)
+{
+    struct plain {
+        const char *id;
+        int x0, x1, y0, x0t, x1t, y1, arc_r, cy;
+        std::vector<mat_line_struc> strokes;
+        int pieces;
+    };
+    const std::vector<plain> cases = {
+        {"rectangle cut in two by an upright stroke", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(200000, -8000, 200000, 11000)}, 2},
+        {"rectangle with a stroke along its middle", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(100000, 1500, 300000, 1500)}, 2},
+        {"a hole in the middle: one piece round it", 0, 400000, 0, 0, 400000, 30000, 0, 0,
+         {round_line(150000, 15000, 250000, 15000)}, 1},
+        {"trapezoid with slanted cuts", 0, 500000, 0, -4000, 503000, 4000, 0, 0,
+         {round_line(100000, -7000, 110000, 12000), round_line(300000, 12000, 290000, -7000)}, 3},
+        {"arc side with a cap reaching in", 0, 300000, 0, 2000, 0, 3000, 200000, 40000,
+         {round_line(350000, 1000, 296000, 1000)}, 1},
+        {"everything covered", 0, 30000, 0, 0, 30000, 3000, 0, 0,
+         {round_line(-6000, 1500, 36000, 1500)}, 0},
+        {"a stroke along the left side a unit in: the sliver is below the smallest size", 0, 400000, 0, 0, 400000,
+         3000, 0, 0, {round_line(R + 1, -9000, R + 1, 12000)}, 1},
+    };
+    for (const plain &p : cases) {
+        SCOPED_TRACE(p.id);
+        thin_case c;
+        c.face = face(p.x0, p.x1, p.y0, p.x0t, p.x1t, p.y1, p.arc_r, p.cy);
+        ASSERT_NE(c.face, nullptr);
+        c.strokes = p.strokes;
+        const std::vector<cont_op> ops = case_ops(c);
+        mat_limits_struc pieces[64];
+        int num = 0, direct = 0;
+        ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct),
+                  E_OK);
+        EXPECT_EQ(direct, 1);
+        EXPECT_EQ(num, p.pieces);
+        EXPECT_TRUE(direct_matches_engine(c));
+        free_case(c);
+    }
+}
+
+TEST(mat_fill_thin, near_degenerate_cases_are_left_to_the_engine)
+{
+    struct degenerate {
+        const char *id;
+        std::vector<mat_line_struc> strokes;
+        int arc_r;
+    };
+    /* the face: 0..400,000 by 0..3,000 (or its right side an arc) */
+    const std::vector<degenerate> cases = {
+        {"a stroke's top a unit below the face's top", {round_line(100000, 3000 - R - 1, 200000, 3000 - R - 1)}, 0},
+        {"a stroke's bottom a unit above the face's bottom", {round_line(100000, R + 1, 200000, R + 1)}, 0},
+        {"two caps a unit apart",
+         {round_line(100000, 1500, 100000, 1500), round_line(100000 + 2 * R + 1, 1500, 150000, 1500)}, 0},
+        {"one stroke's top a unit below another's bottom",
+         {round_line(100000, 1000 - R, 200000, 1000 - R), round_line(150000, 1000 + R + 1, 250000, 1000 + R + 1)}, 0},
+        {"a piece about the engine's smallest size", {round_line(50 + R, -9000, 50 + R, 12000)}, 0},
+        {"a stroke leaving the left side slowly from a unit in (no edge set to show the side lies on the boundary)",
+         {round_line(R + 1 - 214, -9000, R + 1 + 286, 12000)}, 0},
+        {"a square stroke", {round_line(100000, 1500, 200000, 1500, R, MAT_CAP_SQUARE)}, 0},
+        {"a cap touching the arc side from within", {round_line(399994 - R, 1500, 399994 - R, 1500)}, 200000},
+    };
+    for (const degenerate &d : cases) {
+        SCOPED_TRACE(d.id);
+        thin_case c;
+        c.face = d.arc_r ? face(0, 400000, 0, 0, 0, 3000, d.arc_r, 1500) : face(0, 400000, 0, 0, 400000, 3000);
+        ASSERT_NE(c.face, nullptr);
+        c.strokes = d.strokes;
+        const std::vector<cont_op> ops = case_ops(c);
+        mat_limits_struc pieces[64];
+        int num = 0, direct = 1;
+        ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct),
+                  E_OK);
+        EXPECT_EQ(direct, 0);
+        free_case(c);
+    }
+    /* an arc stroke is left to the engine too */
+    thin_case c;
+    c.face = face(0, 400000, 0, 0, 400000, 3000);
+    std::vector<cont_op> ops = case_ops(c);
+    cont_op arc{};
+    arc.shape.type = MAT_SHAPE_ARC;
+    arc.shape.s.arc.curve = {{100000, 1500}, {120000, 1500}, {110000, 1500}, 0u};
+    arc.shape.s.arc.w = MAT_W_MAKE(R, MAT_CAP_ROUND);
+    arc.op = CONT_OP_DIFF;
+    ops.push_back(arc);
+    mat_limits_struc pieces[64];
+    int num = 0, direct = 1;
+    ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct), E_OK);
+    EXPECT_EQ(direct, 0);
+    free_case(c);
+}
