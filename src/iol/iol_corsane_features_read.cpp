@@ -18,6 +18,9 @@
 #include <cstring>
 #include <algorithm>
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -109,6 +112,10 @@ struct iol_line_reader {
     size_t begin, end, scanned;
     bool eof;
     size_t len; /* the bytes of the last line given, to its line end */
+    /* of the last line given by next_record_line: whether its first ";"
+     * before any NUL byte was looked for, and where it is (null: none) */
+    bool semi_known;
+    char *semi;
 };
 
 /* next_line past the bytes in the buffer: reads blocks until a line end
@@ -183,6 +190,71 @@ struct iol_line_reader {
     r->len = (size_t)(nl - *line_p);
     r->begin = (size_t)(nl - iol_line_buf) + 1;
     r->scanned = 0;
+    return E_OK;
+}
+
+/* The first line end in [p, end), null when the bytes hold none; with one,
+ * *semi_p is the first ";" before it and before any NUL byte (null when
+ * there is none). Sixteen bytes are looked at together while that many are
+ * left, so that a record's line is walked once for both. */
+[[gnu::always_inline]] inline char *scan_line(char *p, char *end, char **semi_p)
+{
+    char *semi = nullptr;
+    bool looking = true;
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n'), sc = _mm_set1_epi8(';'), zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i *)p);
+        const unsigned m_nl = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl));
+        if (looking) {
+            const unsigned m_stop =
+                (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, sc), _mm_cmpeq_epi8(v, zero)));
+            const int at = m_stop ? __builtin_ctz(m_stop) : 16;
+            if (at < 16 && (!m_nl || at < __builtin_ctz(m_nl))) {
+                looking = false;
+                if (p[at] == ';')
+                    semi = p + at;
+            }
+        }
+        if (m_nl) {
+            *semi_p = semi;
+            return p + __builtin_ctz(m_nl);
+        }
+    }
+#endif
+    for (; p < end; p++) {
+        const char c = *p;
+        if (c == '\n') {
+            *semi_p = semi;
+            return p;
+        }
+        if (looking && (c == ';' || c == 0)) {
+            looking = false;
+            if (c == ';')
+                semi = p;
+        }
+    }
+    return nullptr;
+}
+
+/* next_line for a record line: the line's first ";" before any NUL byte is
+ * found on the way where the line end is in the buffer (r->semi_known). */
+[[gnu::always_inline]] inline int next_record_line(iol_line_reader *r, char **line_p, int *eof_p)
+{
+    size_t from = r->begin + r->scanned;
+    char *semi = nullptr;
+    char *nl = from < r->end ? scan_line(iol_line_buf + from, iol_line_buf + r->end, &semi) : nullptr;
+    if (!nl || r->scanned != 0) {
+        r->semi_known = false;
+        return nl ? next_line(r, line_p, eof_p) : next_line_read(r, line_p, eof_p);
+    }
+    r->semi_known = true;
+    r->semi = semi;
+    *eof_p = 0;
+    *nl = 0;
+    *line_p = iol_line_buf + r->begin;
+    r->len = (size_t)(nl - *line_p);
+    r->begin = (size_t)(nl - iol_line_buf) + 1;
     return E_OK;
 }
 
@@ -1149,7 +1221,7 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
     for (;;) {
         int eof = 0;
         char *line = nullptr;
-        GEN_RAISE(next_line(r, &line, &eof));
+        GEN_RAISE(next_record_line(r, &line, &eof));
         if (eof)
             return E_OK;
         (*line_count_p)++;
@@ -1212,13 +1284,20 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
         }
         /* the attribute part: after the text's last apostrophe for a text or
          * barcode, else after the first ";" */
-        char *from = rest;
+        char *semi = nullptr;
         if (kind == 'T' || kind == 'B') {
             char *q = std::strrchr(rest, '\'');
             GEN_ASSERT(q != NULL, IOL_CORSANE_STATUS_ARG);
-            from = q + 1;
+            /* the line's first ";" is the first after the text when it
+             * follows the text or there is none */
+            if (r->semi_known && (!r->semi || r->semi > q))
+                semi = r->semi;
+            else
+                semi = std::strchr(q + 1, ';');
+        } else {
+            /* blanks and the kind letter hold no ";" */
+            semi = r->semi_known ? r->semi : std::strchr(rest, ';');
         }
-        char *semi = std::strchr(from, ';');
         const char *atr_part = nullptr;
         if (semi) {
             *semi = 0;
@@ -1311,7 +1390,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_TRACE();
         return IOL_CORSANE_STATUS_OPEN;
     }
-    iol_line_reader reader = {fp, 0, 0, 0, false, 0};
+    iol_line_reader reader = {fp, 0, 0, 0, false, 0, false, nullptr};
     int track = 0;
     dml__data_get_track(&track);
     dml__data_set_track(0);

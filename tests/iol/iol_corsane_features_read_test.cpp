@@ -912,6 +912,45 @@ TEST_F(features_reads, records_of_one_attribute_part)
     EXPECT_EQ(v4.val[1].u.i, 3);
 }
 
+/* The attribute part is found wherever its ";" stands in the line (the
+ * line is looked at sixteen bytes at a time): before it a NUL byte ends the
+ * line's text, a ";" inside a text's quotes is the text's own, and the last
+ * line of a file may have no line end. */
+TEST_F(features_reads, attribute_part_wherever_it_stands)
+{
+    add_def("count", DML_ATR_TYPE_INT);
+    ASSERT_EQ(dml__fatr_lyr_refresh(top), E_OK);
+    std::string text = "$0 r10\n@0 count\n";
+    std::vector<int> want;
+    for (int k = 0; k < 40; k++) {
+        const std::string lead((size_t)(k % 3), ' '), pad((size_t)k, ' ');
+        text += lead + (k % 2 ? "P 0 0 0 P 0 0" : "L 0 0 1 0 0 P 0") + pad + ";0=" + std::to_string(k) + "\n";
+        want.push_back(k);
+    }
+    text += std::string("L 0 0 1 0 0 P 0") + '\0' + ";0=5\n";
+    want.push_back(-1);
+    text += "T 0 0 standard P 0 0.1 0.1 1 'a;b' 0;0=7\n";
+    want.push_back(7);
+    text += "T 0 0 standard P 0 0.1 0.1 1 'a;b' 0\n";
+    want.push_back(-1);
+    text += "T 0 0 standard P 0 0.1 0.1 1 'ab' 0   ;0=8\n";
+    want.push_back(8);
+    text += "P 0 0 0 P 0 0;0=9";
+    want.push_back(9);
+    ASSERT_EQ(read(text), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), (int)want.size());
+    for (size_t k = 0; k < want.size(); k++) {
+        SCOPED_TRACE(k);
+        dml_fatr_struc v = values((int)k);
+        if (want[k] < 0) {
+            EXPECT_EQ(v.num_val, 0);
+            continue;
+        }
+        ASSERT_EQ(v.num_val, 1);
+        EXPECT_EQ(v.val[0].u.i, want[k]);
+    }
+}
+
 TEST_F(features_reads, attribute_table_errors)
 {
     add_def("drill_stop", DML_ATR_TYPE_BOL);
