@@ -656,7 +656,7 @@ int read_line_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
     F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
     F_SET_DCODE(f, dcode);
     f->f.line = {xs, ys, xe, ye};
-    int32_t r = resize_units(resize, st->units);
+    int32_t r = resize != 0 ? resize_units(resize, st->units) : 0;
     if (r != 0)
         GEN_RAISE(dml__f_resize(f, r, NULL));
     return E_OK;
@@ -1102,7 +1102,8 @@ int font_id(iol_read_state *st, const char *font, int *fntid)
     return E_OK;
 }
 
-int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar)
+/* A text or barcode record; last_quote is the line's last apostrophe. */
+int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar, const char *last_quote)
 {
     const char *p = rest;
     init_f(f, DML_F_TYPE_TEXT);
@@ -1137,12 +1138,21 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
         GEN_RAISE(next_coord(&p, st->units, &ysize));
         GEN_RAISE(next_num(&p, &width));
     }
-    size_t need = std::strlen(p) + 1;
-    if (st->text.size() < need)
-        st->text.resize(need);
+    /* the text runs from the first apostrophe to the last one after it, as
+     * iol__corsane_quoted_text takes it; the last is the line's, found with
+     * the line (the attribute part cut off comes after it) */
+    const char *first = std::strchr(p, '\'');
+    if (!first || first >= last_quote) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_QUOTE;
+    }
+    const size_t n = (size_t)(last_quote - first - 1);
+    if (st->text.size() < n + 1)
+        st->text.resize(n + 1);
     char *text = st->text.data();
-    const char *after = nullptr;
-    GEN_RAISE(iol__corsane_quoted_text(p, text, &after));
+    std::memcpy(text, first + 1, n);
+    text[n] = 0;
+    const char *after = last_quote + 1;
     int version = 0;
     if (!bar) {
         double v = 0;
@@ -1284,9 +1294,9 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
         }
         /* the attribute part: after the text's last apostrophe for a text or
          * barcode, else after the first ";" */
-        char *semi = nullptr;
+        char *semi = nullptr, *q = nullptr;
         if (kind == 'T' || kind == 'B') {
-            char *q = std::strrchr(rest, '\'');
+            q = std::strrchr(rest, '\'');
             GEN_ASSERT(q != NULL, IOL_CORSANE_STATUS_ARG);
             /* the line's first ";" is the first after the text when it
              * follows the text or there is none */
@@ -1320,7 +1330,7 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
             status = read_surface_rec(st, rest, r, line_count_p, &f);
             break;
         default:
-            status = read_text_rec(st, rest, &f, kind == 'B');
+            status = read_text_rec(st, rest, &f, kind == 'B', q);
             break;
         }
         if (status != E_OK) {
