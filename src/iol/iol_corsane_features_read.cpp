@@ -97,6 +97,9 @@ struct iol_read_state {
     /* the last font found */
     std::string font;
     int fntid;
+    /* the orientation codes of pads turned by a quarter, half and three
+     * quarters, as the data model gives them (-1 not asked yet) */
+    int quarter_code[4];
     /* the polygon and contour blocks reused by every surface */
     iol_contour_spares spares;
 };
@@ -174,6 +177,24 @@ struct iol_line_reader {
     }
 }
 
+/* The first line end in [p, end), null when the bytes hold none; sixteen
+ * bytes are looked at together while that many are left. */
+[[gnu::always_inline]] inline char *find_line_end(char *p, char *end)
+{
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)p), nl));
+        if (m)
+            return p + __builtin_ctz(m);
+    }
+#endif
+    for (; p < end; p++)
+        if (*p == '\n')
+            return p;
+    return nullptr;
+}
+
 /* Gives the next line, its line end replaced by a NUL (the text of a line
  * ends at its first NUL byte); *eof_p set at the end of the file. The line
  * stays valid until the next call. A line whose end is in the buffer is
@@ -181,7 +202,7 @@ struct iol_line_reader {
 [[gnu::always_inline]] inline int next_line(iol_line_reader *r, char **line_p, int *eof_p)
 {
     size_t from = r->begin + r->scanned;
-    char *nl = from < r->end ? (char *)std::memchr(iol_line_buf + from, '\n', r->end - from) : nullptr;
+    char *nl = from < r->end ? find_line_end(iol_line_buf + from, iol_line_buf + r->end) : nullptr;
     if (!nl)
         return next_line_read(r, line_p, eof_p);
     *eof_p = 0;
@@ -722,8 +743,13 @@ int read_pad_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
     if (r != 0)
         GEN_RAISE(dml__f_resize(f, r, NULL));
     if (angle != 0) {
-        int code = 0;
-        GEN_RAISE(dml__trans_angle_to_orient(angle * M_PI / 180.0, &code));
+        const int k = angle == 90.0 ? 1 : angle == 180.0 ? 2 : angle == 270.0 ? 3 : 0;
+        int code = k ? st->quarter_code[k] : -1;
+        if (code < 0) {
+            GEN_RAISE(dml__trans_angle_to_orient(angle * M_PI / 180.0, &code));
+            if (k)
+                st->quarter_code[k] = code;
+        }
         if (code == DML_F_ORIENT_FREE)
             GEN_RAISE(dml__f_pad_rotate(st->jobid, st->units, f, angle, F_SYM_TYPE(f), f->sym));
         else
@@ -1087,7 +1113,7 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
 /* The font of a text; the last one found is kept until a symbol line. */
 int font_id(iol_read_state *st, const char *font, int *fntid)
 {
-    if (st->fntid != NULL_DID && st->font == font) {
+    if (st->fntid != NULL_DID && std::strcmp(st->font.c_str(), font) == 0) {
         *fntid = st->fntid;
         return E_OK;
     }
@@ -1209,7 +1235,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
     GEN_RAISE(dml__f_read_src_line(&st->fill, ind, line_no));
     if (atr_part) {
         /* records of one attribute part get one value set */
-        if (!st->atr_part_ok || st->atr_part != atr_part) {
+        if (!st->atr_part_ok || std::strcmp(st->atr_part.c_str(), atr_part) != 0) {
             st->atr_part_ok = false;
             int warnings = iol__corsane_str2fatr_warnings();
             st->atr_vals.num_val = 0;
@@ -1374,6 +1400,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.atr_part_ok = false;
     st.atr_vals.num_val = 0;
     st.fntid = NULL_DID;
+    std::fill(st.quarter_code, st.quarter_code + 4, -1);
     st.spares = {nullptr, nullptr, nullptr, nullptr, -1};
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
