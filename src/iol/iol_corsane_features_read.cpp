@@ -1110,10 +1110,21 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
     return E_OK;
 }
 
+/* Whether two texts are the same; inline, as the texts compared for each
+ * record (a font name, an attribute part) are short. */
+[[gnu::always_inline]] inline bool same_text(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
 /* The font of a text; the last one found is kept until a symbol line. */
 int font_id(iol_read_state *st, const char *font, int *fntid)
 {
-    if (st->fntid != NULL_DID && std::strcmp(st->font.c_str(), font) == 0) {
+    if (st->fntid != NULL_DID && same_text(st->font.c_str(), font)) {
         *fntid = st->fntid;
         return E_OK;
     }
@@ -1235,7 +1246,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
     GEN_RAISE(dml__f_read_src_line(&st->fill, ind, line_no));
     if (atr_part) {
         /* records of one attribute part get one value set */
-        if (!st->atr_part_ok || std::strcmp(st->atr_part.c_str(), atr_part) != 0) {
+        if (!st->atr_part_ok || !same_text(st->atr_part.c_str(), atr_part)) {
             st->atr_part_ok = false;
             int warnings = iol__corsane_str2fatr_warnings();
             st->atr_vals.num_val = 0;
