@@ -17,6 +17,10 @@
 /* Half the margin, in units, of the area an edit touches (20 mils). */
 #define DML_F_AREA_MARGIN 203200
 
+/* How many records ahead of the one added a layer being read asks for its
+ * next slot. */
+#define DML_F_READ_AHEAD 8
+
 /* A typed view of a layer's array, for index checks. */
 struct dml_f_edit_view {
     dml_f_struc *f;
@@ -347,6 +351,10 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
     GEN_RAISE(dml_f_take_slot(lyrid, f, 0, &slot));
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     dml_f_struc *r = DML_LYR_F(lyr) + slot;
+    /* records are written one after another into memory the cache does not
+     * hold yet: the slot a few records on is asked for ahead, for writing */
+    if (slot + DML_F_READ_AHEAD < lyr->alloc_f)
+        __builtin_prefetch(r + DML_F_READ_AHEAD, 1);
     int status = dml_f_special_ref(r);
     /* the validation may have found the limits already */
     if (status == E_OK && !box_known)

@@ -346,7 +346,10 @@ static int dml_f_check_text(int lyrid, dml_f_struc *f, dml_f_job_memo *m)
     }
     if (status != E_OK)
         return status;
-    f->sym = sym;
+    /* stored only when it changed: the caller copies the record next, and
+     * a copy read just after a store to part of it waits for the store */
+    if (f->sym != sym)
+        f->sym = sym;
     /* only a surface can be self-intersecting */
     if (type == DML_F_TYPE_SURFACE)
         GEN_RAISE(dml__f_sip_check(f, lyrid));

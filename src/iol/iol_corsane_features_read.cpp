@@ -18,6 +18,9 @@
 #include <cstring>
 #include <algorithm>
 #include <sys/stat.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -94,6 +97,9 @@ struct iol_read_state {
     /* the last font found */
     std::string font;
     int fntid;
+    /* the orientation codes of pads turned by a quarter, half and three
+     * quarters, as the data model gives them (-1 not asked yet) */
+    int quarter_code[4];
     /* the polygon and contour blocks reused by every surface */
     iol_contour_spares spares;
 };
@@ -109,6 +115,10 @@ struct iol_line_reader {
     size_t begin, end, scanned;
     bool eof;
     size_t len; /* the bytes of the last line given, to its line end */
+    /* of the last line given by next_record_line: whether its first ";"
+     * before any NUL byte was looked for, and where it is (null: none) */
+    bool semi_known;
+    char *semi;
 };
 
 /* next_line past the bytes in the buffer: reads blocks until a line end
@@ -167,6 +177,24 @@ struct iol_line_reader {
     }
 }
 
+/* The first line end in [p, end), null when the bytes hold none; sixteen
+ * bytes are looked at together while that many are left. */
+[[gnu::always_inline]] inline char *find_line_end(char *p, char *end)
+{
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)p), nl));
+        if (m)
+            return p + __builtin_ctz(m);
+    }
+#endif
+    for (; p < end; p++)
+        if (*p == '\n')
+            return p;
+    return nullptr;
+}
+
 /* Gives the next line, its line end replaced by a NUL (the text of a line
  * ends at its first NUL byte); *eof_p set at the end of the file. The line
  * stays valid until the next call. A line whose end is in the buffer is
@@ -174,7 +202,7 @@ struct iol_line_reader {
 [[gnu::always_inline]] inline int next_line(iol_line_reader *r, char **line_p, int *eof_p)
 {
     size_t from = r->begin + r->scanned;
-    char *nl = from < r->end ? (char *)std::memchr(iol_line_buf + from, '\n', r->end - from) : nullptr;
+    char *nl = from < r->end ? find_line_end(iol_line_buf + from, iol_line_buf + r->end) : nullptr;
     if (!nl)
         return next_line_read(r, line_p, eof_p);
     *eof_p = 0;
@@ -183,6 +211,71 @@ struct iol_line_reader {
     r->len = (size_t)(nl - *line_p);
     r->begin = (size_t)(nl - iol_line_buf) + 1;
     r->scanned = 0;
+    return E_OK;
+}
+
+/* The first line end in [p, end), null when the bytes hold none; with one,
+ * *semi_p is the first ";" before it and before any NUL byte (null when
+ * there is none). Sixteen bytes are looked at together while that many are
+ * left, so that a record's line is walked once for both. */
+[[gnu::always_inline]] inline char *scan_line(char *p, char *end, char **semi_p)
+{
+    char *semi = nullptr;
+    bool looking = true;
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n'), sc = _mm_set1_epi8(';'), zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i *)p);
+        const unsigned m_nl = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl));
+        if (looking) {
+            const unsigned m_stop =
+                (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, sc), _mm_cmpeq_epi8(v, zero)));
+            const int at = m_stop ? __builtin_ctz(m_stop) : 16;
+            if (at < 16 && (!m_nl || at < __builtin_ctz(m_nl))) {
+                looking = false;
+                if (p[at] == ';')
+                    semi = p + at;
+            }
+        }
+        if (m_nl) {
+            *semi_p = semi;
+            return p + __builtin_ctz(m_nl);
+        }
+    }
+#endif
+    for (; p < end; p++) {
+        const char c = *p;
+        if (c == '\n') {
+            *semi_p = semi;
+            return p;
+        }
+        if (looking && (c == ';' || c == 0)) {
+            looking = false;
+            if (c == ';')
+                semi = p;
+        }
+    }
+    return nullptr;
+}
+
+/* next_line for a record line: the line's first ";" before any NUL byte is
+ * found on the way where the line end is in the buffer (r->semi_known). */
+[[gnu::always_inline]] inline int next_record_line(iol_line_reader *r, char **line_p, int *eof_p)
+{
+    size_t from = r->begin + r->scanned;
+    char *semi = nullptr;
+    char *nl = from < r->end ? scan_line(iol_line_buf + from, iol_line_buf + r->end, &semi) : nullptr;
+    if (!nl || r->scanned != 0) {
+        r->semi_known = false;
+        return nl ? next_line(r, line_p, eof_p) : next_line_read(r, line_p, eof_p);
+    }
+    r->semi_known = true;
+    r->semi = semi;
+    *eof_p = 0;
+    *nl = 0;
+    *line_p = iol_line_buf + r->begin;
+    r->len = (size_t)(nl - *line_p);
+    r->begin = (size_t)(nl - iol_line_buf) + 1;
     return E_OK;
 }
 
@@ -584,7 +677,7 @@ int read_line_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
     F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
     F_SET_DCODE(f, dcode);
     f->f.line = {xs, ys, xe, ye};
-    int32_t r = resize_units(resize, st->units);
+    int32_t r = resize != 0 ? resize_units(resize, st->units) : 0;
     if (r != 0)
         GEN_RAISE(dml__f_resize(f, r, NULL));
     return E_OK;
@@ -650,8 +743,13 @@ int read_pad_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
     if (r != 0)
         GEN_RAISE(dml__f_resize(f, r, NULL));
     if (angle != 0) {
-        int code = 0;
-        GEN_RAISE(dml__trans_angle_to_orient(angle * M_PI / 180.0, &code));
+        const int k = angle == 90.0 ? 1 : angle == 180.0 ? 2 : angle == 270.0 ? 3 : 0;
+        int code = k ? st->quarter_code[k] : -1;
+        if (code < 0) {
+            GEN_RAISE(dml__trans_angle_to_orient(angle * M_PI / 180.0, &code));
+            if (k)
+                st->quarter_code[k] = code;
+        }
         if (code == DML_F_ORIENT_FREE)
             GEN_RAISE(dml__f_pad_rotate(st->jobid, st->units, f, angle, F_SYM_TYPE(f), f->sym));
         else
@@ -1012,10 +1110,21 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
     return E_OK;
 }
 
+/* Whether two texts are the same; inline, as the texts compared for each
+ * record (a font name, an attribute part) are short. */
+[[gnu::always_inline]] inline bool same_text(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
 /* The font of a text; the last one found is kept until a symbol line. */
 int font_id(iol_read_state *st, const char *font, int *fntid)
 {
-    if (st->fntid != NULL_DID && st->font == font) {
+    if (st->fntid != NULL_DID && same_text(st->font.c_str(), font)) {
         *fntid = st->fntid;
         return E_OK;
     }
@@ -1030,7 +1139,8 @@ int font_id(iol_read_state *st, const char *font, int *fntid)
     return E_OK;
 }
 
-int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar)
+/* A text or barcode record; last_quote is the line's last apostrophe. */
+int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar, const char *last_quote)
 {
     const char *p = rest;
     init_f(f, DML_F_TYPE_TEXT);
@@ -1065,12 +1175,21 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
         GEN_RAISE(next_coord(&p, st->units, &ysize));
         GEN_RAISE(next_num(&p, &width));
     }
-    size_t need = std::strlen(p) + 1;
-    if (st->text.size() < need)
-        st->text.resize(need);
+    /* the text runs from the first apostrophe to the last one after it, as
+     * iol__corsane_quoted_text takes it; the last is the line's, found with
+     * the line (the attribute part cut off comes after it) */
+    const char *first = std::strchr(p, '\'');
+    if (!first || first >= last_quote) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_QUOTE;
+    }
+    const size_t n = (size_t)(last_quote - first - 1);
+    if (st->text.size() < n + 1)
+        st->text.resize(n + 1);
     char *text = st->text.data();
-    const char *after = nullptr;
-    GEN_RAISE(iol__corsane_quoted_text(p, text, &after));
+    std::memcpy(text, first + 1, n);
+    text[n] = 0;
+    const char *after = last_quote + 1;
     int version = 0;
     if (!bar) {
         double v = 0;
@@ -1127,7 +1246,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
     GEN_RAISE(dml__f_read_src_line(&st->fill, ind, line_no));
     if (atr_part) {
         /* records of one attribute part get one value set */
-        if (!st->atr_part_ok || st->atr_part != atr_part) {
+        if (!st->atr_part_ok || !same_text(st->atr_part.c_str(), atr_part)) {
             st->atr_part_ok = false;
             int warnings = iol__corsane_str2fatr_warnings();
             st->atr_vals.num_val = 0;
@@ -1149,7 +1268,7 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
     for (;;) {
         int eof = 0;
         char *line = nullptr;
-        GEN_RAISE(next_line(r, &line, &eof));
+        GEN_RAISE(next_record_line(r, &line, &eof));
         if (eof)
             return E_OK;
         (*line_count_p)++;
@@ -1212,13 +1331,20 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
         }
         /* the attribute part: after the text's last apostrophe for a text or
          * barcode, else after the first ";" */
-        char *from = rest;
+        char *semi = nullptr, *q = nullptr;
         if (kind == 'T' || kind == 'B') {
-            char *q = std::strrchr(rest, '\'');
+            q = std::strrchr(rest, '\'');
             GEN_ASSERT(q != NULL, IOL_CORSANE_STATUS_ARG);
-            from = q + 1;
+            /* the line's first ";" is the first after the text when it
+             * follows the text or there is none */
+            if (r->semi_known && (!r->semi || r->semi > q))
+                semi = r->semi;
+            else
+                semi = std::strchr(q + 1, ';');
+        } else {
+            /* blanks and the kind letter hold no ";" */
+            semi = r->semi_known ? r->semi : std::strchr(rest, ';');
         }
-        char *semi = std::strchr(from, ';');
         const char *atr_part = nullptr;
         if (semi) {
             *semi = 0;
@@ -1241,7 +1367,7 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
             status = read_surface_rec(st, rest, r, line_count_p, &f);
             break;
         default:
-            status = read_text_rec(st, rest, &f, kind == 'B');
+            status = read_text_rec(st, rest, &f, kind == 'B', q);
             break;
         }
         if (status != E_OK) {
@@ -1285,6 +1411,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.atr_part_ok = false;
     st.atr_vals.num_val = 0;
     st.fntid = NULL_DID;
+    std::fill(st.quarter_code, st.quarter_code + 4, -1);
     st.spares = {nullptr, nullptr, nullptr, nullptr, -1};
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
@@ -1311,7 +1438,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_TRACE();
         return IOL_CORSANE_STATUS_OPEN;
     }
-    iol_line_reader reader = {fp, 0, 0, 0, false, 0};
+    iol_line_reader reader = {fp, 0, 0, 0, false, 0, false, nullptr};
     int track = 0;
     dml__data_get_track(&track);
     dml__data_set_track(0);

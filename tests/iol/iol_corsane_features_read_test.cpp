@@ -512,6 +512,58 @@ TEST_F(features_reads, coordinate_forms_at_the_whole_number_edges)
     }
 }
 
+/* Fraction parts of every length up to past the whole-number form, each
+ * followed by the characters that end a number or fail it, as a pad's
+ * middle field and as a contour line's last: the reference's units, or
+ * refused where it refuses; and a number across the end of the first block
+ * read (256 KiB less the byte kept for the NUL) at every offset. */
+TEST_F(features_reads, fraction_lengths_and_what_follows)
+{
+    const char *numbers[] = {"1.", "-1.2", "12.34", "+0.345", "-3.4567", "9.99999", "0.123456", "-.1234", ".12345"};
+    const char *after[] = {"", "x", ".", "/", ":", "\t", "-"};
+    for (int units = 0; units < 2; units++) {
+        SCOPED_TRACE(units ? "mm" : "inch");
+        const std::string head = std::string(units ? "U MM\n" : "U I\n") + "$0 r10\n";
+        for (const char *number : numbers)
+            for (const char *a : after) {
+                const std::string form = std::string(number) + a;
+                SCOPED_TRACE(form);
+                int32_t expect = 0;
+                bool good = reference_units(form, units, &expect);
+                ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+                int status = read(head + "P 0 " + form + " 0 P 0 0\n");
+                /* what follows the number is the next field here */
+                bool pad_good = good && (!*a || *a == '\t');
+                ASSERT_EQ(status == E_OK, pad_good) << all_reports();
+                if (pad_good)
+                    EXPECT_EQ(f(0)->f.pad.y, expect);
+                ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+                status = read(head + "S P 0\nOB -1 -1 I\nOS 1 -1\nOS 1 " + form + "\nOS -1 -1\nOE\nSE\n");
+                ASSERT_EQ(status == E_OK, good) << all_reports();
+                if (!good)
+                    continue;
+                mat_limits_struc box;
+                ASSERT_EQ(dml__f_limits(f(0), &box), E_OK);
+                int32_t minus_one = units ? -400000 : -10160000;
+                EXPECT_EQ(expect > minus_one ? box.y_max : box.y_min, expect);
+            }
+    }
+    /* "-1.2345" in inches with its digits on both sides of the block's end */
+    const std::string number = "-1.2345";
+    for (int offset = 0; offset <= (int)number.size() + 1; offset++) {
+        SCOPED_TRACE(offset);
+        std::string text = "$0 r10\n#";
+        const std::string line_head = "P 0 ";
+        text += std::string((size_t)(262143 - offset) - text.size() - 1 - line_head.size(), 'c') + "\n" + line_head;
+        ASSERT_EQ(text.size() + (size_t)offset, 262143u);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        ASSERT_EQ(read(text + number + " 0 P 0 0\nP " + number + " 1 0 P 0 0"), E_OK) << all_reports();
+        ASSERT_EQ(num_f(), 2);
+        EXPECT_EQ(f(0)->f.pad.y, -12345 * 1016);
+        EXPECT_EQ(f(1)->f.pad.x, -12345 * 1016);
+    }
+}
+
 /* Symbol numbers of the forms the count reader takes whole and those it
  * reads as doubles: the same symbol, or the same failure. */
 TEST_F(features_reads, counts_as_the_runtime_parser)
@@ -910,6 +962,45 @@ TEST_F(features_reads, records_of_one_attribute_part)
     ASSERT_EQ(v4.num_val, 2);
     EXPECT_EQ(v4.val[1].atr_num, i);
     EXPECT_EQ(v4.val[1].u.i, 3);
+}
+
+/* The attribute part is found wherever its ";" stands in the line (the
+ * line is looked at sixteen bytes at a time): before it a NUL byte ends the
+ * line's text, a ";" inside a text's quotes is the text's own, and the last
+ * line of a file may have no line end. */
+TEST_F(features_reads, attribute_part_wherever_it_stands)
+{
+    add_def("count", DML_ATR_TYPE_INT);
+    ASSERT_EQ(dml__fatr_lyr_refresh(top), E_OK);
+    std::string text = "$0 r10\n@0 count\n";
+    std::vector<int> want;
+    for (int k = 0; k < 40; k++) {
+        const std::string lead((size_t)(k % 3), ' '), pad((size_t)k, ' ');
+        text += lead + (k % 2 ? "P 0 0 0 P 0 0" : "L 0 0 1 0 0 P 0") + pad + ";0=" + std::to_string(k) + "\n";
+        want.push_back(k);
+    }
+    text += std::string("L 0 0 1 0 0 P 0") + '\0' + ";0=5\n";
+    want.push_back(-1);
+    text += "T 0 0 standard P 0 0.1 0.1 1 'a;b' 0;0=7\n";
+    want.push_back(7);
+    text += "T 0 0 standard P 0 0.1 0.1 1 'a;b' 0\n";
+    want.push_back(-1);
+    text += "T 0 0 standard P 0 0.1 0.1 1 'ab' 0   ;0=8\n";
+    want.push_back(8);
+    text += "P 0 0 0 P 0 0;0=9";
+    want.push_back(9);
+    ASSERT_EQ(read(text), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), (int)want.size());
+    for (size_t k = 0; k < want.size(); k++) {
+        SCOPED_TRACE(k);
+        dml_fatr_struc v = values((int)k);
+        if (want[k] < 0) {
+            EXPECT_EQ(v.num_val, 0);
+            continue;
+        }
+        ASSERT_EQ(v.num_val, 1);
+        EXPECT_EQ(v.val[0].u.i, want[k]);
+    }
 }
 
 TEST_F(features_reads, attribute_table_errors)
