@@ -300,6 +300,7 @@ int mat__cop_result(mat_cont_struc **res_p, const cop_setup *setup);
 
 /* ==== mat_cop: shapes into edges, boundary values and rounding ==== */
 
+void mat__cop_snap_line(mat_line_struc *line);
 int mat__cop_shape_to_edges(const mat_shape_struc *shape, g_cont *g_cont, int reverse, int keep, int bv);
 int mat__cop_point_bv(const mat_dpoint_struc *point, g_cont *g_cont, int *bv_p, mat_dpoint_struc *new_point);
 int mat__cop_move_point(const mat_dpoint_struc *point, const mat_dpoint_struc *new_point, g_cont *g_cont,

@@ -222,8 +222,9 @@ static int mid(int a, int b)
     return (int)(((long long)a + b) / 2);
 }
 
-/* Makes nearly axis-parallel lines exactly so. */
-static void snap_line(mat_line_struc *line)
+/* mat__cop_snap_line
+ *     Makes a nearly axis-parallel line exactly so, as the engine takes it. */
+void mat__cop_snap_line(mat_line_struc *line)
 {
     mat_seg_struc &g = line->seg;
     int w = line->w;
@@ -320,6 +321,23 @@ static int line_outline(const mat_line_struc *line, line_outline_struc **outline
     return E_OK;
 }
 
+/* The edge records of an outline, a contour or a polygon: [*first, *end).
+ * False for anything else. */
+static bool outline_records(const mat_cont_struc *outline, int *first, int *end)
+{
+    if (C_LEGAL_CONT(outline)) {
+        *first = MAT_CONT_CONT_HDR_NUM;
+        *end = C_HDR_NREC(outline);
+        return true;
+    }
+    if (C_LEGAL_POLY_UNCHECKED(outline)) {
+        *first = MAT_CONT_POLY_HDR_NUM;
+        *end = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(outline);
+        return true;
+    }
+    return false;
+}
+
 /* The local edges of a line's outline records (a contour or polygon) walked
  * in the given direction, made once; *ok_p stays 0 when one cannot be made,
  * and the caller then converts the records one by one. */
@@ -331,15 +349,8 @@ static int line_edges(line_outline_struc *o, int reverse, const std::vector<loca
         if (o->recs.size() < 2)
             return E_OK;
         int first, end;
-        if (C_LEGAL_CONT(outline)) {
-            first = MAT_CONT_CONT_HDR_NUM;
-            end = C_HDR_NREC(outline);
-        } else if (C_LEGAL_POLY_UNCHECKED(outline)) {
-            first = MAT_CONT_POLY_HDR_NUM;
-            end = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(outline);
-        } else {
+        if (!outline_records(outline, &first, &end))
             return E_OK;
-        }
         std::vector<local_edge> &made = o->made[reverse];
         made.clear();
         for (int k = 0; k < end - first; k++) {
@@ -383,7 +394,7 @@ int mat__cop_shape_to_edges(const mat_shape_struc *shape, g_cont *g_cont, int re
         int uhp = 0;
         mat__cop_ultra_hi_prec_get(&uhp);
         if (!uhp)
-            snap_line(&line);
+            mat__cop_snap_line(&line);
         line_outline_struc *o = NULL;
         GEN_RAISE(line_outline(&line, &o));
         const std::vector<local_edge> *made = NULL;
@@ -427,13 +438,7 @@ int mat__cop_shape_to_edges(const mat_shape_struc *shape, g_cont *g_cont, int re
     if (tmp != NULL)
         outline = tmp;
     int first, end;
-    if (C_LEGAL_CONT(outline)) {
-        first = MAT_CONT_CONT_HDR_NUM;
-        end = C_HDR_NREC(outline);
-    } else if (C_LEGAL_POLY_UNCHECKED(outline)) {
-        first = MAT_CONT_POLY_HDR_NUM;
-        end = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(outline);
-    } else {
+    if (!outline_records(outline, &first, &end)) {
         if (tmp != NULL)
             mat__cont_free(tmp);
         MAT_FAIL("type != type", MAT_COP_STATUS_ARG);

@@ -201,44 +201,8 @@ struct thin_key_hash {
 void make_stroke_shape(const mat_line_struc &line_in, int uhp, thin_shape *sh)
 {
     mat_line_struc line = line_in;
-    if (!uhp) {
-        mat_seg_struc &g = line.seg;
-        const int w = line.w;
-        auto mid = [](int a, int b) { return (int)(((long long)a + b) / 2); };
-        long long dx = std::llabs((long long)g.ps.x - g.pe.x), dy = std::llabs((long long)g.ps.y - g.pe.y);
-        auto snap_x = [&]() {
-            g.ps.x = g.pe.x = mid(g.ps.x, g.pe.x);
-            dx = 0;
-        };
-        auto snap_y = [&]() {
-            g.ps.y = g.pe.y = mid(g.ps.y, g.pe.y);
-            dy = 0;
-        };
-        if ((w & ~1) < 2032) {
-            const long long v = (w >> 2) + 100;
-            if (dx <= v)
-                snap_x();
-            if (dy <= v)
-                snap_y();
-        } else {
-            long long mx = std::max(dx, dy), mn = std::min(dx, dy);
-            const double ratio = mx > 20 ? (double)mn / (double)mx : 0.;
-            if (dx <= 254 && ratio < 0.01)
-                snap_x();
-            if (dy <= 254 && ratio < 0.01)
-                snap_y();
-            if (dx != 0 && dy != 0) {
-                mn = std::min(dx, dy);
-                mx = std::max(dx, dy);
-                if (mn <= 2032 && (double)mx / (double)mn > 1000) {
-                    if (dx <= dy)
-                        snap_x();
-                    else
-                        snap_y();
-                }
-            }
-        }
-    }
+    if (!uhp)
+        mat__cop_snap_line(&line);
     /* the outline the engine makes of it: its sides between rounded points,
      * half circles around its ends */
     const int r = MAT_W_R(line.w);
