@@ -1057,6 +1057,7 @@ int mat__cont_edge_to_shape(const mat_cont_struc *edge, mat_shape_struc *shape);
 /* ==== mat_poly: building polygons ==== */
 
 int mat__poly_alloc(int n, mat_poly_struc **poly_p, const char *file, int line);
+void mat__poly_set_empty(mat_poly_struc *poly, int nalloc);
 int mat__poly_free(mat_poly_struc *poly);
 int mat__poly_add_edges(mat_poly_struc **poly_p, mat_cont_struc *edges, int num_edges);
 int mat__poly_add_edges_ext(mat_poly_struc **poly_p, mat_cont_struc *edges, char correct_centres,

@@ -50,17 +50,7 @@ static int face_poly_take(int n, mat_poly_struc **poly_p)
         return E_OK;
     }
     mat_poly_struc *poly = face_store[--face_stored];
-    const int nalloc = poly[0].e.poly.nalloc;
-    std::memset(poly, 0, sizeof(mat_cont_struc) * 2);
-    C_SET_TYPE(&poly[0], MAT_CONT_TYPE_POLY);
-    poly[0].e.poly.nedge = 0;
-    poly[0].e.poly.nalloc = nalloc;
-    poly[0].e.poly.ntop = -1;
-    poly[0].e.poly.ytop = -MAXINT;
-    poly[0].e.poly.next_isl = -1;
-    poly[0].e.poly.flags = MAT_POLY_ISLAND;
-    C_SET_TYPE(&poly[1], MAT_CONT_TYPE_LIM);
-    poly[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
+    mat__poly_set_empty(poly, poly[0].e.poly.nalloc);
     *poly_p = poly;
     return E_OK;
 }

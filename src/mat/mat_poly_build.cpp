@@ -20,18 +20,25 @@ int mat__poly_alloc(int n, mat_poly_struc **poly_p, const char *file, int line)
         n += 2;
     mat_poly_struc *poly = (mat_poly_struc *)gen__mem_malloc((int)(sizeof(mat_cont_struc) * n), 1, file, line);
     GEN_ASSERT(L_PTR(poly), MAT_POLY_STATUS_ALLOC);
+    mat__poly_set_empty(poly, n);
+    *poly_p = poly;
+    return E_OK;
+}
+
+/* mat__poly_set_empty
+ *     Makes the header of a polygon of nalloc records that of an empty island. */
+void mat__poly_set_empty(mat_poly_struc *poly, int nalloc)
+{
     std::memset(poly, 0, sizeof(mat_cont_struc) * 2);
     C_SET_TYPE(&poly[0], MAT_CONT_TYPE_POLY);
     poly[0].e.poly.nedge = 0;
-    poly[0].e.poly.nalloc = n;
+    poly[0].e.poly.nalloc = nalloc;
     poly[0].e.poly.ntop = -1;
     poly[0].e.poly.ytop = -MAXINT;
     poly[0].e.poly.next_isl = -1;
     poly[0].e.poly.flags = MAT_POLY_ISLAND;
     C_SET_TYPE(&poly[1], MAT_CONT_TYPE_LIM);
     poly[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
-    *poly_p = poly;
-    return E_OK;
 }
 
 /* mat__poly_free
