@@ -10,6 +10,9 @@
 #include "dml.h"
 #include "dml_fidx_p.h"
 
+/* Boost's geometry headers still include one of Boost's own deprecated
+ * headers, which says so on every build. */
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
