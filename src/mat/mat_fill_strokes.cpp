@@ -52,7 +52,18 @@ int mat__fill_mid_line(mat_poly_struc *poly, int unused, fill_lines *fill_lines)
     return E_OK;
 }
 
-static std::vector<cont_op> cont_op_buf, cont_op_near;
+static std::vector<cont_op> cont_op_buf, cont_op_near, cont_op_arcs;
+
+/* A line stroke taken from the polygon. */
+static cont_op line_op(const fill_line &l)
+{
+    cont_op op{};
+    op.shape.type = MAT_SHAPE_LINE;
+    op.shape.s.line.seg = {l.ps, l.pe};
+    op.shape.s.line.w = l.w;
+    op.op = CONT_OP_DIFF;
+    return op;
+}
 
 /* The answers of one grid index's queries by the thin polygons, kept while
  * the index keeps its version: the polygons of one band of cells ask the same
@@ -596,31 +607,28 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
     if (fs->accuracy < r - height / 2) {
         if (r < fs->overlap)
             GEN_RAISE(mat__fill_aperture(&r, 1, fs->overlap, MAT_CAP_ROUND));
-        cont_op_buf.clear();
         cont_op first{};
         first.shape = fill_poly_shape(poly);
         first.op = CONT_OP_UNION;
-        cont_op_buf.push_back(first);
         cont_op_near.assign(1, first);
+        cont_op_arcs.clear();
         GEN_RAISE(mat__fill_init_once());
+        /* every stroke of the cells is kept by its index only: the whole set
+         * is contourized only when the near strokes are not enough */
+        const std::vector<int> *items = NULL;
+        size_t num_lines = 0;
         if (mat_fill_lines_index_id != -1) {
-            const std::vector<int> *items = NULL;
             GEN_RAISE(memo_query(lines_memo, mat_fill_lines_index_id, lim.x_min >> 16, lim.y_min >> 16,
                                  lim.x_max >> 16, lim.y_max >> 16, &items));
             for (int k : *items) {
                 if (k < 0 || k >= fill_lines->num)
                     continue;
+                num_lines++;
                 const fill_line &l = fill_lines->lines[k];
-                cont_op op{};
-                op.shape.type = MAT_SHAPE_LINE;
-                op.shape.s.line.seg = {l.ps, l.pe};
-                op.shape.s.line.w = l.w;
-                op.op = CONT_OP_DIFF;
-                cont_op_buf.push_back(op);
                 if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y), std::max(l.ps.x, l.pe.x),
                                     std::max(l.ps.y, l.pe.y), l.w) &&
                     !line_apart(poly, l))
-                    cont_op_near.push_back(op);
+                    cont_op_near.push_back(line_op(l));
             }
         }
         if (mat_fill_arcs_index_id != -1) {
@@ -641,11 +649,12 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 op.shape.s.arc.curve = {a.ps, a.pe, a.pc, (a.cw & 1u) ? MAT_CURVE_CW : 0u};
                 op.shape.s.arc.w = a.w;
                 op.op = CONT_OP_DIFF;
-                cont_op_buf.push_back(op);
+                cont_op_arcs.push_back(op);
                 if (stroke_may_meet(lim, cx - reach, cy - reach, cx + reach, cy + reach, a.w))
                     cont_op_near.push_back(op);
             }
         }
+        const size_t num_all = 1 + num_lines + cont_op_arcs.size();
         drop_covered(cont_op_near, lim);
         bool no_room = false;
         GEN_RAISE(no_room_left(poly, cont, r, cont_op_near, &no_room));
@@ -669,7 +678,7 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
         mat_cont_struc *res = NULL;
         gen__com_progress_suspend(1, __FILE__, __LINE__);
         int st = MAT_COP_STATUS_FAIL;
-        if (cont_op_near.size() < cont_op_buf.size()) {
+        if (cont_op_near.size() < num_all) {
             st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), &near_setup, &res);
             if (st != E_OK || mat__cop_attempt() != 0) {
                 mat__cont_free(res);
@@ -677,8 +686,15 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 st = MAT_COP_STATUS_FAIL;
             }
         }
-        if (st != E_OK)
+        if (st != E_OK) {
+            cont_op_buf.assign(1, first);
+            if (items != NULL)
+                for (int k : *items)
+                    if (k >= 0 && k < fill_lines->num)
+                        cont_op_buf.push_back(line_op(fill_lines->lines[k]));
+            cont_op_buf.insert(cont_op_buf.end(), cont_op_arcs.begin(), cont_op_arcs.end());
             st = mat__cop_contourize(cont_op_buf.data(), (int)cont_op_buf.size(), NULL, &res);
+        }
         gen__com_progress_suspend(0, __FILE__, __LINE__);
         GEN_RAISE(st);
         if (res == NULL)

@@ -320,6 +320,7 @@ std::vector<int> thin_parent;
 std::vector<std::pair<double, int>> thin_active;
 std::vector<double> thin_value;
 std::vector<char> thin_was_active;
+std::vector<int> thin_by_start; /* the strokes by their lowest points */
 std::vector<long> thin_value_at;
 
 /* Where two ends run together (lines within a hair of each other that part
@@ -627,6 +628,12 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     };
     thin_active.clear();
     thin_was_active.assign((size_t)ns, 0);
+    thin_by_start.resize((size_t)(ns - 1));
+    for (int k = 1; k < ns; k++)
+        thin_by_start[(size_t)(k - 1)] = k;
+    std::sort(thin_by_start.begin(), thin_by_start.end(),
+              [](int p, int q) { return thin_shapes[(size_t)p]->ymin < thin_shapes[(size_t)q]->ymin; });
+    size_t next_start = 0;
     for (size_t i = 0; i + 1 < ny; i++) {
         const double ya = ys[i], yb = ys[i + 1], m = 0.5 * (ya + yb);
         /* the strokes across the slab by their left ends: those of the slab
@@ -640,9 +647,14 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                 thin_was_active[(size_t)act.second] = 0;
         }
         thin_active.resize(na);
-        for (int k = 1; k < ns; k++) {
+        /* the strokes that start below m come in (m only rises; one that
+         * also ends below m never comes) */
+        for (; next_start < thin_by_start.size(); next_start++) {
+            const int k = thin_by_start[next_start];
             const thin_shape &sh = *thin_shapes[(size_t)k];
-            if (!thin_was_active[(size_t)k] && sh.ymin < m && sh.ymax > m) {
+            if (!(sh.ymin < m))
+                break;
+            if (sh.ymax > m) {
                 thin_active.push_back({end_at(sh.lo, m), k});
                 thin_was_active[(size_t)k] = 1;
             }
@@ -684,10 +696,12 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             for (const thin_touch &tt : thin_touches)
                 if (tt.end_a == run.lo_end && tt.end_b == run.hi_end && tt.lo - THIN_EPS <= m && tt.hi + THIN_EPS >= m)
                     run.unsure = true;
-            for (double yc : thin_cusps)
-                if ((std::fabs(yc - ys[i]) < 1e-6 && run.hi0 - run.lo0 < THIN_EPS) ||
-                    (std::fabs(yc - ys[i + 1]) < 1e-6 && run.hi1 - run.lo1 < THIN_EPS))
-                    run.unsure = true;
+            /* only a run thinner than a hair at a critical height can end in a cusp */
+            const bool thin0 = run.hi0 - run.lo0 < THIN_EPS, thin1 = run.hi1 - run.lo1 < THIN_EPS;
+            if (thin0 || thin1)
+                for (double yc : thin_cusps)
+                    if ((thin0 && std::fabs(yc - ys[i]) < 1e-6) || (thin1 && std::fabs(yc - ys[i + 1]) < 1e-6))
+                        run.unsure = true;
         }
     }
     /* pieces: runs of neighbouring slabs joined where they overlap; runs
