@@ -129,18 +129,52 @@ static double point_seg_dist(double px, double py, double ax, double ay, double 
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-/* Distance between the segments a-b and c-d (0 when they cross). */
-static double seg_seg_dist(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+/* Whether the segments a-b and c-d cross properly. */
+static bool segs_cross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
     auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
         return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
     };
     const double d1 = side(ax, ay, bx, by, cx, cy), d2 = side(ax, ay, bx, by, dx, dy);
     const double d3 = side(cx, cy, dx, dy, ax, ay), d4 = side(cx, cy, dx, dy, bx, by);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+/* Distance between the segments a-b and c-d (0 when they cross). */
+static double seg_seg_dist(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+    if (segs_cross(ax, ay, bx, by, cx, cy, dx, dy))
         return 0;
     return std::min({point_seg_dist(ax, ay, cx, cy, dx, dy), point_seg_dist(bx, by, cx, cy, dx, dy),
                      point_seg_dist(cx, cy, ax, ay, bx, by), point_seg_dist(dx, dy, ax, ay, bx, by)});
+}
+
+/* Squared distance from point p to the segment a-b (the same closest point
+ * as point_seg_dist). */
+static double point_seg_dist2(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+    return ex * ex + ey * ey;
+}
+
+/* Whether seg_seg_dist of the segments a-b and c-d is at most reach (more
+ * than a unit): squared distances a unit clear of reach decide at once,
+ * only those nearer are measured as seg_seg_dist measures them. */
+static bool seg_seg_within(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy,
+                           double reach)
+{
+    if (segs_cross(ax, ay, bx, by, cx, cy, dx, dy))
+        return true;
+    const double d2 = std::min({point_seg_dist2(ax, ay, cx, cy, dx, dy), point_seg_dist2(bx, by, cx, cy, dx, dy),
+                                point_seg_dist2(cx, cy, ax, ay, bx, by), point_seg_dist2(dx, dy, ax, ay, bx, by)});
+    if (d2 > (reach + 1) * (reach + 1))
+        return false;
+    if (d2 < (reach - 1) * (reach - 1))
+        return true;
+    return seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach;
 }
 
 /* Whether a line stroke stays outside a polygon of segments and more than
@@ -162,7 +196,7 @@ static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
         /* boxes farther apart than the reach keep the segments farther apart */
         const double gap_x = std::max(std::min(cx, dx) - std::max(ax, bx), std::min(ax, bx) - std::max(cx, dx));
         const double gap_y = std::max(std::min(cy, dy) - std::max(ay, by), std::min(ay, by) - std::max(cy, dy));
-        if (gap_x <= reach && gap_y <= reach && seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach)
+        if (gap_x <= reach && gap_y <= reach && seg_seg_within(ax, ay, bx, by, cx, cy, dx, dy, reach))
             return false;
         /* the crossings of the rightward ray from the stroke's start */
         if ((cy > ay) != (dy > ay) && ax < cx + (ay - cy) * (dx - cx) / (dy - cy))
