@@ -290,8 +290,11 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
 struct cover_cap {
     double ax, ay, bx, by, rho;
     double len; /* from a to b, taken once: every row of the cover needs it */
+    double x_lo, x_hi, y_lo, y_hi; /* its box, taken once too */
     cover_cap(double ax_, double ay_, double bx_, double by_, double rho_)
-        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), len(std::hypot(bx_ - ax_, by_ - ay_))
+        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), len(std::hypot(bx_ - ax_, by_ - ay_)),
+          x_lo(std::min(ax_, bx_) - rho_), x_hi(std::max(ax_, bx_) + rho_), y_lo(std::min(ay_, by_) - rho_),
+          y_hi(std::max(ay_, by_) + rho_)
     {
     }
 };
@@ -351,8 +354,7 @@ static void columns_held(const std::vector<cover_cap> &caps, double xa, double x
 {
     ranges.clear();
     for (const cover_cap &c : caps) {
-        if (std::min(c.ay, c.by) - c.rho > ya || std::max(c.ay, c.by) + c.rho < yb ||
-            std::min(c.ax, c.bx) - c.rho > xb || std::max(c.ax, c.bx) + c.rho < xa)
+        if (c.y_lo > ya || c.y_hi < yb || c.x_lo > xb || c.x_hi < xa)
             continue;
         double l1, h1, l2, h2;
         if (!cap_row(c, ya, &l1, &h1) || !cap_row(c, yb, &l2, &h2))
