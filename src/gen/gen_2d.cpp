@@ -522,24 +522,29 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
                 grp->last_pos = p;
             }
             int reach = lo - grp->d_max;
-            for (int k = p; k >= 0; k--) {
+            bool done = false;
+            for (int k = p; k >= 0 && !done;) {
+                /* the group's entries from k down to the first of k's run */
                 const int at = start + k;
+                const int k0 = std::max(0, ((at >> BLOCK_SHIFT) << BLOCK_SHIFT) - start);
                 if (block_end[at >> BLOCK_SHIFT] < lo) {
-                    /* the entries of this run down to the group's first end
-                     * before lo: none is reported */
-                    const int k0 = std::max(0, ((at >> BLOCK_SHIFT) << BLOCK_SHIFT) - start);
+                    /* the run ends before lo: none of them is reported */
                     if (arr[start + k0].start < reach)
                         break;
-                    k = k0;
+                    k = k0 - 1;
                     continue;
                 }
-                const gen_2d_b_ind_struc *e = &arr[at];
-                if (e->min > ohi || e->max < olo || lo - e->start > e->d) {
-                    if (e->start < reach)
-                        break;
-                    continue;
+                for (; k >= k0; k--) {
+                    const gen_2d_b_ind_struc *e = &arr[start + k];
+                    if (e->min > ohi || e->max < olo || lo - e->start > e->d) {
+                        if (e->start < reach) {
+                            done = true;
+                            break;
+                        }
+                        continue;
+                    }
+                    GEN_RAISE(report(indx, e->ind, ind_list));
                 }
-                GEN_RAISE(report(indx, e->ind, ind_list));
             }
         }
     }

@@ -78,6 +78,36 @@ static mat_shape_struc fit_local_shape(const local_edge *e)
     return s;
 }
 
+/* Squared distance from point p to the segment a-b. */
+static double fit_point_seg_sq(const mat_point_struc &p, const mat_point_struc &a, const mat_point_struc &b)
+{
+    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    const double px = (double)p.x - a.x, py = (double)p.y - a.y;
+    const double len_sq = dx * dx + dy * dy;
+    double t = len_sq > 0 ? (px * dx + py * dy) / len_sq : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double ex = px - t * dx, ey = py - t * dy;
+    return ex * ex + ey * ey;
+}
+
+/* Whether the segments a-b and c-d lie farther apart than far: neither
+ * crossing nor touching, the nearest pair of their points has an end of one
+ * of them. */
+static bool fit_segs_apart(const mat_point_struc &a, const mat_point_struc &b, const mat_point_struc &c,
+                           const mat_point_struc &d, double far)
+{
+    auto side = [](const mat_point_struc &o, const mat_point_struc &u, const mat_point_struc &v) {
+        const double s = ((double)u.x - o.x) * ((double)v.y - o.y) - ((double)u.y - o.y) * ((double)v.x - o.x);
+        return s > 0 ? 1 : (s < 0 ? -1 : 0);
+    };
+    const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+    if (s1 * s2 <= 0 && s3 * s4 <= 0)
+        return false; /* crossing, touching or along one line */
+    const double far_sq = far * far;
+    return fit_point_seg_sq(a, c, d) > far_sq && fit_point_seg_sq(b, c, d) > far_sq &&
+           fit_point_seg_sq(c, a, b) > far_sq && fit_point_seg_sq(d, a, b) > far_sq;
+}
+
 /* mat__fill_poly_edges
  *     The polygon's edge records in order, each edge's start point, and min_round. */
 int mat__fill_poly_edges(mat_poly_struc *poly, mat_cont_struc **edge, mat_point_struc *vp, int *min_radius)
@@ -145,6 +175,13 @@ int mat__fill_stroke_clear(const mat_cont_struc *edge, const mat_point_struc *p,
             le->y_max < box.y_min - reach)
             continue;
         mat_shape_struc es = fit_local_shape(le);
+        /* a segment edge farther from a line stroke's centre line than the
+         * stroke reaches (a square end's corner included) and four units is
+         * clear of it without measuring */
+        if (stroke.type == MAT_SHAPE_LINE && es.type == MAT_SHAPE_SEG &&
+            fit_segs_apart(stroke.s.line.seg.ps, stroke.s.line.seg.pe, es.s.seg.ps, es.s.seg.pe,
+                           (cap == MAT_CAP_ROUND ? rr : 1.5 * rr) + 4))
+            continue;
         mat_dist_struc d{};
         GEN_RAISE(mat__dist_shapes(&stroke, &es, &d, 0));
         if (d.dist < 1) {

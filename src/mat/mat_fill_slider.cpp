@@ -308,9 +308,15 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
         *dd = a.dist - b.dist;
         return E_OK;
     };
+    /* between two straight sides the point toward the corner is the gap point
+     * whatever its distances */
+    if (side1->type != MAT_SHAPE_CURVE && side2->type != MAT_SHAPE_CURVE) {
+        *point = at(th0);
+        return E_OK;
+    }
     int dd;
     GEN_RAISE(delta(th0, &dd));
-    if (ABS(dd) < FILL_SETUP->overlap || (side1->type != MAT_SHAPE_CURVE && side2->type != MAT_SHAPE_CURVE)) {
+    if (ABS(dd) < FILL_SETUP->overlap) {
         *point = at(th0);
         return E_OK;
     }
