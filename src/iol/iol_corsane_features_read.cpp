@@ -121,6 +121,17 @@ struct iol_line_reader {
     char *semi;
 };
 
+/* Gives the line that ends at nl (a line end in the buffer), its line end
+ * replaced by a NUL, and moves the reader past it. */
+[[gnu::always_inline]] inline void take_line(iol_line_reader *r, char *nl, char **line_p)
+{
+    *nl = 0;
+    *line_p = iol_line_buf + r->begin;
+    r->len = (size_t)(nl - *line_p);
+    r->begin = (size_t)(nl - iol_line_buf) + 1;
+    r->scanned = 0;
+}
+
 /* next_line past the bytes in the buffer: reads blocks until a line end
  * comes or the file ends. */
 [[gnu::noinline]] int next_line_read(iol_line_reader *r, char **line_p, int *eof_p)
@@ -130,11 +141,7 @@ struct iol_line_reader {
         size_t from = r->begin + r->scanned;
         char *nl = from < r->end ? (char *)std::memchr(iol_line_buf + from, '\n', r->end - from) : nullptr;
         if (nl) {
-            *nl = 0;
-            *line_p = iol_line_buf + r->begin;
-            r->len = (size_t)(nl - *line_p);
-            r->begin = (size_t)(nl - iol_line_buf) + 1;
-            r->scanned = 0;
+            take_line(r, nl, line_p);
             return E_OK;
         }
         r->scanned = r->end - r->begin;
@@ -206,11 +213,7 @@ struct iol_line_reader {
     if (!nl)
         return next_line_read(r, line_p, eof_p);
     *eof_p = 0;
-    *nl = 0;
-    *line_p = iol_line_buf + r->begin;
-    r->len = (size_t)(nl - *line_p);
-    r->begin = (size_t)(nl - iol_line_buf) + 1;
-    r->scanned = 0;
+    take_line(r, nl, line_p);
     return E_OK;
 }
 
@@ -265,17 +268,16 @@ struct iol_line_reader {
     size_t from = r->begin + r->scanned;
     char *semi = nullptr;
     char *nl = from < r->end ? scan_line(iol_line_buf + from, iol_line_buf + r->end, &semi) : nullptr;
-    if (!nl || r->scanned != 0) {
+    if (!nl) {
         r->semi_known = false;
-        return nl ? next_line(r, line_p, eof_p) : next_line_read(r, line_p, eof_p);
+        return next_line_read(r, line_p, eof_p);
     }
-    r->semi_known = true;
+    /* a walk that began inside the line (its start was read before) has not
+     * seen all of it */
+    r->semi_known = r->scanned == 0;
     r->semi = semi;
     *eof_p = 0;
-    *nl = 0;
-    *line_p = iol_line_buf + r->begin;
-    r->len = (size_t)(nl - *line_p);
-    r->begin = (size_t)(nl - iol_line_buf) + 1;
+    take_line(r, nl, line_p);
     return E_OK;
 }
 
