@@ -78,6 +78,13 @@ bool engine_pieces(const std::vector<cont_op> &ops, std::vector<mat_limits_struc
     return first;
 }
 
+/* The direct routine on the shapes of a case, with no edge set, into room for
+ * 64 pieces. */
+int sweep(const std::vector<cont_op> &ops, mat_limits_struc *pieces, int *num_p, int *direct_p)
+{
+    return mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, num_p, direct_p);
+}
+
 /* Runs the direct routine on the case and, when it answers, checks its
  * pieces against the engine's: the same number, in the same order, each
  * limit within 2 units. Returns whether it answered. */
@@ -86,8 +93,7 @@ bool direct_matches_engine(const thin_case &c)
     const std::vector<cont_op> ops = case_ops(c);
     mat_limits_struc pieces[64];
     int num = 0, direct = 0;
-    EXPECT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct),
-              E_OK);
+    EXPECT_EQ(sweep(ops, pieces, &num, &direct), E_OK);
     if (!direct)
         return false;
     std::vector<mat_limits_struc> eng;
@@ -205,8 +211,7 @@ TEST(mat_fill_thin, pieces_of_plain_cases)
         const std::vector<cont_op> ops = case_ops(c);
         mat_limits_struc pieces[64];
         int num = 0, direct = 0;
-        ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct),
-                  E_OK);
+        ASSERT_EQ(sweep(ops, pieces, &num, &direct), E_OK);
         EXPECT_EQ(direct, 1);
         EXPECT_EQ(num, p.pieces);
         EXPECT_TRUE(direct_matches_engine(c));
@@ -244,8 +249,7 @@ TEST(mat_fill_thin, near_degenerate_cases_are_left_to_the_engine)
         const std::vector<cont_op> ops = case_ops(c);
         mat_limits_struc pieces[64];
         int num = 0, direct = 1;
-        ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct),
-                  E_OK);
+        ASSERT_EQ(sweep(ops, pieces, &num, &direct), E_OK);
         EXPECT_EQ(direct, 0);
         free_case(c);
     }
@@ -261,7 +265,7 @@ TEST(mat_fill_thin, near_degenerate_cases_are_left_to_the_engine)
     ops.push_back(arc);
     mat_limits_struc pieces[64];
     int num = 0, direct = 1;
-    ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), nullptr, R - 8.0, pieces, 64, &num, &direct), E_OK);
+    ASSERT_EQ(sweep(ops, pieces, &num, &direct), E_OK);
     EXPECT_EQ(direct, 0);
     free_case(c);
 }
