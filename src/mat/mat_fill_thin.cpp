@@ -44,7 +44,6 @@
 #define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
 #define THIN_SMALL (THIN_MIN_SIZE - 3 * THIN_EPS) /* well below the smallest size */
 #define THIN_CUSP_Y 10.0 /* how far a cap's touch may lie from its joint */
-#define THIN_PI 3.14159265358979323846
 
 namespace {
 
@@ -294,16 +293,16 @@ bool side_end(const mat_cont_struc *e, double y0, double y1, thin_end *end)
     double sweep = ae - as;
     if (MAT_CURVE_IS_CW(c)) {
         while (sweep >= 0)
-            sweep -= 2 * THIN_PI;
+            sweep -= 2 * M_PI;
     } else {
         while (sweep <= 0)
-            sweep += 2 * THIN_PI;
+            sweep += 2 * M_PI;
     }
     /* one branch only: the arc must not pass the circle's top or bottom */
     const double am = as + sweep / 2;
     const double margin = THIN_EPS / std::max(R, 1.0);
-    for (double top : {THIN_PI / 2, -THIN_PI / 2}) {
-        const double rel = std::fmod((sweep > 0 ? top - as : as - top) + 4 * THIN_PI, 2 * THIN_PI);
+    for (double top : {M_PI / 2, -M_PI / 2}) {
+        const double rel = std::fmod((sweep > 0 ? top - as : as - top) + 4 * M_PI, 2 * M_PI);
         if (rel > margin && rel < std::fabs(sweep) - margin)
             return false;
     }
