@@ -487,6 +487,20 @@ static void seg_meet(const local_edge *edge, double y, ray_meet *m)
     *m = {2, cx, cy, at_y_end(edge, y) ? 1 : 0, y > edge->y_min + DP_TOL};
 }
 
+/* The half of its circle a curve piece monotone in y lies in: 1 the right
+ * half (it runs up counter-clockwise and its box keeps right of the centre),
+ * 0 the left half (up clockwise, its box left of the centre), -1 neither
+ * told. */
+static int half_side(const local_edge *edge)
+{
+    if (edge->ps.y == edge->pe.y)
+        return -1;
+    const bool up = edge->pe.y > edge->ps.y;
+    if (up != (edge->cw != 0))
+        return edge->x_min >= edge->pc.x - 1 ? 1 : -1;
+    return edge->x_max <= edge->pc.x + 1 ? 0 : -1;
+}
+
 /* A curve, a piece monotone in y: the line meets it at an end on the line or
  * at the one point of its circle within the sweep. Returns 0 or 22001. */
 static int curve_meet(const local_edge *edge, double y, ray_meet *m)
@@ -515,10 +529,24 @@ static int curve_meet(const local_edge *edge, double y, ray_meet *m)
         h = std::sqrt(h);
         const int npoints = h <= DP_TOL ? 1 : 2;
         const mat_dpoint_struc circle_pts[2] = {{edge->pc.x - h, y}, {edge->pc.x + h, y}};
-        mat_dcurve_struc dc = edge_dcurve(edge);
         /* a point of the circle more than a unit outside the piece's box lies
          * off its sweep (a piece from a point to itself holds every point) */
         const bool closed = edge->ps.x == edge->pe.x && edge->ps.y == edge->pe.y;
+        /* The piece is monotone in y and its sweep lies in one half of the
+         * circle: the right half when it runs up counter-clockwise (its box
+         * then keeps right of the centre), the left half when it runs up
+         * clockwise. A line a unit or more inside its y-range meets the
+         * piece's half at a point well inside the sweep, and the other half
+         * well off it, so the point is that of the piece's half. */
+        const int side = half_side(edge);
+        if (!closed && side >= 0 && h > 1 && y > edge->y_min + 1 && y < edge->y_max - 1 &&
+            circle_pts[side].x >= edge->x_min - 1 && circle_pts[side].x <= edge->x_max + 1) {
+            point = circle_pts[side];
+            *m = {2, point.x, point.y, at_y_end(edge, y) ? 1 : 0,
+                  !dp_same(point.y, edge->y_min) && point.y > edge->y_min};
+            return E_OK;
+        }
+        mat_dcurve_struc dc = edge_dcurve(edge);
         int np1 = 0;
         for (int k = 0; k < npoints; k++) {
             if (!closed && (circle_pts[k].x < edge->x_min - 1 || circle_pts[k].x > edge->x_max + 1))
@@ -932,6 +960,7 @@ static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double 
  * ray takes its crossings in the slab's order, as a ray of its own would.
  * The nearest crossing of each ray that finds the inside goes to ends (the
  * left ray's first). Returns 0, 22001 or 22002. */
+
 static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
 {
     /* each ray keeps the number of its crossings and the nearest so far
