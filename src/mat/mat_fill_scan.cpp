@@ -170,6 +170,10 @@ static bool pt_same(const mat_dpoint_struc &a, double x, double y)
  * added again. Returns 0 or 22002. */
 static int offer_scan_point(double x, double y)
 {
+    /* a chain's edge starts where the one before it ends: the point listed
+     * last, found at once */
+    if (num_scan_points > 0 && pt_same(scan_points[num_scan_points - 1], x, y))
+        return E_OK;
     /* the cells of every point within DP_TOL (with room for the rounding) */
     const double xs[2] = {cell_of(x - 2 * DP_TOL), cell_of(x + 2 * DP_TOL)};
     const double ys[2] = {cell_of(y - 2 * DP_TOL), cell_of(y + 2 * DP_TOL)};
@@ -232,10 +236,10 @@ int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, doub
     e->pe = {xe, ye};
     e->pc = {0, 0};
     e->cw = 0;
-    e->x_min = std::fmin(xs, xe);
-    e->x_max = std::fmax(xs, xe);
-    e->y_min = std::fmin(ys, ye);
-    e->y_max = std::fmax(ys, ye);
+    e->x_min = mat__cop_fmin(xs, xe);
+    e->x_max = mat__cop_fmax(xs, xe);
+    e->y_min = mat__cop_fmin(ys, ye);
+    e->y_max = mat__cop_fmax(ys, ye);
     if (xs == xe) {
         e->f.orient = OR_VERTICAL;
     } else if (ys == ye) {
