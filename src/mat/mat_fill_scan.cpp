@@ -468,16 +468,10 @@ struct ray_meet {
     bool counts;
 };
 
-/* A segment: at an end of the edge the crossing is that end itself. */
-static void seg_meet(const local_edge *edge, double y, ray_meet *m)
+/* A segment, not horizontal, whose y-range (grown by DP_TOL) holds y: at an
+ * end of the edge the crossing is that end itself. */
+static inline void seg_point(const local_edge *edge, double y, ray_meet *m)
 {
-    m->kind = 0;
-    if (y < edge->y_min - DP_TOL || y > edge->y_max + DP_TOL)
-        return;
-    if (edge->f.orient == OR_HORIZONTAL) {
-        m->kind = 1;
-        return;
-    }
     double cx, cy = y;
     if (dp_same(y, edge->ps.y)) {
         cx = edge->ps.x;
@@ -489,6 +483,19 @@ static void seg_meet(const local_edge *edge, double y, ray_meet *m)
         cx = edge->f.orient == OR_VERTICAL ? edge->ps.x : (y - edge->cons.line.b) / edge->cons.line.a;
     }
     *m = {2, cx, cy, at_y_end(edge, y) ? 1 : 0, y > edge->y_min + DP_TOL};
+}
+
+/* A segment: at an end of the edge the crossing is that end itself. */
+static void seg_meet(const local_edge *edge, double y, ray_meet *m)
+{
+    m->kind = 0;
+    if (y < edge->y_min - DP_TOL || y > edge->y_max + DP_TOL)
+        return;
+    if (edge->f.orient == OR_HORIZONTAL) {
+        m->kind = 1;
+        return;
+    }
+    seg_point(edge, y, m);
 }
 
 /* The half of its circle a curve piece monotone in y lies in: 1 the right
@@ -971,10 +978,12 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
      * (the first of equal ones) */
     fill_cross_struc nearest[2] = {};
     int found[2] = {0, 0};
-    const g_cont *g = &mat_fill_edges;
-    const double x_end[2] = {g->x_min - 100, g->x_max + 100};
     int total[2] = {0, 0};
     bool blocked[2] = {false, false};
+    auto take = [&](int k, double x, double y, int edge, int is_vertex) {
+        if (found[k]++ == 0 || (k == 0 ? x > nearest[k].x : x < nearest[k].x))
+            nearest[k] = {x, y, edge, is_vertex};
+    };
     for (const slab_edge &se : ray_slabs[(size_t)ray_slab_of(py)].edges) {
         const int n = se.n;
         const local_edge *e = mat__cop_edge(n);
@@ -994,21 +1003,33 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
             }
             continue;
         }
+        /* the meeting of the line with the edge, the edge's y-range (grown
+         * by DP_TOL) holding py */
         ray_meet m;
-        if (e->type == MAT_CONT_TYPE_SEG)
-            seg_meet(e, py, &m);
-        else if (e->type == MAT_CONT_TYPE_CURVE)
-            GEN_RAISE(curve_meet(e, py, &m));
-        else
-            MAT_FAIL("edge->type != edge->type", MAT_FILL_STATUS_ARG);
-        for (int k = 0; k < 2; k++) {
-            if (!want[k])
+        if (e->type == MAT_CONT_TYPE_SEG) {
+            if (e->f.orient == OR_HORIZONTAL) {
+                /* its end nearest to each ray's start, not counted */
+                if (want[0])
+                    take(0, e->x_max <= px ? e->x_max : px, e->ps.y, n, 1);
+                if (want[1])
+                    take(1, e->x_min >= px ? e->x_min : px, e->ps.y, n, 1);
                 continue;
-            GEN_RAISE(ray_record(m, e, n, px, x_end[k], &total[k], [&](double x, double y, int edge, int is_vertex) {
-                if (found[k]++ == 0 || (k == 0 ? x > nearest[k].x : x < nearest[k].x))
-                    nearest[k] = {x, y, edge, is_vertex};
-                return E_OK;
-            }));
+            }
+            seg_point(e, py, &m);
+        } else if (e->type == MAT_CONT_TYPE_CURVE) {
+            GEN_RAISE(curve_meet(e, py, &m));
+            if (m.kind != 2)
+                continue;
+        } else {
+            MAT_FAIL("edge->type != edge->type", MAT_FILL_STATUS_ARG);
+        }
+        /* a meeting behind a ray's start is none of its crossings */
+        for (int k = 0; k < 2; k++) {
+            if (want[k] && (k == 0 ? m.x <= px : m.x >= px)) {
+                take(k, m.x, m.y, n, m.is_vertex);
+                if (m.counts)
+                    total[k]++;
+            }
         }
     }
     for (int k = 0; k < 2; k++) {
