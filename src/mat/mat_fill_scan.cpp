@@ -648,6 +648,7 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
 struct slab_edge {
     double x_min;
     int n;
+    int k0; /* the first slab the edge is listed in */
 };
 struct ray_slab {
     std::vector<slab_edge> edges;
@@ -668,7 +669,7 @@ static int ray_slab_of(double y)
 static void ray_slab_add(int n, const local_edge *e, bool at_end)
 {
     const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
-    const slab_edge se = {e->x_min, n};
+    const slab_edge se = {e->x_min, n, k1};
     for (int k = k1; k <= k2; k++) {
         ray_slab &slab = ray_slabs[(size_t)k];
         slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
@@ -682,11 +683,6 @@ static void ray_slab_add(int n, const local_edge *e, bool at_end)
     }
 }
 
-/* The stamp of the last slab listing that took each edge, so that an edge of
- * several slabs is listed once. */
-static std::vector<unsigned> ray_slab_seen;
-static unsigned ray_slab_stamp = 0;
-
 /* mat__fill_slab_edges
  *     See mat_fill_scan.h. Returns 0 or 22002. */
 int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_list_struc *ind_list, int *listed_p)
@@ -696,25 +692,19 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
         return E_OK;
     *listed_p = 1;
     ind_list->num = 0;
-    if (++ray_slab_stamp == 0) {
-        std::fill(ray_slab_seen.begin(), ray_slab_seen.end(), 0u);
-        ray_slab_stamp = 1;
-    }
     const int k1 = ray_slab_of(y1 - 2), k2 = ray_slab_of(y2 + 2);
     for (int k = k1; k <= k2; k++) {
         const ray_slab &slab = ray_slabs[(size_t)k];
         auto from = std::lower_bound(slab.edges.begin(), slab.edges.end(), x1 - 2 - slab.max_w,
                                      [](const slab_edge &o, double x) { return o.x_min < x; });
         for (auto it = from; it != slab.edges.end() && it->x_min <= x2 + 2; ++it) {
+            /* an edge is taken in the first of its slabs the box meets */
+            if (k > k1 && it->k0 < k)
+                continue;
             const int n = it->n;
             const local_edge *e = mat__cop_edge(n);
             if (e->x_max < x1 - 2 || e->x_min > x2 + 2 || e->y_max < y1 - 2 || e->y_min > y2 + 2)
                 continue;
-            if ((size_t)n >= ray_slab_seen.size())
-                ray_slab_seen.resize(std::max((size_t)n + 1, 2 * ray_slab_seen.size()), 0u);
-            if (ray_slab_seen[(size_t)n] == ray_slab_stamp)
-                continue;
-            ray_slab_seen[(size_t)n] = ray_slab_stamp;
             GEN_RAISE(gen__sort_ind_list_add(ind_list, n));
         }
     }
@@ -736,7 +726,7 @@ static void ray_slabs_build(void)
     ray_slab_order.clear();
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
         if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
-            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n});
+            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n, 0});
     const size_t nslabs = (size_t)std::clamp((int)ray_slab_order.size(), 1, 65536);
     for (ray_slab &slab : ray_slabs) {
         slab.edges.clear();
