@@ -1183,6 +1183,12 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
                 mat_dseg_struc seg = {e->ps, e->pe};
                 GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
             } else {
+                /* a curve piece whose box lies more than two units from the
+                 * test line meets it nowhere, not even within a unit of an end */
+                const bool apart = e->y_max + 2 < test.ps.y || e->y_min - 2 > test.ps.y ||
+                                   e->x_max + 2 < test.ps.x || e->x_min - 2 > test.pe.x;
+                if (apart)
+                    continue;
                 mat_dcurve_struc dc = edge_dcurve(e);
                 GEN_RAISE(mat__int_dseg_dcurve(&test, &dc, &mat_fill_ip, 0));
             }
