@@ -222,6 +222,92 @@ TEST_F(FillScan, full_circle_hole_starts_at_its_top_and_is_split_at_its_bottom)
     }
 }
 
+/* The crossing a ray should record on a curve piece at a height off its
+ * ends: the point of the circle at that height that lies on the sweep (by
+ * the sweep test, among those within a unit of the piece's box). */
+bool sweep_point_at(const local_edge &e, double y, mat_dpoint_struc *pt)
+{
+    const double dy = y - e.pc.y, h2 = e.cons.curve.r * e.cons.curve.r - dy * dy;
+    if (h2 < 0)
+        return false;
+    const double h = std::sqrt(h2);
+    mat_dcurve_struc dc = {};
+    dc.ps = e.ps;
+    dc.pe = e.pe;
+    dc.pc = e.pc;
+    dc.flags = e.cw ? MAT_CURVE_CW : 0;
+    bool found = false;
+    for (double x : {e.pc.x - h, e.pc.x + h}) {
+        if (x < e.x_min - 1 || x > e.x_max + 1)
+            continue;
+        const mat_dpoint_struc c = {x, y};
+        int code = 0;
+        EXPECT_EQ(mat__query_dpoint_on_dcurve(&c, &dc, &code), E_OK);
+        if (code != 0) {
+            *pt = c;
+            found = true;
+        }
+    }
+    return found;
+}
+
+TEST_F(FillScan, ray_meets_a_curve_piece_at_the_point_of_its_sweep)
+{
+    /* arcs of both directions in every part of the circle, split into pieces
+     * monotone in y; a ray crossing each piece at heights from end to end
+     * records the circle's point on the sweep */
+    struct arc_case {
+        double a0, a1; /* end angles in degrees */
+        bool cw;
+    };
+    const arc_case cases[] = {{10, 80, false},   {10, 80, true},    {100, 170, false}, {100, 170, true},
+                              {200, 260, false}, {200, 260, true},  {280, 350, false}, {280, 350, true},
+                              {-30, 30, false},  {-30, 30, true},   {60, 120, false},  {60, 120, true},
+                              {150, 210, false}, {150, 210, true},  {240, 300, false}, {240, 300, true},
+                              {20, 200, false},  {20, 200, true},   {95, 275, false},  {-85, 95, true},
+                              {45, 350, false},  {45, 350, true},   {90, 270, false},  {270, 90, false}};
+    const double r = 300000;
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    for (const arc_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.a0) + " " + std::to_string(c.a1) + (c.cw ? " cw" : " ccw"));
+        ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+        mat_cont_struc rec = {};
+        C_SET_TYPE(&rec, MAT_CONT_TYPE_CURVE);
+        rec.e.curve.ps = {(int)std::lround(r * std::cos(c.a0 * M_PI / 180)),
+                          (int)std::lround(r * std::sin(c.a0 * M_PI / 180))};
+        rec.e.curve.pe = {(int)std::lround(r * std::cos(c.a1 * M_PI / 180)),
+                          (int)std::lround(r * std::sin(c.a1 * M_PI / 180))};
+        rec.e.curve.pc = {0, 0};
+        rec.e.curve.flags = c.cw ? MAT_CURVE_CW : 0u;
+        ASSERT_EQ(mat__fill_add_edge(&rec, &mat_fill_edges, 0, FILL_MODE_BOUNDARY), E_OK);
+        int pieces = 0;
+        for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next, pieces++) {
+            const local_edge e = *mat__cop_edge(n);
+            ASSERT_EQ(e.type, MAT_CONT_TYPE_CURVE);
+            std::vector<double> heights = {e.y_min + 0.5, e.y_min + 1.5, e.y_max - 1.5, e.y_max - 0.5};
+            for (int i = 1; i < 40; i++)
+                heights.push_back(e.y_min + (e.y_max - e.y_min) * i / 40);
+            for (double y : heights) {
+                if (std::fabs(y - e.ps.y) <= 1e-6 || std::fabs(y - e.pe.y) <= 1e-6)
+                    continue;
+                mat_dpoint_struc want = {};
+                const bool meets = sweep_point_at(e, y, &want);
+                ASSERT_EQ(mat__fill_ray_reset(), E_OK);
+                int total = 0;
+                ASSERT_EQ(mat__fill_ray_curve(&e, n, -2 * r, y, 2 * r, &total), E_OK);
+                int num = 0;
+                const fill_cross_struc *got = mat__fill_ray_points(&num);
+                ASSERT_EQ(num, meets ? 1 : 0) << "at y " << y;
+                if (meets) {
+                    EXPECT_EQ(got[0].x, want.x) << "at y " << y;
+                    EXPECT_EQ(got[0].y, want.y) << "at y " << y;
+                }
+            }
+        }
+        EXPECT_GE(pieces, 1);
+    }
+}
+
 TEST_F(FillScan, scan_points_are_listed_once_in_the_order_found)
 {
     ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
