@@ -143,12 +143,22 @@ const fill_cross_struc *mat__fill_ray_points(int *num_p)
 }
 
 
+/* std::floor without the library call: the whole part toward zero, one less
+ * below a negative value with a fraction (the same value, but +0 for -0). */
+static inline double floor_of(double v)
+{
+    if (!(std::fabs(v) < 4503599627370496.0)) /* 2^52: whole already, or NaN */
+        return std::floor(v);
+    const double t = (double)(long long)v;
+    return t > v ? t - 1 : t;
+}
+
 /* The cells of the scan points are a unit wide and centred on whole
  * coordinates, so that a point of whole coordinates (nearly every one) is
  * looked up in its own cell alone. */
 static double cell_of(double v)
 {
-    return std::floor(v + 0.5);
+    return floor_of(v + 0.5);
 }
 
 static long long cell_key(double cx, double cy)
@@ -189,7 +199,9 @@ static int offer_scan_point(double x, double y)
     }
     GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
     scan_points[num_scan_points] = {x, y};
-    scan_point_cells.add(cell_key(cell_of(x), cell_of(y)), num_scan_points);
+    /* the point's own cell lies between the probed ones */
+    scan_point_cells.add(cell_key(xs[1] == xs[0] ? xs[0] : cell_of(x), ys[1] == ys[0] ? ys[0] : cell_of(y)),
+                         num_scan_points);
     num_scan_points++;
     return E_OK;
 }
@@ -660,7 +672,7 @@ static double ray_slab_y0 = 0, ray_slab_h = 1;
 
 static int ray_slab_of(double y)
 {
-    const double k = std::floor((y - ray_slab_y0) / ray_slab_h);
+    const double k = floor_of((y - ray_slab_y0) / ray_slab_h);
     return (int)std::clamp(k, 0.0, (double)ray_slabs.size() - 1);
 }
 
