@@ -986,12 +986,14 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
         if (found[k]++ == 0 || (k == 0 ? x > nearest[k].x : x < nearest[k].x))
             nearest[k] = {x, y, edge, is_vertex};
     };
+    /* the slabs list edges of the pool alone, which the walk leaves as it is */
+    const local_edge *const pool = mat__cop_edge(0);
     for (const slab_edge &se : ray_slabs[(size_t)ray_slab_of(py)].edges) {
         const int n = se.n;
-        const local_edge *e = mat__cop_edge(n);
-        if (!FILL_EDGE_IS_BOUNDARY(e))
-            continue;
+        const local_edge *e = pool + n;
         if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
+            continue;
+        if (!FILL_EDGE_IS_BOUNDARY(e))
             continue;
         const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
         if (!want[0] && !want[1])
