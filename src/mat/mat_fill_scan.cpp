@@ -1179,51 +1179,54 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
         return (std::fabs(e->ps.x - x) < 1 && std::fabs(e->ps.y - yy) < 1) ||
                (std::fabs(e->pe.x - x) < 1 && std::fabs(e->pe.y - yy) < 1);
     };
-    GEN_RAISE(for_boundary_candidates(&mat_fill_edges, all, [&](int, local_edge *e, bool *stop) {
-        if (!FILL_EDGE_IS_BOUNDARY(e))
-            return E_OK;
-        if (e->x_max < left - 1 || e->x_min > right + 1 || e->y_max < y - r - 1 || e->y_min > y + r + 1)
-            return E_OK;
-        for (int line = -1; line <= 1 && ok; line += 2) {
-            mat_dseg_struc test = {{left + r, (double)(y + line * r)}, {right - r, (double)(y + line * r)}};
-            if (test.ps.x > test.pe.x)
-                continue;
-            /* a segment whose box lies more than a unit from the test line
-             * keeps apart from it when both are rounded: no crossing */
-            if (e->type == MAT_CONT_TYPE_SEG && (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y ||
-                                                 e->x_max + 1 < test.ps.x || e->x_min - 1 > test.pe.x))
-                continue;
-            if (e->type == MAT_CONT_TYPE_SEG) {
-                mat_dseg_struc seg = {e->ps, e->pe};
-                GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
-            } else {
-                /* a curve piece whose box lies more than two units from the
-                 * test line meets it nowhere, not even within a unit of an end */
-                const bool apart = e->y_max + 2 < test.ps.y || e->y_min - 2 > test.ps.y ||
-                                   e->x_max + 2 < test.ps.x || e->x_min - 2 > test.pe.x;
-                if (apart)
-                    continue;
-                mat_dcurve_struc dc = edge_dcurve(e);
-                GEN_RAISE(mat__int_dseg_dcurve(&test, &dc, &mat_fill_ip, 0));
-            }
-            for (int k = 0; k < mat_fill_ip.num && ok; k++) {
-                const mat_dpoint_struc c = mat_fill_ip.dpt[k];
-                num_cross++;
-                if (num_cross > 4 || at_y_end(e, c.y)) {
-                    ok = false;
-                } else if (at_end(e, left, y)) {
-                    M = std::max(M, c.x);
-                } else if (at_end(e, right, y)) {
-                    N = std::min(N, c.x);
+    /* the band's box and its two test lines, a radius above and below the
+     * seam between the ends' circles (none on a seam shorter than 2r) */
+    const double bx1 = left - 1, bx2 = right + 1, by1 = y - r - 1, by2 = y + r + 1;
+    const mat_dseg_struc tests[2] = {{{left + r, (double)(y - r)}, {right - r, (double)(y - r)}},
+                                     {{left + r, (double)(y + r)}, {right - r, (double)(y + r)}}};
+    if (!(tests[0].ps.x > tests[0].pe.x))
+        GEN_RAISE(for_boundary_candidates(&mat_fill_edges, all, [&](int, local_edge *e, bool *stop) {
+            if (!FILL_EDGE_IS_BOUNDARY(e))
+                return E_OK;
+            if (e->x_max < bx1 || e->x_min > bx2 || e->y_max < by1 || e->y_min > by2)
+                return E_OK;
+            for (int line = 0; line < 2 && ok; line++) {
+                const mat_dseg_struc &test = tests[line];
+                if (e->type == MAT_CONT_TYPE_SEG) {
+                    /* a segment whose box lies more than a unit from the test
+                     * line keeps apart from it when both are rounded: no crossing */
+                    if (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y || e->x_max + 1 < test.ps.x ||
+                        e->x_min - 1 > test.pe.x)
+                        continue;
+                    mat_dseg_struc seg = {e->ps, e->pe};
+                    GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
                 } else {
-                    ok = false;
+                    /* a curve piece whose box lies more than two units from the
+                     * test line meets it nowhere, not even within a unit of an end */
+                    if (e->y_max + 2 < test.ps.y || e->y_min - 2 > test.ps.y || e->x_max + 2 < test.ps.x ||
+                        e->x_min - 2 > test.pe.x)
+                        continue;
+                    mat_dcurve_struc dc = edge_dcurve(e);
+                    GEN_RAISE(mat__int_dseg_dcurve(&test, &dc, &mat_fill_ip, 0));
+                }
+                for (int k = 0; k < mat_fill_ip.num && ok; k++) {
+                    const mat_dpoint_struc c = mat_fill_ip.dpt[k];
+                    num_cross++;
+                    if (num_cross > 4 || at_y_end(e, c.y)) {
+                        ok = false;
+                    } else if (at_end(e, left, y)) {
+                        M = std::max(M, c.x);
+                    } else if (at_end(e, right, y)) {
+                        N = std::min(N, c.x);
+                    } else {
+                        ok = false;
+                    }
                 }
             }
-        }
-        if (!ok)
-            *stop = true;
-        return E_OK;
-    }));
+            if (!ok)
+                *stop = true;
+            return E_OK;
+        }));
     if (!ok)
         return E_OK;
     const int x1 = (int)M + 2 * r, x2 = (int)N - 2 * r;
