@@ -492,6 +492,42 @@ static bool sides_on_boundary(const g_cont *cont, const std::vector<cover_cap> &
     return num_on == sides.size();
 }
 
+/* Whether the middle of the polygon's middle row (between the x's its sides
+ * meet that row at) lies clear of every cover, by more than any rounding of
+ * cap_row: then caps_cover fails. The column through that point is held by
+ * no cover in any band of rows holding the point, and its x lies within the
+ * polygon's x-range in every such band (poly_row_range takes each edge at
+ * the band's ends, two units wider), so it lies in a run of columns tried
+ * again down to the last halving. Such a point is seen in about half the
+ * polygons that keep room, at a small part of caps_cover's work. */
+static bool middle_left_open(const std::vector<cover_cap> &caps, const mat_poly_struc *poly)
+{
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const double y = 0.5 * ((double)lim.y_min + lim.y_max);
+    double xl = HUGE_VAL, xr = -HUGE_VAL;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (!fill_is_seg(e))
+            continue;
+        const double x0 = e->e.seg.ps.x, y0 = e->e.seg.ps.y, x1 = e->e.seg.pe.x, y1 = e->e.seg.pe.y;
+        if (y0 == y1 || y < std::min(y0, y1) || y > std::max(y0, y1))
+            continue;
+        const double x = x0 + (x1 - x0) * (y - y0) / (y1 - y0);
+        xl = std::min(xl, x);
+        xr = std::max(xr, x);
+    }
+    if (!(xl <= xr))
+        return false;
+    const double x = 0.5 * (xl + xr);
+    for (const cover_cap &c : caps) {
+        const double reach = c.rho + 1;
+        if (x >= c.x_lo - 1 && x <= c.x_hi + 1 && y >= c.y_lo - 1 && y <= c.y_hi + 1 &&
+            point_seg_dist2(x, y, c.ax, c.ay, c.bx, c.by) <= reach * reach)
+            return false;
+    }
+    return true;
+}
+
 /* Whether the strokes of ops (from 1 on) leave no piece of the polygon that
  * could take a stroke of radius r against the edge set's boundary (see
  * above): *none_p true, and the contourization can be skipped. The boundary
@@ -526,6 +562,9 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
         poly_sides(poly, sides, D - 1.5);
         caps.insert(caps.end(), sides.begin(), sides.end());
     }
+    /* a point seen left open needs no more */
+    if (middle_left_open(caps, poly))
+        return E_OK;
     *none_p = caps_cover(caps, poly, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS) &&
               (sides.empty() || sides_on_boundary(cont, sides));
     return E_OK;
