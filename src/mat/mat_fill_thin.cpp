@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /* ---- The sweep ----
  * A thin polygon with a horizontal bottom and top whose two sides are each a
@@ -91,12 +94,23 @@ struct thin_run {
     bool unsure; /* thinner than a hair somewhere: the engine's rounding decides its shape */
 };
 
+/* The square root of a number that is not negative: the processor's own,
+ * without the library call that is there only to report a negative one. */
+[[gnu::always_inline]] inline double root(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
+#else
+    return std::sqrt(v);
+#endif
+}
+
 [[gnu::always_inline]] inline double fn_at(const thin_fn &f, double y)
 {
     if (!f.circle)
         return f.p + f.q * y;
     const double t = y - f.d;
-    return f.c + f.s * std::sqrt(std::max(0.0, f.r * f.r - t * t));
+    return f.c + f.s * root(std::max(0.0, f.r * f.r - t * t));
 }
 
 /* The end's x at y: its first piece whose range reaches y, else its last. */
@@ -449,6 +463,9 @@ bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y
      * chains meets every pair that shares heights */
     for (int i = 0, j = 0; i < u.n && j < v.n;) {
         const thin_fn &f = u.f[i], &g = v.f[j];
+        /* this pair and every later one start at y1 or above */
+        if (std::max(f.ylo, g.ylo) >= y1)
+            break;
         if (f.yhi < g.yhi)
             i++;
         else
