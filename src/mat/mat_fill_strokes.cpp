@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /* mat__fill_mid_line
  *     One round stroke of min_round along the middle of a four-edge band, moved in
@@ -289,25 +292,50 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
  * thinner, or the points within D of a boundary segment. */
 struct cover_cap {
     double ax, ay, bx, by, rho;
-    double len; /* from a to b, taken once: every row of the cover needs it */
-    double x_lo, x_hi, y_lo, y_hi; /* its box, taken once too */
+    double x_lo, x_hi, y_lo, y_hi; /* its box, taken once */
+    /* taken at the cover's first row (most covers are never asked for one),
+     * then kept: its length from a to b, rho^2, len^2 and rho len / |by - ay|
+     * (a slanted cover's half run) */
+    mutable bool measured = false;
+    mutable double len = 0, rho2 = 0, len2 = 0, half_w = 0;
     cover_cap(double ax_, double ay_, double bx_, double by_, double rho_)
-        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), len(std::hypot(bx_ - ax_, by_ - ay_)),
-          x_lo(std::min(ax_, bx_) - rho_), x_hi(std::max(ax_, bx_) + rho_), y_lo(std::min(ay_, by_) - rho_),
-          y_hi(std::max(ay_, by_) + rho_)
+        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), x_lo(std::min(ax_, bx_) - rho_),
+          x_hi(std::max(ax_, bx_) + rho_), y_lo(std::min(ay_, by_) - rho_), y_hi(std::max(ay_, by_) + rho_)
     {
     }
+    void measure() const
+    {
+        len = std::hypot(bx - ax, by - ay);
+        rho2 = rho * rho;
+        len2 = len * len;
+        half_w = by != ay ? rho * len / std::fabs(by - ay) : 0;
+        measured = true;
+    }
 };
+
+/* The square root of a number that is not negative: the processor's own,
+ * without the library call that is there only to report a negative one. */
+static inline double root(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
+#else
+    return std::sqrt(v);
+#endif
+}
 
 /* The x-range of the points of row y inside a cover; false when the row misses it. */
 static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
 {
+    if (!c.measured)
+        c.measure();
     const double rho = c.rho;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int k = 0; k < 2; k++) {
         const double cx = k ? c.bx : c.ax, cy = k ? c.by : c.ay, d = y - cy;
         if (std::fabs(d) <= rho) {
-            const double w = std::sqrt(rho * rho - d * d);
+            /* not negative: |d| <= rho */
+            const double w = root(c.rho2 - d * d);
             lo = std::min(lo, cx - w);
             hi = std::max(hi, cx + w);
         }
@@ -317,7 +345,7 @@ static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
         /* within rho of the line */
         double s1 = -HUGE_VAL, s2 = HUGE_VAL;
         if (dy != 0) {
-            const double u = c.ax + (y - c.ay) * dx / dy, v = rho * len / std::fabs(dy);
+            const double u = c.ax + (y - c.ay) * dx / dy, v = c.half_w;
             s1 = u - v;
             s2 = u + v;
         } else if (std::fabs(y - c.ay) > rho) {
@@ -327,10 +355,10 @@ static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
         double t1 = -HUGE_VAL, t2 = HUGE_VAL;
         const double base = (y - c.ay) * dy;
         if (dx != 0) {
-            const double xa = c.ax - base / dx, xb = c.ax + (len * len - base) / dx;
+            const double xa = c.ax - base / dx, xb = c.ax + (c.len2 - base) / dx;
             t1 = std::min(xa, xb);
             t2 = std::max(xa, xb);
-        } else if (base < 0 || base > len * len) {
+        } else if (base < 0 || base > c.len2) {
             t1 = HUGE_VAL;
         }
         const double a = std::max(s1, t1), b = std::min(s2, t2);
