@@ -68,6 +68,9 @@ static cont_op line_op(const fill_line &l)
     return op;
 }
 
+/* How many of the last answers a query may be served from. */
+#define MEMO_AROUND 8
+
 /* The answers of one grid index's queries by the thin polygons, kept while
  * the index keeps its version: the polygons of one band of cells ask the same
  * query again and again, and the answer (its order too) is the index's own. */
@@ -75,6 +78,14 @@ struct query_memo {
     int id = -1;
     uint64_t version = 0;
     std::unordered_map<uint64_t, std::vector<int>> answers;
+    /* the cells of the last answers asked of the index and the answers
+     * (for memo_query_around) */
+    struct asked {
+        int x1, y1, x2, y2;
+        const std::vector<int> *items;
+    };
+    asked last[MEMO_AROUND];
+    int num_last = 0, next_last = 0;
 };
 
 static query_memo lines_memo, edges_memo;
@@ -88,6 +99,7 @@ static int memo_query(query_memo &memo, int id, int x1, int y1, int x2, int y2, 
     GEN_RAISE(gen__2d_version(id, &version));
     if (memo.id != id || memo.version != version) {
         memo.answers.clear();
+        memo.num_last = memo.next_last = 0;
         memo.id = id;
         memo.version = version;
     }
@@ -102,8 +114,35 @@ static int memo_query(query_memo &memo, int id, int x1, int y1, int x2, int y2, 
         it = memo.answers.emplace(key, std::vector<int>(mat_fill_ind_list2.ind,
                                                         mat_fill_ind_list2.ind + mat_fill_ind_list2.num))
                  .first;
+        memo.last[memo.next_last] = {x1, y1, x2, y2, &it->second};
+        memo.next_last = (memo.next_last + 1) % MEMO_AROUND;
+        memo.num_last = std::min(memo.num_last + 1, MEMO_AROUND);
     }
     *items_p = &it->second;
+    return E_OK;
+}
+
+/* The items of index id whose boxes meet the cells (x1, y1)-(x2, y2) and
+ * maybe others (in no given order): the answer of one of the last queries
+ * asked of the index whose cells hold these, else memo_query's. For the
+ * callers that look for edges whose own boxes meet a box within the cells:
+ * the index keeps each edge by its box grown a unit, and an edge's box only
+ * shrinks (as the scan splits it), so an item beyond the cells has its box
+ * beyond the cells too. *items_p as for memo_query. */
+static int memo_query_around(query_memo &memo, int id, int x1, int y1, int x2, int y2,
+                             const std::vector<int> **items_p)
+{
+    uint64_t version = 0;
+    GEN_RAISE(gen__2d_version(id, &version));
+    if (memo.id == id && memo.version == version)
+        for (int k = 0; k < memo.num_last; k++) {
+            const query_memo::asked &a = memo.last[k];
+            if (a.x1 <= x1 && a.y1 <= y1 && a.x2 >= x2 && a.y2 >= y2) {
+                *items_p = a.items;
+                return E_OK;
+            }
+        }
+    GEN_RAISE(memo_query(memo, id, x1, y1, x2, y2, items_p));
     return E_OK;
 }
 
@@ -468,8 +507,8 @@ static int boundary_caps(g_cont *cont, const mat_limits_struc &box, double D, st
     const double x1 = box.x_min - D - 1, y1 = box.y_min - D - 1, x2 = box.x_max + D + 1, y2 = box.y_max + D + 1;
     GEN_RAISE(mat__fill_init_once());
     const std::vector<int> *items = NULL;
-    GEN_RAISE(memo_query(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
-                         (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
+    GEN_RAISE(memo_query_around(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
+                                (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
     for (int n : *items) {
         const local_edge *e = mat__cop_edge(n);
         if (e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= x2 && e->x_max >= x1 &&
@@ -630,8 +669,9 @@ int mat__fill_seg_on_boundary(const mat_cont_struc *side, g_cont *cont, int *on_
         GEN_RAISE(mat__fill_slab_edges(x1, y1, x2, y2, &mat_fill_ind_list2, &listed));
     if (!listed && cont->index_id != -1) {
         const std::vector<int> *items = NULL;
-        GEN_RAISE(memo_query(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
-                             (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
+        GEN_RAISE(memo_query_around(edges_memo, cont->index_id, (int)std::floor(x1) >> 16,
+                                    (int)std::floor(y1) >> 16, (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16,
+                                    &items));
         for (int n : *items)
             if (holds(n)) {
                 *on_p = 1;
