@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /* mat__fill_mid_line
  *     One round stroke of min_round along the middle of a four-edge band, moved in
@@ -65,6 +68,9 @@ static cont_op line_op(const fill_line &l)
     return op;
 }
 
+/* How many of the last answers a query may be served from. */
+#define MEMO_AROUND 8
+
 /* The answers of one grid index's queries by the thin polygons, kept while
  * the index keeps its version: the polygons of one band of cells ask the same
  * query again and again, and the answer (its order too) is the index's own. */
@@ -72,6 +78,14 @@ struct query_memo {
     int id = -1;
     uint64_t version = 0;
     std::unordered_map<uint64_t, std::vector<int>> answers;
+    /* the cells of the last answers asked of the index and the answers
+     * (for memo_query_around) */
+    struct asked {
+        int x1, y1, x2, y2;
+        const std::vector<int> *items;
+    };
+    asked last[MEMO_AROUND];
+    int num_last = 0, next_last = 0;
 };
 
 static query_memo lines_memo, edges_memo;
@@ -85,6 +99,7 @@ static int memo_query(query_memo &memo, int id, int x1, int y1, int x2, int y2, 
     GEN_RAISE(gen__2d_version(id, &version));
     if (memo.id != id || memo.version != version) {
         memo.answers.clear();
+        memo.num_last = memo.next_last = 0;
         memo.id = id;
         memo.version = version;
     }
@@ -99,8 +114,35 @@ static int memo_query(query_memo &memo, int id, int x1, int y1, int x2, int y2, 
         it = memo.answers.emplace(key, std::vector<int>(mat_fill_ind_list2.ind,
                                                         mat_fill_ind_list2.ind + mat_fill_ind_list2.num))
                  .first;
+        memo.last[memo.next_last] = {x1, y1, x2, y2, &it->second};
+        memo.next_last = (memo.next_last + 1) % MEMO_AROUND;
+        memo.num_last = std::min(memo.num_last + 1, MEMO_AROUND);
     }
     *items_p = &it->second;
+    return E_OK;
+}
+
+/* The items of index id whose boxes meet the cells (x1, y1)-(x2, y2) and
+ * maybe others (in no given order): the answer of one of the last queries
+ * asked of the index whose cells hold these, else memo_query's. For the
+ * callers that look for edges whose own boxes meet a box within the cells:
+ * the index keeps each edge by its box grown a unit, and an edge's box only
+ * shrinks (as the scan splits it), so an item beyond the cells has its box
+ * beyond the cells too. *items_p as for memo_query. */
+static int memo_query_around(query_memo &memo, int id, int x1, int y1, int x2, int y2,
+                             const std::vector<int> **items_p)
+{
+    uint64_t version = 0;
+    GEN_RAISE(gen__2d_version(id, &version));
+    if (memo.id == id && memo.version == version)
+        for (int k = 0; k < memo.num_last; k++) {
+            const query_memo::asked &a = memo.last[k];
+            if (a.x1 <= x1 && a.y1 <= y1 && a.x2 >= x2 && a.y2 >= y2) {
+                *items_p = a.items;
+                return E_OK;
+            }
+        }
+    GEN_RAISE(memo_query(memo, id, x1, y1, x2, y2, items_p));
     return E_OK;
 }
 
@@ -289,25 +331,50 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
  * thinner, or the points within D of a boundary segment. */
 struct cover_cap {
     double ax, ay, bx, by, rho;
-    double len; /* from a to b, taken once: every row of the cover needs it */
-    double x_lo, x_hi, y_lo, y_hi; /* its box, taken once too */
+    double x_lo, x_hi, y_lo, y_hi; /* its box, taken once */
+    /* taken at the cover's first row (most covers are never asked for one),
+     * then kept: its length from a to b, rho^2, len^2 and rho len / |by - ay|
+     * (a slanted cover's half run) */
+    mutable bool measured = false;
+    mutable double len = 0, rho2 = 0, len2 = 0, half_w = 0;
     cover_cap(double ax_, double ay_, double bx_, double by_, double rho_)
-        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), len(std::hypot(bx_ - ax_, by_ - ay_)),
-          x_lo(std::min(ax_, bx_) - rho_), x_hi(std::max(ax_, bx_) + rho_), y_lo(std::min(ay_, by_) - rho_),
-          y_hi(std::max(ay_, by_) + rho_)
+        : ax(ax_), ay(ay_), bx(bx_), by(by_), rho(rho_), x_lo(std::min(ax_, bx_) - rho_),
+          x_hi(std::max(ax_, bx_) + rho_), y_lo(std::min(ay_, by_) - rho_), y_hi(std::max(ay_, by_) + rho_)
     {
     }
+    void measure() const
+    {
+        len = std::hypot(bx - ax, by - ay);
+        rho2 = rho * rho;
+        len2 = len * len;
+        half_w = by != ay ? rho * len / std::fabs(by - ay) : 0;
+        measured = true;
+    }
 };
+
+/* The square root of a number that is not negative: the processor's own,
+ * without the library call that is there only to report a negative one. */
+static inline double root(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
+#else
+    return std::sqrt(v);
+#endif
+}
 
 /* The x-range of the points of row y inside a cover; false when the row misses it. */
 static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
 {
+    if (!c.measured)
+        c.measure();
     const double rho = c.rho;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int k = 0; k < 2; k++) {
         const double cx = k ? c.bx : c.ax, cy = k ? c.by : c.ay, d = y - cy;
         if (std::fabs(d) <= rho) {
-            const double w = std::sqrt(rho * rho - d * d);
+            /* not negative: |d| <= rho */
+            const double w = root(c.rho2 - d * d);
             lo = std::min(lo, cx - w);
             hi = std::max(hi, cx + w);
         }
@@ -317,7 +384,7 @@ static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
         /* within rho of the line */
         double s1 = -HUGE_VAL, s2 = HUGE_VAL;
         if (dy != 0) {
-            const double u = c.ax + (y - c.ay) * dx / dy, v = rho * len / std::fabs(dy);
+            const double u = c.ax + (y - c.ay) * dx / dy, v = c.half_w;
             s1 = u - v;
             s2 = u + v;
         } else if (std::fabs(y - c.ay) > rho) {
@@ -327,10 +394,10 @@ static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
         double t1 = -HUGE_VAL, t2 = HUGE_VAL;
         const double base = (y - c.ay) * dy;
         if (dx != 0) {
-            const double xa = c.ax - base / dx, xb = c.ax + (len * len - base) / dx;
+            const double xa = c.ax - base / dx, xb = c.ax + (c.len2 - base) / dx;
             t1 = std::min(xa, xb);
             t2 = std::max(xa, xb);
-        } else if (base < 0 || base > len * len) {
+        } else if (base < 0 || base > c.len2) {
             t1 = HUGE_VAL;
         }
         const double a = std::max(s1, t1), b = std::min(s2, t2);
@@ -440,8 +507,8 @@ static int boundary_caps(g_cont *cont, const mat_limits_struc &box, double D, st
     const double x1 = box.x_min - D - 1, y1 = box.y_min - D - 1, x2 = box.x_max + D + 1, y2 = box.y_max + D + 1;
     GEN_RAISE(mat__fill_init_once());
     const std::vector<int> *items = NULL;
-    GEN_RAISE(memo_query(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
-                         (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
+    GEN_RAISE(memo_query_around(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
+                                (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
     for (int n : *items) {
         const local_edge *e = mat__cop_edge(n);
         if (e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= x2 && e->x_max >= x1 &&
@@ -492,6 +559,42 @@ static bool sides_on_boundary(const g_cont *cont, const std::vector<cover_cap> &
     return num_on == sides.size();
 }
 
+/* Whether the middle of the polygon's middle row (between the x's its sides
+ * meet that row at) lies clear of every cover, by more than any rounding of
+ * cap_row: then caps_cover fails. The column through that point is held by
+ * no cover in any band of rows holding the point, and its x lies within the
+ * polygon's x-range in every such band (poly_row_range takes each edge at
+ * the band's ends, two units wider), so it lies in a run of columns tried
+ * again down to the last halving. Such a point is seen in about half the
+ * polygons that keep room, at a small part of caps_cover's work. */
+static bool middle_left_open(const std::vector<cover_cap> &caps, const mat_poly_struc *poly)
+{
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const double y = 0.5 * ((double)lim.y_min + lim.y_max);
+    double xl = HUGE_VAL, xr = -HUGE_VAL;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (!fill_is_seg(e))
+            continue;
+        const double x0 = e->e.seg.ps.x, y0 = e->e.seg.ps.y, x1 = e->e.seg.pe.x, y1 = e->e.seg.pe.y;
+        if (y0 == y1 || y < std::min(y0, y1) || y > std::max(y0, y1))
+            continue;
+        const double x = x0 + (x1 - x0) * (y - y0) / (y1 - y0);
+        xl = std::min(xl, x);
+        xr = std::max(xr, x);
+    }
+    if (!(xl <= xr))
+        return false;
+    const double x = 0.5 * (xl + xr);
+    for (const cover_cap &c : caps) {
+        const double reach = c.rho + 1;
+        if (x >= c.x_lo - 1 && x <= c.x_hi + 1 && y >= c.y_lo - 1 && y <= c.y_hi + 1 &&
+            point_seg_dist2(x, y, c.ax, c.ay, c.bx, c.by) <= reach * reach)
+            return false;
+    }
+    return true;
+}
+
 /* Whether the strokes of ops (from 1 on) leave no piece of the polygon that
  * could take a stroke of radius r against the edge set's boundary (see
  * above): *none_p true, and the contourization can be skipped. The boundary
@@ -526,6 +629,9 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
         poly_sides(poly, sides, D - 1.5);
         caps.insert(caps.end(), sides.begin(), sides.end());
     }
+    /* a point seen left open needs no more */
+    if (middle_left_open(caps, poly))
+        return E_OK;
     *none_p = caps_cover(caps, poly, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS) &&
               (sides.empty() || sides_on_boundary(cont, sides));
     return E_OK;
@@ -563,8 +669,9 @@ int mat__fill_seg_on_boundary(const mat_cont_struc *side, g_cont *cont, int *on_
         GEN_RAISE(mat__fill_slab_edges(x1, y1, x2, y2, &mat_fill_ind_list2, &listed));
     if (!listed && cont->index_id != -1) {
         const std::vector<int> *items = NULL;
-        GEN_RAISE(memo_query(edges_memo, cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
-                             (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
+        GEN_RAISE(memo_query_around(edges_memo, cont->index_id, (int)std::floor(x1) >> 16,
+                                    (int)std::floor(y1) >> 16, (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16,
+                                    &items));
         for (int n : *items)
             if (holds(n)) {
                 *on_p = 1;

@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /* ---- The sweep ----
  * A thin polygon with a horizontal bottom and top whose two sides are each a
@@ -91,20 +94,35 @@ struct thin_run {
     bool unsure; /* thinner than a hair somewhere: the engine's rounding decides its shape */
 };
 
-inline double fn_at(const thin_fn &f, double y)
+/* The square root of a number that is not negative: the processor's own,
+ * without the library call that is there only to report a negative one. */
+[[gnu::always_inline]] inline double root(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
+#else
+    return std::sqrt(v);
+#endif
+}
+
+[[gnu::always_inline]] inline double fn_at(const thin_fn &f, double y)
 {
     if (!f.circle)
         return f.p + f.q * y;
     const double t = y - f.d;
-    return f.c + f.s * std::sqrt(std::max(0.0, f.r * f.r - t * t));
+    return f.c + f.s * root(std::max(0.0, f.r * f.r - t * t));
 }
 
-inline double end_at(const thin_end &e, double y)
+/* The end's x at y: its first piece whose range reaches y, else its last. */
+[[gnu::always_inline]] inline double end_at(const thin_end &e, double y)
 {
-    int k = 0;
-    while (k + 1 < e.n && y > e.f[k].yhi)
-        k++;
-    return fn_at(e.f[k], y);
+    const thin_fn *f = e.f;
+    if (e.n > 1 && y > f[0].yhi) {
+        f++;
+        if (e.n > 2 && y > f[0].yhi)
+            f++;
+    }
+    return fn_at(*f, y);
 }
 
 void add_line(thin_end &e, double x0, double y0, double x1, double y1)
@@ -436,21 +454,18 @@ int crossings(const thin_fn &f, const thin_fn &g, double lo, double hi, bool str
     return 1;
 }
 
-/* The crossings of ends ua and vb (2 * shape + 0 left, 1 right) within
- * [y0, y1] (see crossings); false when they are not clean. Lines running
- * together are listed in the touches. */
-bool end_crossings(int ua, int vb, double y0, double y1, bool strict, std::vector<double> &ys)
+/* The crossings of the pieces of ends u and v (ua and vb) within [y0, y1];
+ * see end_crossings. */
+bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y0, double y1, bool strict,
+                  std::vector<double> &ys)
 {
-    const thin_end &u = (ua & 1) ? thin_shapes[(size_t)(ua >> 1)]->hi : thin_shapes[(size_t)(ua >> 1)]->lo;
-    const thin_end &v = (vb & 1) ? thin_shapes[(size_t)(vb >> 1)]->hi : thin_shapes[(size_t)(vb >> 1)]->lo;
-    /* no two pieces can meet when the whole ends do not */
-    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) ||
-        u.xhi + 2 * THIN_EPS < v.xlo || v.xhi + 2 * THIN_EPS < u.xlo)
-        return true;
     /* the pieces of a chain follow each other in y: a merge of the two
      * chains meets every pair that shares heights */
     for (int i = 0, j = 0; i < u.n && j < v.n;) {
         const thin_fn &f = u.f[i], &g = v.f[j];
+        /* this pair and every later one start at y1 or above */
+        if (std::max(f.ylo, g.ylo) >= y1)
+            break;
         if (f.yhi < g.yhi)
             i++;
         else
@@ -465,6 +480,21 @@ bool end_crossings(int ua, int vb, double y0, double y1, bool strict, std::vecto
             thin_touches.push_back({ua, vb, lo, hi});
     }
     return true;
+}
+
+/* The crossings of ends ua and vb (2 * shape + 0 left, 1 right) within
+ * [y0, y1] (see crossings); false when they are not clean. Lines running
+ * together are listed in the touches. */
+[[gnu::always_inline]] inline bool end_crossings(int ua, int vb, double y0, double y1, bool strict,
+                                                 std::vector<double> &ys)
+{
+    const thin_end &u = (ua & 1) ? thin_shapes[(size_t)(ua >> 1)]->hi : thin_shapes[(size_t)(ua >> 1)]->lo;
+    const thin_end &v = (vb & 1) ? thin_shapes[(size_t)(vb >> 1)]->hi : thin_shapes[(size_t)(vb >> 1)]->lo;
+    /* no two pieces can meet when the whole ends do not */
+    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) ||
+        u.xhi + 2 * THIN_EPS < v.xlo || v.xhi + 2 * THIN_EPS < u.xlo)
+        return true;
+    return pieces_cross(u, v, ua, vb, y0, y1, strict, ys);
 }
 
 int find_root(std::vector<int> &parent, int i)
