@@ -21,17 +21,24 @@
 #include <malloc.h>
 #include <mutex>
 #include <sys/mman.h>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct gen_mem_table_struc {
-    char *p;          /* block start, null when the entry is free */
-    const char *file; /* allocator's source path */
-    int line;
-    int link;         /* owner count in use, next free entry while free */
+    char *p;           /* block start, null when the entry is free */
+    std::uint32_t site; /* the allocator's source path and line, in mem_sites */
+    int link;          /* owner count in use, next free entry while free */
     int serial;
-    int chunk;        /* the pool chunk holding the block, -1 for a heap block */
+    int chunk;         /* the pool chunk holding the block, -1 for a heap block */
+};
+
+/* A source position that allocated: its path (kept by pointer) and line. */
+struct gen_mem_site_struc {
+    const char *file;
+    int line;
 };
 
 /* A chunk of a pool; base null while the slot is free. */
@@ -133,7 +140,60 @@ gen_mem_heap_struc heap = default_heap;
 std::mutex mem_lock;
 gen_mem_table_struc *malloc_buf = nullptr;
 int malloc_buf_num = 0;
-std::size_t table_room = 0; /* the entries the table's storage holds */
+std::size_t table_room = 0;  /* the entries the table's storage holds */
+std::size_t table_bytes = 0; /* the bytes of the table's storage */
+bool table_mapped = false;   /* the storage is mapped pages, not heap */
+
+/* The source positions blocks were allocated at, each once (site 0 none):
+ * a table entry holds a position's number instead of its path and line.
+ * A few recent positions are found at once through a small cache by
+ * address and line; the others through the map. Guarded by mem_lock. */
+std::vector<gen_mem_site_struc> mem_sites(1, gen_mem_site_struc{nullptr, 0});
+struct site_key_hash {
+    std::size_t operator()(const std::pair<const char *, int> &k) const
+    {
+        return std::hash<const void *>()(k.first) * 31u + (std::size_t)(unsigned)k.second;
+    }
+};
+std::unordered_map<std::pair<const char *, int>, std::uint32_t, site_key_hash> site_map;
+const int SITE_CACHE = 64;
+struct site_cache_struc {
+    const char *file;
+    int line;
+    std::uint32_t site;
+} site_cache[SITE_CACHE];
+
+/* The number of the source position file, line, taken when new; 0 when
+ * a new one cannot be kept. Lock held. */
+std::uint32_t take_site(const char *file, int line)
+{
+    std::size_t h = (((std::uintptr_t)file >> 3) ^ ((std::size_t)(unsigned)line * 0x9e3779b1u)) % SITE_CACHE;
+    site_cache_struc &c = site_cache[h];
+    if (c.site && c.file == file && c.line == line)
+        return c.site;
+    std::uint32_t site = 0;
+    try {
+        auto it = site_map.find({file, line});
+        if (it != site_map.end())
+            site = it->second;
+        else {
+            mem_sites.push_back(gen_mem_site_struc{file, line});
+            site = (std::uint32_t)(mem_sites.size() - 1);
+            try {
+                site_map.emplace(std::make_pair(file, line), site);
+            } catch (...) {
+                mem_sites.pop_back();
+                throw;
+            }
+        }
+    } catch (...) {
+        return 0;
+    }
+    c = site_cache_struc{file, line, site};
+    return site;
+}
+
+const gen_mem_site_struc &site_of(const gen_mem_table_struc &e) { return mem_sites[e.site]; }
 int free_head = -1;
 gen_mem_info_struc mem_info = {0, 0, 0, 0, 0};
 
@@ -227,9 +287,41 @@ void *take_block(void *old, std::size_t bsize, bool resize, const char *call, lo
     return nullptr;
 }
 
+/* The table's storage resized from table_bytes (used_bytes of them in
+ * use) to bytes; null when it cannot be, the storage unchanged. Storage of
+ * two megabytes or more is mapped from the system and grows by remapping
+ * its pages, so that a large table is never held twice while it is copied
+ * into a larger one. */
+void *table_resize(std::size_t used_bytes, std::size_t bytes)
+{
+#if defined(__linux__)
+    if (table_mapped) {
+        void *q = mremap(malloc_buf, table_bytes, bytes, MREMAP_MAYMOVE);
+        if (q == MAP_FAILED)
+            return nullptr;
+        advise_huge_pages(q, bytes);
+        return q;
+    }
+    if (bytes >= TABLE_HUGE) {
+        void *q = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (q == MAP_FAILED)
+            return nullptr;
+        advise_huge_pages(q, bytes);
+        if (used_bytes)
+            std::memcpy(q, malloc_buf, used_bytes);
+        std::free(malloc_buf);
+        table_mapped = true;
+        return q;
+    }
+    return std::realloc(malloc_buf, bytes);
+#else
+    return resize_storage(malloc_buf, used_bytes, bytes, TABLE_HUGE);
+#endif
+}
+
 /* Grows the table by one step; called with the lock held. The storage
  * grows by half of itself at least, so that a table of many steps is not
- * copied at every step; the entries past the table are not touched. */
+ * resized at every step; the entries past the table are not touched. */
 bool grow_table(void)
 {
     std::size_t n = (std::size_t)malloc_buf_num + TABLE_STEP;
@@ -242,21 +334,21 @@ bool grow_table(void)
         };
         std::size_t used = (std::size_t)malloc_buf_num * sizeof(gen_mem_table_struc);
         std::size_t bytes = bytes_for(std::max(n, table_room + table_room / 2));
-        void *tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
+        void *tmb = table_resize(used, bytes);
         if (!tmb) {
             malloc_trim(0);
             bytes = bytes_for(n);
-            tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
+            tmb = table_resize(used, bytes);
         }
         if (!tmb)
             return false;
         malloc_buf = static_cast<gen_mem_table_struc *>(tmb);
+        table_bytes = bytes;
         table_room = bytes / sizeof(gen_mem_table_struc);
     }
     for (int i = malloc_buf_num; i < (int)n; i++) {
         malloc_buf[i].p = nullptr;
-        malloc_buf[i].file = nullptr;
-        malloc_buf[i].line = 0;
+        malloc_buf[i].site = 0;
         malloc_buf[i].link = i + 1 < (int)n ? i + 1 : -1;
         malloc_buf[i].serial = 0;
         malloc_buf[i].chunk = -1;
@@ -268,15 +360,14 @@ bool grow_table(void)
 }
 
 /* Enters a framed block of bsize bytes in the table's free entry and counts
- * it; lock held, the free entry checked. */
-void enter_block(char *b, std::uint32_t bsize, const char *file, int line, int chunk)
+ * it; lock held, the free entry checked, site the caller's position. */
+void enter_block(char *b, std::uint32_t bsize, std::uint32_t site, int chunk)
 {
     int idx = free_head;
     gen_mem_table_struc *mb = &malloc_buf[idx];
     free_head = mb->link;
     mb->p = b;
-    mb->file = file;
-    mb->line = line;
+    mb->site = site;
     mb->link = 1;
     mb->serial = take_serial();
     mb->chunk = chunk;
@@ -300,12 +391,13 @@ int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, in
     int fail = 0;
     {
         std::lock_guard<std::mutex> guard(mem_lock);
-        if (free_head < 0 && !grow_table())
+        std::uint32_t site = take_site(file, line);
+        if (!site || (free_head < 0 && !grow_table()))
             fail = 1;
         else if (malloc_buf[free_head].p != nullptr)
             fail = 2;
         else
-            enter_block(b, bsize, file, line, chunk);
+            enter_block(b, bsize, site, chunk);
     }
     if (fail == 1) {
         MEM_REPORT("L_PTR(tmb)");
@@ -429,8 +521,7 @@ int take_out(char *b, int *remaining, char **release_p)
                 *remaining = 0;
                 *release_p = mb->chunk < 0 ? b : chunk_drop(mb->chunk, word_at(b, 4));
                 mb->p = nullptr;
-                mb->file = nullptr;
-                mb->line = 0;
+                mb->site = 0;
                 mb->link = free_head;
                 mb->chunk = -1;
                 free_head = idx;
@@ -557,6 +648,9 @@ char *pool_take_entered(int pool, std::uint32_t bsize, const char *file, int lin
     pool_chunk_struc &c = pool_chunks[(std::size_t)chunk];
     if ((std::size_t)(c.end - c.next) < need)
         return nullptr;
+    std::uint32_t site = take_site(file, line);
+    if (!site)
+        return nullptr;
     char *b = c.next;
     c.next += need;
     c.live++;
@@ -564,7 +658,7 @@ char *pool_take_entered(int pool, std::uint32_t bsize, const char *file, int lin
     word_at(b, 0) = MALLOC_SENTINEL;
     word_at(b, 4) = bsize;
     word_at(b, bsize - 4) = MALLOC_SENTINEL;
-    enter_block(b, bsize, file, line, chunk);
+    enter_block(b, bsize, site, chunk);
     return b;
 }
 
@@ -649,18 +743,25 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
     int links = 0;
     int idx = -1;
     bool pooled = false;
+    std::uint32_t site = 0;
     if (L_PTR(p)) {
         std::lock_guard<std::mutex> guard(mem_lock);
         f = check_block(old, &idx);
         if (f == CHECK_OK) {
             links = malloc_buf[idx].link;
             pooled = malloc_buf[idx].chunk >= 0;
+            site = take_site(file, line);
         }
     }
     if (f != CHECK_OK) {
         if (L_PTR(p))
             report_check(f, false);
         gen__log_report("MEMORY", "gen__mem_realloc/ error at file %s - line %d\n", file ? file : "", line);
+        return nullptr;
+    }
+    if (!site) {
+        set_code(1);
+        gen__log_report("ERROR", "Failed to allocate %d bytes of memory\nat %s:%d", size, file ? file : "", line);
         return nullptr;
     }
     std::uint32_t old_bsize = word_at(old, 4);
@@ -700,8 +801,7 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
         word_at(b, bsize - 8) = (std::uint32_t)idx;
         word_at(b, bsize - 4) = MALLOC_SENTINEL;
         mb->p = b;
-        mb->file = file;
-        mb->line = line;
+        mb->site = site;
         mb->serial = take_serial();
         mem_info.alloc_size = mem_info.alloc_size - old_bsize + bsize;
         std::uint64_t end = (std::uint64_t)(std::uintptr_t)(b + bsize);
@@ -779,8 +879,9 @@ int dump_range_to(const char *path, int first, int last)
         const gen_mem_table_struc &e = malloc_buf[i];
         if (!e.p || e.serial < first || e.serial > last)
             continue;
-        std::fprintf(fp, "(%d) Mem %d: s=%5d %s - %d\n", i, e.serial, (int)word_at(e.p, 4), e.file ? e.file : "",
-                     e.line);
+        const gen_mem_site_struc &at = site_of(e);
+        std::fprintf(fp, "(%d) Mem %d: s=%5d %s - %d\n", i, e.serial, (int)word_at(e.p, 4), at.file ? at.file : "",
+                     at.line);
     }
     std::fprintf(fp, "Number of slots in buffer : %d\n", malloc_buf_num);
     std::fprintf(fp, "%6d Segs - %10u bytes - %10llu highest\n", mem_info.alloc_num, mem_info.alloc_size,
@@ -1083,7 +1184,8 @@ int gen__mem_validate(void)
         if (bad) {
             errors++;
             gen__log_print(GEN_LOG_TYPE_PRINTF, "\n");
-            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* %s - %d\n", e.file ? e.file : "", e.line);
+            const gen_mem_site_struc &at = site_of(e);
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* %s - %d\n", at.file ? at.file : "", at.line);
             gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* Start sentinel = %d\n", (int)start);
             gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* End sentinel   = %d\n", (int)end);
             gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* Table index    = %d, (%d in buffer)\n", i, index);
@@ -1111,10 +1213,17 @@ int gen__mem_validate(void)
 int gen__mem_table_release(void)
 {
     std::lock_guard<std::mutex> guard(mem_lock);
-    std::free(malloc_buf);
+#if defined(__linux__)
+    if (table_mapped)
+        munmap(malloc_buf, table_bytes);
+    else
+#endif
+        std::free(malloc_buf);
     malloc_buf = nullptr;
     malloc_buf_num = 0;
     table_room = 0;
+    table_bytes = 0;
+    table_mapped = false;
     free_head = -1;
     mem_info.malloc_buf_num = 0;
     return E_OK;
