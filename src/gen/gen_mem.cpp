@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <map>
 #include <mutex>
 #include <sys/mman.h>
 #include <unordered_map>
@@ -27,13 +28,15 @@
 
 namespace {
 
-struct gen_mem_table_struc {
-    char *p;           /* block start, null when the entry is free */
+/* An entry of the allocation table, five words (the block start at any
+ * four-byte boundary); a block's pool chunk, if any, is found by its place. */
+struct __attribute__((packed, aligned(4))) gen_mem_table_struc {
+    char *p;            /* block start, null when the entry is free */
     std::uint32_t site; /* the allocator's source path and line, in mem_sites */
-    int link;          /* owner count in use, next free entry while free */
+    int link;           /* owner count in use, next free entry while free */
     int serial;
-    int chunk;         /* the pool chunk holding the block, -1 for a heap block */
 };
+static_assert(sizeof(gen_mem_table_struc) == 20, "a table entry is five words");
 
 /* A source position that allocated: its path (kept by pointer) and line. */
 struct gen_mem_site_struc {
@@ -214,6 +217,9 @@ int heap_size_mib = 0;
 /* Pools and their chunks, guarded by mem_lock; the pool each thread's
  * allocations go to (-1 the heap). */
 std::vector<pool_chunk_struc> pool_chunks;
+/* The chunks in use by the start of their storage, to find a block's chunk
+ * from where it lies. */
+std::map<const char *, int> chunk_by_base;
 std::vector<pool_struc> pools;
 thread_local int pool_in_use = -1;
 
@@ -224,6 +230,17 @@ thread_local int pool_in_use = -1;
  * gives them back to the heap. Guarded by mem_lock. */
 const std::size_t POOL_SPARE_MAX = 32;
 std::vector<char *> spare_chunks;
+
+/* The pool chunk holding the block at b, -1 for a heap block; lock held. */
+int chunk_of(const char *b)
+{
+    auto it = chunk_by_base.upper_bound(b);
+    if (it == chunk_by_base.begin())
+        return -1;
+    --it;
+    const pool_chunk_struc &c = pool_chunks[(std::size_t)it->second];
+    return b < c.base + c.size ? it->second : -1;
+}
 
 /* Where a chunk of a huge page or more carves from, in the storage of base. */
 char *huge_start(char *base)
@@ -299,14 +316,12 @@ void *table_resize(std::size_t used_bytes, std::size_t bytes)
         void *q = mremap(malloc_buf, table_bytes, bytes, MREMAP_MAYMOVE);
         if (q == MAP_FAILED)
             return nullptr;
-        advise_huge_pages(q, bytes);
         return q;
     }
     if (bytes >= TABLE_HUGE) {
         void *q = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (q == MAP_FAILED)
             return nullptr;
-        advise_huge_pages(q, bytes);
         if (used_bytes)
             std::memcpy(q, malloc_buf, used_bytes);
         std::free(malloc_buf);
@@ -351,7 +366,6 @@ bool grow_table(void)
         malloc_buf[i].site = 0;
         malloc_buf[i].link = i + 1 < (int)n ? i + 1 : -1;
         malloc_buf[i].serial = 0;
-        malloc_buf[i].chunk = -1;
     }
     free_head = malloc_buf_num;
     malloc_buf_num = (int)n;
@@ -361,7 +375,7 @@ bool grow_table(void)
 
 /* Enters a framed block of bsize bytes in the table's free entry and counts
  * it; lock held, the free entry checked, site the caller's position. */
-void enter_block(char *b, std::uint32_t bsize, std::uint32_t site, int chunk)
+void enter_block(char *b, std::uint32_t bsize, std::uint32_t site)
 {
     int idx = free_head;
     gen_mem_table_struc *mb = &malloc_buf[idx];
@@ -370,7 +384,6 @@ void enter_block(char *b, std::uint32_t bsize, std::uint32_t site, int chunk)
     mb->site = site;
     mb->link = 1;
     mb->serial = take_serial();
-    mb->chunk = chunk;
     word_at(b, bsize - 8) = (std::uint32_t)idx;
     mem_info.alloc_num++;
     mem_info.alloc_size += bsize;
@@ -380,9 +393,8 @@ void enter_block(char *b, std::uint32_t bsize, std::uint32_t site, int chunk)
     mem_info.malloc_buf_num = malloc_buf_num;
 }
 
-/* Frames a block of bsize bytes and enters it in the table; chunk is the
- * pool chunk that holds it, -1 for a heap block. */
-int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, int chunk = -1)
+/* Frames a block of bsize bytes and enters it in the table. */
+int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line)
 {
     word_at(b, 0) = MALLOC_SENTINEL;
     word_at(b, 4) = bsize;
@@ -397,7 +409,7 @@ int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, in
         else if (malloc_buf[free_head].p != nullptr)
             fail = 2;
         else
-            enter_block(b, bsize, site, chunk);
+            enter_block(b, bsize, site);
     }
     if (fail == 1) {
         MEM_REPORT("L_PTR(tmb)");
@@ -474,6 +486,7 @@ char *chunk_empty(pool_chunk_struc &c)
     if (c.live > 0 || c.current)
         return nullptr;
     char *base = c.base;
+    chunk_by_base.erase(base);
     /* a chunk whose unused end went back to the system holds small pages
      * there now, which a pool would fault in one by one: it goes */
     if (c.size == POOL_LAST_CHUNK + POOL_HUGE_PAGE && c.room == POOL_LAST_CHUNK &&
@@ -519,11 +532,11 @@ int take_out(char *b, int *remaining, char **release_p)
             *remaining = --mb->link;
             if (mb->link <= 0) {
                 *remaining = 0;
-                *release_p = mb->chunk < 0 ? b : chunk_drop(mb->chunk, word_at(b, 4));
+                int chunk = chunk_of(b);
+                *release_p = chunk < 0 ? b : chunk_drop(chunk, word_at(b, 4));
                 mb->p = nullptr;
                 mb->site = 0;
                 mb->link = free_head;
-                mb->chunk = -1;
                 free_head = idx;
                 mem_info.alloc_num--;
                 mem_info.alloc_size -= word_at(b, 4);
@@ -612,6 +625,7 @@ char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
                 advise_huge(from, size);
         }
         char *retired = nullptr;
+        bool kept = false;
         {
             std::lock_guard<std::mutex> guard(mem_lock);
             pool_struc &ps = pools[(std::size_t)pool];
@@ -620,14 +634,27 @@ char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
             std::size_t slot = 0;
             while (slot < pool_chunks.size() && pool_chunks[slot].base)
                 slot++;
-            if (slot == pool_chunks.size())
-                pool_chunks.push_back(pool_chunk_struc{});
-            pool_chunks[slot] = pool_chunk_struc{base, bytes, from, to, (std::size_t)(to - from), 0, 0, true};
-            ps.chunk = (int)slot;
-            ps.next_size = size < POOL_LAST_CHUNK ? size * 2 : POOL_LAST_CHUNK;
+            ps.chunk = -1;
+            try {
+                if (slot == pool_chunks.size())
+                    pool_chunks.push_back(pool_chunk_struc{});
+                chunk_by_base.emplace(base, (int)slot);
+                kept = true;
+            } catch (...) {
+            }
+            if (kept) {
+                pool_chunks[slot] = pool_chunk_struc{base, bytes, from, to, (std::size_t)(to - from), 0, 0, true};
+                ps.chunk = (int)slot;
+                ps.next_size = size < POOL_LAST_CHUNK ? size * 2 : POOL_LAST_CHUNK;
+            }
         }
         if (retired)
             heap.release(retired);
+        if (!kept) {
+            /* no room to keep the chunk: the block comes from the heap */
+            heap.release(base);
+            return nullptr;
+        }
     }
 }
 
@@ -658,7 +685,7 @@ char *pool_take_entered(int pool, std::uint32_t bsize, const char *file, int lin
     word_at(b, 0) = MALLOC_SENTINEL;
     word_at(b, 4) = bsize;
     word_at(b, bsize - 4) = MALLOC_SENTINEL;
-    enter_block(b, bsize, site, chunk);
+    enter_block(b, bsize, site);
     return b;
 }
 
@@ -692,7 +719,7 @@ void *alloc_framed(long long req, bool zero, const char *call, const char *file,
         return nullptr;
     if (zero)
         std::memset(b, 0, bsize);
-    if (frame_and_enter(b, bsize, file, line, chunk) != E_OK) {
+    if (frame_and_enter(b, bsize, file, line) != E_OK) {
         gen__log_report("ERROR", "Failed to allocate %d (%d) bytes of memory\nat %s:%d", (int)bsize, (int)req,
                         file ? file : "", line);
         char *release = b;
@@ -749,7 +776,7 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
         f = check_block(old, &idx);
         if (f == CHECK_OK) {
             links = malloc_buf[idx].link;
-            pooled = malloc_buf[idx].chunk >= 0;
+            pooled = chunk_of(old) >= 0;
             site = take_site(file, line);
         }
     }
