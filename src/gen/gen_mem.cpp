@@ -150,15 +150,19 @@ bool table_mapped = false;   /* the storage is mapped pages, not heap */
 /* The source positions blocks were allocated at, each once (site 0 none):
  * a table entry holds a position's number instead of its path and line.
  * A few recent positions are found at once through a small cache by
- * address and line; the others through the map. Guarded by mem_lock. */
-std::vector<gen_mem_site_struc> mem_sites(1, gen_mem_site_struc{nullptr, 0});
+ * address and line; the others through the map. Both are made with the
+ * first position and kept to the end of the process, so that the static
+ * objects of other files can take and free blocks before this file's are
+ * made and after they are gone. Guarded by mem_lock. */
+std::vector<gen_mem_site_struc> *mem_sites = nullptr;
 struct site_key_hash {
     std::size_t operator()(const std::pair<const char *, int> &k) const
     {
         return std::hash<const void *>()(k.first) * 31u + (std::size_t)(unsigned)k.second;
     }
 };
-std::unordered_map<std::pair<const char *, int>, std::uint32_t, site_key_hash> site_map;
+typedef std::unordered_map<std::pair<const char *, int>, std::uint32_t, site_key_hash> site_map_type;
+site_map_type *site_map = nullptr;
 const int SITE_CACHE = 64;
 struct site_cache_struc {
     const char *file;
@@ -176,16 +180,20 @@ std::uint32_t take_site(const char *file, int line)
         return c.site;
     std::uint32_t site = 0;
     try {
-        auto it = site_map.find({file, line});
-        if (it != site_map.end())
+        if (!mem_sites)
+            mem_sites = new std::vector<gen_mem_site_struc>(1, gen_mem_site_struc{nullptr, 0});
+        if (!site_map)
+            site_map = new site_map_type();
+        auto it = site_map->find({file, line});
+        if (it != site_map->end())
             site = it->second;
         else {
-            mem_sites.push_back(gen_mem_site_struc{file, line});
-            site = (std::uint32_t)(mem_sites.size() - 1);
+            mem_sites->push_back(gen_mem_site_struc{file, line});
+            site = (std::uint32_t)(mem_sites->size() - 1);
             try {
-                site_map.emplace(std::make_pair(file, line), site);
+                site_map->emplace(std::make_pair(file, line), site);
             } catch (...) {
-                mem_sites.pop_back();
+                mem_sites->pop_back();
                 throw;
             }
         }
@@ -196,7 +204,11 @@ std::uint32_t take_site(const char *file, int line)
     return site;
 }
 
-const gen_mem_site_struc &site_of(const gen_mem_table_struc &e) { return mem_sites[e.site]; }
+const gen_mem_site_struc &site_of(const gen_mem_table_struc &e)
+{
+    static const gen_mem_site_struc none = {nullptr, 0};
+    return mem_sites && e.site < mem_sites->size() ? (*mem_sites)[e.site] : none;
+}
 int free_head = -1;
 gen_mem_info_struc mem_info = {0, 0, 0, 0, 0};
 
@@ -218,8 +230,9 @@ int heap_size_mib = 0;
  * allocations go to (-1 the heap). */
 std::vector<pool_chunk_struc> pool_chunks;
 /* The chunks in use by the start of their storage, to find a block's chunk
- * from where it lies. */
-std::map<const char *, int> chunk_by_base;
+ * from where it lies; made with the first chunk and kept to the end, as
+ * the source positions are. */
+std::map<const char *, int> *chunk_by_base = nullptr;
 std::vector<pool_struc> pools;
 thread_local int pool_in_use = -1;
 
@@ -234,8 +247,10 @@ std::vector<char *> spare_chunks;
 /* The pool chunk holding the block at b, -1 for a heap block; lock held. */
 int chunk_of(const char *b)
 {
-    auto it = chunk_by_base.upper_bound(b);
-    if (it == chunk_by_base.begin())
+    if (!chunk_by_base)
+        return -1;
+    auto it = chunk_by_base->upper_bound(b);
+    if (it == chunk_by_base->begin())
         return -1;
     --it;
     const pool_chunk_struc &c = pool_chunks[(std::size_t)it->second];
@@ -486,7 +501,8 @@ char *chunk_empty(pool_chunk_struc &c)
     if (c.live > 0 || c.current)
         return nullptr;
     char *base = c.base;
-    chunk_by_base.erase(base);
+    if (chunk_by_base)
+        chunk_by_base->erase(base);
     /* a chunk whose unused end went back to the system holds small pages
      * there now, which a pool would fault in one by one: it goes */
     if (c.size == POOL_LAST_CHUNK + POOL_HUGE_PAGE && c.room == POOL_LAST_CHUNK &&
@@ -638,7 +654,9 @@ char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
             try {
                 if (slot == pool_chunks.size())
                     pool_chunks.push_back(pool_chunk_struc{});
-                chunk_by_base.emplace(base, (int)slot);
+                if (!chunk_by_base)
+                    chunk_by_base = new std::map<const char *, int>();
+                chunk_by_base->emplace(base, (int)slot);
                 kept = true;
             } catch (...) {
             }
