@@ -1,8 +1,9 @@
 /* dml_fidx.cpp
- *     The spatial index of a layer's features: a packed R-tree of the boxes
- *     of the live slots, built on the first query after the layer was filled
- *     and kept by the edits of single features, which note the new box of the
- *     slot they touch in a short loose list. Boxes are kept in 15-bit cells of
+ *     The spatial index of a layer's features: packed R-trees of the boxes
+ *     of the live slots, one for each part of consecutive slots, built on
+ *     the first query after the layer was filled and kept by the edits of
+ *     single features, which note the new box of the slot they touch in a
+ *     short loose list. Boxes are kept in 15-bit cells of
  *     the layer's extent (rounded outwards), so a query answers a superset of
  *     the features that meet its box: callers keep their own exact tests.
  *     Beside it, the span of slots selected since a layer's selection was
