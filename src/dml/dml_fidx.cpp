@@ -40,27 +40,57 @@ typedef bg::model::point<int16_t, 2, bg::cs::cartesian> fidx_point;
 typedef bg::model::box<fidx_point> fidx_box;
 typedef std::pair<fidx_box, uint32_t> fidx_value;
 
-/* The tree's allocator: the project's allocator, the bytes held counted. */
+/* The storage of a layer's trees: blocks of the project's allocator,
+ * growing from 16 KB to 1 MB, carved one node after another. A packed tree
+ * is never changed, so what a tree gives back stays carved until the whole
+ * index is freed; a node costs no block of its own (framing, table entry
+ * and heap header). */
+struct fidx_arena {
+    std::vector<char *> blocks;
+    char *next = nullptr, *end = nullptr;
+    long long bytes = 0; /* the bytes carved (the rest of the last block is never written) */
+
+    fidx_arena() = default;
+    fidx_arena(const fidx_arena &) = delete;
+    fidx_arena &operator=(const fidx_arena &) = delete;
+    ~fidx_arena()
+    {
+        for (char *b : blocks)
+            GEN_FREE(b);
+    }
+    void *take(std::size_t n)
+    {
+        n = (n + 7) & ~(std::size_t)7;
+        if ((std::size_t)(end - next) < n) {
+            const std::size_t grown = (std::size_t)16384 << std::min<std::size_t>(blocks.size(), 6);
+            const std::size_t size = std::max(n, grown);
+            if (size > (std::size_t)INT_MAX)
+                throw std::bad_alloc();
+            blocks.reserve(blocks.size() + 1);
+            char *b = (char *)GEN_MALLOC(size);
+            if (!L_PTR(b))
+                throw std::bad_alloc();
+            blocks.push_back(b);
+            next = b;
+            end = b + size;
+        }
+        void *p = next;
+        next += n;
+        bytes += (long long)n;
+        return p;
+    }
+};
+
+/* The tree's allocator: carves from the index's arena. */
 template <class T> struct fidx_alloc {
     typedef T value_type;
-    long long *bytes;
-    explicit fidx_alloc(long long *b) : bytes(b) {}
-    template <class U> fidx_alloc(const fidx_alloc<U> &o) : bytes(o.bytes) {}
-    T *allocate(std::size_t n)
-    {
-        void *p = GEN_MALLOC(n * sizeof(T));
-        if (!L_PTR(p))
-            throw std::bad_alloc();
-        *bytes += (long long)(n * sizeof(T));
-        return (T *)p;
-    }
-    void deallocate(T *p, std::size_t n)
-    {
-        *bytes -= (long long)(n * sizeof(T));
-        GEN_FREE(p);
-    }
-    template <class U> bool operator==(const fidx_alloc<U> &o) const { return bytes == o.bytes; }
-    template <class U> bool operator!=(const fidx_alloc<U> &o) const { return bytes != o.bytes; }
+    fidx_arena *arena;
+    explicit fidx_alloc(fidx_arena *a) : arena(a) {}
+    template <class U> fidx_alloc(const fidx_alloc<U> &o) : arena(o.arena) {}
+    T *allocate(std::size_t n) { return (T *)arena->take(n * sizeof(T)); }
+    void deallocate(T *, std::size_t) {}
+    template <class U> bool operator==(const fidx_alloc<U> &o) const { return arena == o.arena; }
+    template <class U> bool operator!=(const fidx_alloc<U> &o) const { return arena != o.arena; }
 };
 
 /* The allocator of the arrays that live only while a tree is built (the
@@ -138,7 +168,7 @@ struct fidx_rec {
     int num_f;
     long long x0, y0;
     int shift;
-    long long bytes;
+    fidx_arena arena; /* the storage of the trees, freed after them */
     int part;
     std::vector<fidx_tree *> trees;
     std::vector<fidx_loose> loose;
@@ -339,7 +369,7 @@ fidx_rec *fidx_build(int lyrid)
             r->trees.push_back(nullptr);
             if (first != last)
                 r->trees.back() = new fidx_tree(first, last, fidx_params(), bgi::indexable<fidx_value>(),
-                                                bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->bytes),
+                                                bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->arena),
                                                 fidx_scratch<void>());
         }
     } catch (...) {
@@ -667,8 +697,8 @@ long long dml__fidx_mem(int lyrid)
     long long trees = (long long)(r->trees.capacity() * sizeof(fidx_tree *));
     for (const fidx_tree *t : r->trees)
         trees += t ? (long long)sizeof(fidx_tree) : 0;
-    return r->bytes + (long long)sizeof(fidx_rec) + trees +
-           (long long)(r->loose.capacity() * sizeof(fidx_loose));
+    return r->arena.bytes + (long long)(r->arena.blocks.capacity() * sizeof(char *)) + (long long)sizeof(fidx_rec) +
+           trees + (long long)(r->loose.capacity() * sizeof(fidx_loose));
 }
 
 /* dml__fidx_set_off
