@@ -1,8 +1,9 @@
 /* dml_fidx.cpp
- *     The spatial index of a layer's features: a packed R-tree of the boxes
- *     of the live slots, built on the first query after the layer was filled
- *     and kept by the edits of single features, which note the new box of the
- *     slot they touch in a short loose list. Boxes are kept in 15-bit cells of
+ *     The spatial index of a layer's features: packed R-trees of the boxes
+ *     of the live slots, one for each part of consecutive slots, built on
+ *     the first query after the layer was filled and kept by the edits of
+ *     single features, which note the new box of the slot they touch in a
+ *     short loose list. Boxes are kept in 15-bit cells of
  *     the layer's extent (rounded outwards), so a query answers a superset of
  *     the features that meet its box: callers keep their own exact tests.
  *     Beside it, the span of slots selected since a layer's selection was
@@ -39,27 +40,57 @@ typedef bg::model::point<int16_t, 2, bg::cs::cartesian> fidx_point;
 typedef bg::model::box<fidx_point> fidx_box;
 typedef std::pair<fidx_box, uint32_t> fidx_value;
 
-/* The tree's allocator: the project's allocator, the bytes held counted. */
+/* The storage of a layer's trees: blocks of the project's allocator,
+ * growing from 16 KB to 1 MB, carved one node after another. A packed tree
+ * is never changed, so what a tree gives back stays carved until the whole
+ * index is freed; a node costs no block of its own (framing, table entry
+ * and heap header). */
+struct fidx_arena {
+    std::vector<char *> blocks;
+    char *next = nullptr, *end = nullptr;
+    long long bytes = 0; /* the bytes carved (the rest of the last block is never written) */
+
+    fidx_arena() = default;
+    fidx_arena(const fidx_arena &) = delete;
+    fidx_arena &operator=(const fidx_arena &) = delete;
+    ~fidx_arena()
+    {
+        for (char *b : blocks)
+            GEN_FREE(b);
+    }
+    void *take(std::size_t n)
+    {
+        n = (n + 7) & ~(std::size_t)7;
+        if ((std::size_t)(end - next) < n) {
+            const std::size_t grown = (std::size_t)16384 << std::min<std::size_t>(blocks.size(), 6);
+            const std::size_t size = std::max(n, grown);
+            if (size > (std::size_t)INT_MAX)
+                throw std::bad_alloc();
+            blocks.reserve(blocks.size() + 1);
+            char *b = (char *)GEN_MALLOC(size);
+            if (!L_PTR(b))
+                throw std::bad_alloc();
+            blocks.push_back(b);
+            next = b;
+            end = b + size;
+        }
+        void *p = next;
+        next += n;
+        bytes += (long long)n;
+        return p;
+    }
+};
+
+/* The tree's allocator: carves from the index's arena. */
 template <class T> struct fidx_alloc {
     typedef T value_type;
-    long long *bytes;
-    explicit fidx_alloc(long long *b) : bytes(b) {}
-    template <class U> fidx_alloc(const fidx_alloc<U> &o) : bytes(o.bytes) {}
-    T *allocate(std::size_t n)
-    {
-        void *p = GEN_MALLOC(n * sizeof(T));
-        if (!L_PTR(p))
-            throw std::bad_alloc();
-        *bytes += (long long)(n * sizeof(T));
-        return (T *)p;
-    }
-    void deallocate(T *p, std::size_t n)
-    {
-        *bytes -= (long long)(n * sizeof(T));
-        GEN_FREE(p);
-    }
-    template <class U> bool operator==(const fidx_alloc<U> &o) const { return bytes == o.bytes; }
-    template <class U> bool operator!=(const fidx_alloc<U> &o) const { return bytes != o.bytes; }
+    fidx_arena *arena;
+    explicit fidx_alloc(fidx_arena *a) : arena(a) {}
+    template <class U> fidx_alloc(const fidx_alloc<U> &o) : arena(o.arena) {}
+    T *allocate(std::size_t n) { return (T *)arena->take(n * sizeof(T)); }
+    void deallocate(T *, std::size_t) {}
+    template <class U> bool operator==(const fidx_alloc<U> &o) const { return arena == o.arena; }
+    template <class U> bool operator!=(const fidx_alloc<U> &o) const { return arena != o.arena; }
 };
 
 /* The allocator of the arrays that live only while a tree is built (the
@@ -127,14 +158,19 @@ struct fidx_loose {
 };
 
 /* The index of one layer: the layer record and slot count it was kept for,
- * the cell grid (origin and shift), the tree and the loose slots. */
+ * the cell grid (origin and shift), the trees and the loose slots. The
+ * slots are indexed in parts of `part` slots, a tree a part (null for a
+ * part without a slot to index): the packing holds an entry for each value
+ * of the tree it builds, so that parts keep what a build holds beside the
+ * layer small. */
 struct fidx_rec {
     const dml_lyr_struc *lyr;
     int num_f;
     long long x0, y0;
     int shift;
-    long long bytes;
-    fidx_tree *tree;
+    fidx_arena arena; /* the storage of the trees, freed after them */
+    int part;
+    std::vector<fidx_tree *> trees;
     std::vector<fidx_loose> loose;
 };
 
@@ -161,9 +197,15 @@ const int FIDX_LOOSE_MIN = 4096;
  * the whole array instead. */
 const double FIDX_MAX_SHARE = 0.25;
 
+/* A part holds this many slots at least, and a layer is indexed in this
+ * many parts at most. */
+const int FIDX_PART_MIN = 1 << 16;
+const int FIDX_PARTS = 32;
+
 void fidx_free(fidx_rec *r)
 {
-    delete r->tree;
+    for (fidx_tree *t : r->trees)
+        delete t;
     delete r;
 }
 
@@ -280,7 +322,7 @@ struct fidx_feed_iter {
 /* Builds the index of a layer; a layer that cannot be indexed gets none.
  * The boxes are found once for the extent that fixes the cells and again
  * whenever the packing reads a value, so that no array of boxes or values
- * is held beside the tree while it is built. */
+ * is held beside the trees while they are built. */
 fidx_rec *fidx_build(int lyrid)
 {
     const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
@@ -317,10 +359,19 @@ fidx_rec *fidx_build(int lyrid)
         struct unset {
             ~unset() { fidx_feed_now = nullptr; }
         } unset_feed;
-        fidx_feed_iter first = {-1}, last = {lyr->num_f};
-        ++first;
-        r->tree = new fidx_tree(first, last, fidx_params(), bgi::indexable<fidx_value>(), bgi::equal_to<fidx_value>(),
-                                fidx_alloc<fidx_value>(&r->bytes), fidx_scratch<void>());
+        r->part = std::max(FIDX_PART_MIN, lyr->num_f / FIDX_PARTS + 1);
+        r->trees.reserve((size_t)(lyr->num_f / r->part + 1));
+        for (long long lo = 0; lo < lyr->num_f; lo += r->part) {
+            const int hi = (int)std::min((long long)lyr->num_f, lo + r->part);
+            feed.num_f = hi;
+            fidx_feed_iter first = {(int32_t)lo - 1}, last = {hi};
+            ++first;
+            r->trees.push_back(nullptr);
+            if (first != last)
+                r->trees.back() = new fidx_tree(first, last, fidx_params(), bgi::indexable<fidx_value>(),
+                                                bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->arena),
+                                                fidx_scratch<void>());
+        }
     } catch (...) {
         fidx_free(r);
         return nullptr;
@@ -487,16 +538,17 @@ static int fidx_query_do(int lyrid, const mat_limits_struc *box, int from, ind_s
     int to = lyr->num_f;
     from = std::max(0, from);
     fidx_span span, inner_span;
-    if (r->tree && !r->tree->empty()) {
-        long long qx2 = (long long)box->x_max - r->x0, qy2 = (long long)box->y_max - r->y0;
-        if (qx2 >= 0 && qy2 >= 0) {
-            fidx_box q(fidx_point(fidx_cell(box->x_min, r->x0, r->shift), fidx_cell(box->y_min, r->y0, r->shift)),
-                       fidx_point(fidx_cell(box->x_max, r->x0, r->shift), fidx_cell(box->y_max, r->y0, r->shift)));
-            int status = E_OK;
-            fidx_out out = {list, from, to, &status, &span, inner, &inner_span, q};
-            r->tree->query(bgi::intersects(q), out);
-            GEN_RAISE(status);
-        }
+    long long qx2 = (long long)box->x_max - r->x0, qy2 = (long long)box->y_max - r->y0;
+    if (qx2 >= 0 && qy2 >= 0) {
+        fidx_box q(fidx_point(fidx_cell(box->x_min, r->x0, r->shift), fidx_cell(box->y_min, r->y0, r->shift)),
+                   fidx_point(fidx_cell(box->x_max, r->x0, r->shift), fidx_cell(box->y_max, r->y0, r->shift)));
+        int status = E_OK;
+        fidx_out out = {list, from, to, &status, &span, inner, &inner_span, q};
+        /* the parts from the one holding `from` on */
+        for (size_t k = (size_t)(from / r->part); k < r->trees.size() && status == E_OK; k++)
+            if (r->trees[k])
+                r->trees[k]->query(bgi::intersects(q), out);
+        GEN_RAISE(status);
     }
     if (inner && inner->num_ind > 0) {
         GEN_RAISE(fidx_order(inner, false, inner_span));
@@ -642,8 +694,11 @@ long long dml__fidx_mem(int lyrid)
     if (it == fidx_table.end())
         return 0;
     const fidx_rec *r = it->second;
-    return r->bytes + (long long)sizeof(fidx_rec) + (long long)sizeof(fidx_tree) +
-           (long long)(r->loose.capacity() * sizeof(fidx_loose));
+    long long trees = (long long)(r->trees.capacity() * sizeof(fidx_tree *));
+    for (const fidx_tree *t : r->trees)
+        trees += t ? (long long)sizeof(fidx_tree) : 0;
+    return r->arena.bytes + (long long)(r->arena.blocks.capacity() * sizeof(char *)) + (long long)sizeof(fidx_rec) +
+           trees + (long long)(r->loose.capacity() * sizeof(fidx_loose));
 }
 
 /* dml__fidx_set_off

@@ -19,19 +19,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <map>
 #include <mutex>
 #include <sys/mman.h>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct gen_mem_table_struc {
-    char *p;          /* block start, null when the entry is free */
-    const char *file; /* allocator's source path */
-    int line;
-    int link;         /* owner count in use, next free entry while free */
+/* An entry of the allocation table, five words (the block start at any
+ * four-byte boundary); a block's pool chunk, if any, is found by its place. */
+struct __attribute__((packed, aligned(4))) gen_mem_table_struc {
+    char *p;            /* block start, null when the entry is free */
+    std::uint32_t site; /* the allocator's source path and line, in mem_sites */
+    int link;           /* owner count in use, next free entry while free */
     int serial;
-    int chunk;        /* the pool chunk holding the block, -1 for a heap block */
+};
+static_assert(sizeof(gen_mem_table_struc) == 20, "a table entry is five words");
+
+/* A source position that allocated: its path (kept by pointer) and line. */
+struct gen_mem_site_struc {
+    const char *file;
+    int line;
 };
 
 /* A chunk of a pool; base null while the slot is free. */
@@ -133,7 +143,72 @@ gen_mem_heap_struc heap = default_heap;
 std::mutex mem_lock;
 gen_mem_table_struc *malloc_buf = nullptr;
 int malloc_buf_num = 0;
-std::size_t table_room = 0; /* the entries the table's storage holds */
+std::size_t table_room = 0;  /* the entries the table's storage holds */
+std::size_t table_bytes = 0; /* the bytes of the table's storage */
+bool table_mapped = false;   /* the storage is mapped pages, not heap */
+
+/* The source positions blocks were allocated at, each once (site 0 none):
+ * a table entry holds a position's number instead of its path and line.
+ * A few recent positions are found at once through a small cache by
+ * address and line; the others through the map. Both are made with the
+ * first position and kept to the end of the process, so that the static
+ * objects of other files can take and free blocks before this file's are
+ * made and after they are gone. Guarded by mem_lock. */
+std::vector<gen_mem_site_struc> *mem_sites = nullptr;
+struct site_key_hash {
+    std::size_t operator()(const std::pair<const char *, int> &k) const
+    {
+        return std::hash<const void *>()(k.first) * 31u + (std::size_t)(unsigned)k.second;
+    }
+};
+typedef std::unordered_map<std::pair<const char *, int>, std::uint32_t, site_key_hash> site_map_type;
+site_map_type *site_map = nullptr;
+const int SITE_CACHE = 64;
+struct site_cache_struc {
+    const char *file;
+    int line;
+    std::uint32_t site;
+} site_cache[SITE_CACHE];
+
+/* The number of the source position file, line, taken when new; 0 when
+ * a new one cannot be kept. Lock held. */
+std::uint32_t take_site(const char *file, int line)
+{
+    std::size_t h = (((std::uintptr_t)file >> 3) ^ ((std::size_t)(unsigned)line * 0x9e3779b1u)) % SITE_CACHE;
+    site_cache_struc &c = site_cache[h];
+    if (c.site && c.file == file && c.line == line)
+        return c.site;
+    std::uint32_t site = 0;
+    try {
+        if (!mem_sites)
+            mem_sites = new std::vector<gen_mem_site_struc>(1, gen_mem_site_struc{nullptr, 0});
+        if (!site_map)
+            site_map = new site_map_type();
+        auto it = site_map->find({file, line});
+        if (it != site_map->end())
+            site = it->second;
+        else {
+            mem_sites->push_back(gen_mem_site_struc{file, line});
+            site = (std::uint32_t)(mem_sites->size() - 1);
+            try {
+                site_map->emplace(std::make_pair(file, line), site);
+            } catch (...) {
+                mem_sites->pop_back();
+                throw;
+            }
+        }
+    } catch (...) {
+        return 0;
+    }
+    c = site_cache_struc{file, line, site};
+    return site;
+}
+
+const gen_mem_site_struc &site_of(const gen_mem_table_struc &e)
+{
+    static const gen_mem_site_struc none = {nullptr, 0};
+    return mem_sites && e.site < mem_sites->size() ? (*mem_sites)[e.site] : none;
+}
 int free_head = -1;
 gen_mem_info_struc mem_info = {0, 0, 0, 0, 0};
 
@@ -154,6 +229,10 @@ int heap_size_mib = 0;
 /* Pools and their chunks, guarded by mem_lock; the pool each thread's
  * allocations go to (-1 the heap). */
 std::vector<pool_chunk_struc> pool_chunks;
+/* The chunks in use by the start of their storage, to find a block's chunk
+ * from where it lies; made with the first chunk and kept to the end, as
+ * the source positions are. */
+std::map<const char *, int> *chunk_by_base = nullptr;
 std::vector<pool_struc> pools;
 thread_local int pool_in_use = -1;
 
@@ -164,6 +243,19 @@ thread_local int pool_in_use = -1;
  * gives them back to the heap. Guarded by mem_lock. */
 const std::size_t POOL_SPARE_MAX = 32;
 std::vector<char *> spare_chunks;
+
+/* The pool chunk holding the block at b, -1 for a heap block; lock held. */
+int chunk_of(const char *b)
+{
+    if (!chunk_by_base)
+        return -1;
+    auto it = chunk_by_base->upper_bound(b);
+    if (it == chunk_by_base->begin())
+        return -1;
+    --it;
+    const pool_chunk_struc &c = pool_chunks[(std::size_t)it->second];
+    return b < c.base + c.size ? it->second : -1;
+}
 
 /* Where a chunk of a huge page or more carves from, in the storage of base. */
 char *huge_start(char *base)
@@ -227,9 +319,39 @@ void *take_block(void *old, std::size_t bsize, bool resize, const char *call, lo
     return nullptr;
 }
 
+/* The table's storage resized from table_bytes (used_bytes of them in
+ * use) to bytes; null when it cannot be, the storage unchanged. Storage of
+ * two megabytes or more is mapped from the system and grows by remapping
+ * its pages, so that a large table is never held twice while it is copied
+ * into a larger one. */
+void *table_resize(std::size_t used_bytes, std::size_t bytes)
+{
+#if defined(__linux__)
+    if (table_mapped) {
+        void *q = mremap(malloc_buf, table_bytes, bytes, MREMAP_MAYMOVE);
+        if (q == MAP_FAILED)
+            return nullptr;
+        return q;
+    }
+    if (bytes >= TABLE_HUGE) {
+        void *q = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (q == MAP_FAILED)
+            return nullptr;
+        if (used_bytes)
+            std::memcpy(q, malloc_buf, used_bytes);
+        std::free(malloc_buf);
+        table_mapped = true;
+        return q;
+    }
+    return std::realloc(malloc_buf, bytes);
+#else
+    return resize_storage(malloc_buf, used_bytes, bytes, TABLE_HUGE);
+#endif
+}
+
 /* Grows the table by one step; called with the lock held. The storage
  * grows by half of itself at least, so that a table of many steps is not
- * copied at every step; the entries past the table are not touched. */
+ * resized at every step; the entries past the table are not touched. */
 bool grow_table(void)
 {
     std::size_t n = (std::size_t)malloc_buf_num + TABLE_STEP;
@@ -242,24 +364,23 @@ bool grow_table(void)
         };
         std::size_t used = (std::size_t)malloc_buf_num * sizeof(gen_mem_table_struc);
         std::size_t bytes = bytes_for(std::max(n, table_room + table_room / 2));
-        void *tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
+        void *tmb = table_resize(used, bytes);
         if (!tmb) {
             malloc_trim(0);
             bytes = bytes_for(n);
-            tmb = resize_storage(malloc_buf, used, bytes, TABLE_HUGE);
+            tmb = table_resize(used, bytes);
         }
         if (!tmb)
             return false;
         malloc_buf = static_cast<gen_mem_table_struc *>(tmb);
+        table_bytes = bytes;
         table_room = bytes / sizeof(gen_mem_table_struc);
     }
     for (int i = malloc_buf_num; i < (int)n; i++) {
         malloc_buf[i].p = nullptr;
-        malloc_buf[i].file = nullptr;
-        malloc_buf[i].line = 0;
+        malloc_buf[i].site = 0;
         malloc_buf[i].link = i + 1 < (int)n ? i + 1 : -1;
         malloc_buf[i].serial = 0;
-        malloc_buf[i].chunk = -1;
     }
     free_head = malloc_buf_num;
     malloc_buf_num = (int)n;
@@ -268,18 +389,16 @@ bool grow_table(void)
 }
 
 /* Enters a framed block of bsize bytes in the table's free entry and counts
- * it; lock held, the free entry checked. */
-void enter_block(char *b, std::uint32_t bsize, const char *file, int line, int chunk)
+ * it; lock held, the free entry checked, site the caller's position. */
+void enter_block(char *b, std::uint32_t bsize, std::uint32_t site)
 {
     int idx = free_head;
     gen_mem_table_struc *mb = &malloc_buf[idx];
     free_head = mb->link;
     mb->p = b;
-    mb->file = file;
-    mb->line = line;
+    mb->site = site;
     mb->link = 1;
     mb->serial = take_serial();
-    mb->chunk = chunk;
     word_at(b, bsize - 8) = (std::uint32_t)idx;
     mem_info.alloc_num++;
     mem_info.alloc_size += bsize;
@@ -289,9 +408,8 @@ void enter_block(char *b, std::uint32_t bsize, const char *file, int line, int c
     mem_info.malloc_buf_num = malloc_buf_num;
 }
 
-/* Frames a block of bsize bytes and enters it in the table; chunk is the
- * pool chunk that holds it, -1 for a heap block. */
-int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, int chunk = -1)
+/* Frames a block of bsize bytes and enters it in the table. */
+int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line)
 {
     word_at(b, 0) = MALLOC_SENTINEL;
     word_at(b, 4) = bsize;
@@ -300,12 +418,13 @@ int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, in
     int fail = 0;
     {
         std::lock_guard<std::mutex> guard(mem_lock);
-        if (free_head < 0 && !grow_table())
+        std::uint32_t site = take_site(file, line);
+        if (!site || (free_head < 0 && !grow_table()))
             fail = 1;
         else if (malloc_buf[free_head].p != nullptr)
             fail = 2;
         else
-            enter_block(b, bsize, file, line, chunk);
+            enter_block(b, bsize, site);
     }
     if (fail == 1) {
         MEM_REPORT("L_PTR(tmb)");
@@ -382,6 +501,8 @@ char *chunk_empty(pool_chunk_struc &c)
     if (c.live > 0 || c.current)
         return nullptr;
     char *base = c.base;
+    if (chunk_by_base)
+        chunk_by_base->erase(base);
     /* a chunk whose unused end went back to the system holds small pages
      * there now, which a pool would fault in one by one: it goes */
     if (c.size == POOL_LAST_CHUNK + POOL_HUGE_PAGE && c.room == POOL_LAST_CHUNK &&
@@ -427,12 +548,11 @@ int take_out(char *b, int *remaining, char **release_p)
             *remaining = --mb->link;
             if (mb->link <= 0) {
                 *remaining = 0;
-                *release_p = mb->chunk < 0 ? b : chunk_drop(mb->chunk, word_at(b, 4));
+                int chunk = chunk_of(b);
+                *release_p = chunk < 0 ? b : chunk_drop(chunk, word_at(b, 4));
                 mb->p = nullptr;
-                mb->file = nullptr;
-                mb->line = 0;
+                mb->site = 0;
                 mb->link = free_head;
-                mb->chunk = -1;
                 free_head = idx;
                 mem_info.alloc_num--;
                 mem_info.alloc_size -= word_at(b, 4);
@@ -521,6 +641,7 @@ char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
                 advise_huge(from, size);
         }
         char *retired = nullptr;
+        bool kept = false;
         {
             std::lock_guard<std::mutex> guard(mem_lock);
             pool_struc &ps = pools[(std::size_t)pool];
@@ -529,14 +650,29 @@ char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
             std::size_t slot = 0;
             while (slot < pool_chunks.size() && pool_chunks[slot].base)
                 slot++;
-            if (slot == pool_chunks.size())
-                pool_chunks.push_back(pool_chunk_struc{});
-            pool_chunks[slot] = pool_chunk_struc{base, bytes, from, to, (std::size_t)(to - from), 0, 0, true};
-            ps.chunk = (int)slot;
-            ps.next_size = size < POOL_LAST_CHUNK ? size * 2 : POOL_LAST_CHUNK;
+            ps.chunk = -1;
+            try {
+                if (slot == pool_chunks.size())
+                    pool_chunks.push_back(pool_chunk_struc{});
+                if (!chunk_by_base)
+                    chunk_by_base = new std::map<const char *, int>();
+                chunk_by_base->emplace(base, (int)slot);
+                kept = true;
+            } catch (...) {
+            }
+            if (kept) {
+                pool_chunks[slot] = pool_chunk_struc{base, bytes, from, to, (std::size_t)(to - from), 0, 0, true};
+                ps.chunk = (int)slot;
+                ps.next_size = size < POOL_LAST_CHUNK ? size * 2 : POOL_LAST_CHUNK;
+            }
         }
         if (retired)
             heap.release(retired);
+        if (!kept) {
+            /* no room to keep the chunk: the block comes from the heap */
+            heap.release(base);
+            return nullptr;
+        }
     }
 }
 
@@ -557,6 +693,9 @@ char *pool_take_entered(int pool, std::uint32_t bsize, const char *file, int lin
     pool_chunk_struc &c = pool_chunks[(std::size_t)chunk];
     if ((std::size_t)(c.end - c.next) < need)
         return nullptr;
+    std::uint32_t site = take_site(file, line);
+    if (!site)
+        return nullptr;
     char *b = c.next;
     c.next += need;
     c.live++;
@@ -564,7 +703,7 @@ char *pool_take_entered(int pool, std::uint32_t bsize, const char *file, int lin
     word_at(b, 0) = MALLOC_SENTINEL;
     word_at(b, 4) = bsize;
     word_at(b, bsize - 4) = MALLOC_SENTINEL;
-    enter_block(b, bsize, file, line, chunk);
+    enter_block(b, bsize, site);
     return b;
 }
 
@@ -598,7 +737,7 @@ void *alloc_framed(long long req, bool zero, const char *call, const char *file,
         return nullptr;
     if (zero)
         std::memset(b, 0, bsize);
-    if (frame_and_enter(b, bsize, file, line, chunk) != E_OK) {
+    if (frame_and_enter(b, bsize, file, line) != E_OK) {
         gen__log_report("ERROR", "Failed to allocate %d (%d) bytes of memory\nat %s:%d", (int)bsize, (int)req,
                         file ? file : "", line);
         char *release = b;
@@ -649,18 +788,25 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
     int links = 0;
     int idx = -1;
     bool pooled = false;
+    std::uint32_t site = 0;
     if (L_PTR(p)) {
         std::lock_guard<std::mutex> guard(mem_lock);
         f = check_block(old, &idx);
         if (f == CHECK_OK) {
             links = malloc_buf[idx].link;
-            pooled = malloc_buf[idx].chunk >= 0;
+            pooled = chunk_of(old) >= 0;
+            site = take_site(file, line);
         }
     }
     if (f != CHECK_OK) {
         if (L_PTR(p))
             report_check(f, false);
         gen__log_report("MEMORY", "gen__mem_realloc/ error at file %s - line %d\n", file ? file : "", line);
+        return nullptr;
+    }
+    if (!site) {
+        set_code(1);
+        gen__log_report("ERROR", "Failed to allocate %d bytes of memory\nat %s:%d", size, file ? file : "", line);
         return nullptr;
     }
     std::uint32_t old_bsize = word_at(old, 4);
@@ -700,8 +846,7 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
         word_at(b, bsize - 8) = (std::uint32_t)idx;
         word_at(b, bsize - 4) = MALLOC_SENTINEL;
         mb->p = b;
-        mb->file = file;
-        mb->line = line;
+        mb->site = site;
         mb->serial = take_serial();
         mem_info.alloc_size = mem_info.alloc_size - old_bsize + bsize;
         std::uint64_t end = (std::uint64_t)(std::uintptr_t)(b + bsize);
@@ -779,8 +924,9 @@ int dump_range_to(const char *path, int first, int last)
         const gen_mem_table_struc &e = malloc_buf[i];
         if (!e.p || e.serial < first || e.serial > last)
             continue;
-        std::fprintf(fp, "(%d) Mem %d: s=%5d %s - %d\n", i, e.serial, (int)word_at(e.p, 4), e.file ? e.file : "",
-                     e.line);
+        const gen_mem_site_struc &at = site_of(e);
+        std::fprintf(fp, "(%d) Mem %d: s=%5d %s - %d\n", i, e.serial, (int)word_at(e.p, 4), at.file ? at.file : "",
+                     at.line);
     }
     std::fprintf(fp, "Number of slots in buffer : %d\n", malloc_buf_num);
     std::fprintf(fp, "%6d Segs - %10u bytes - %10llu highest\n", mem_info.alloc_num, mem_info.alloc_size,
@@ -1083,7 +1229,8 @@ int gen__mem_validate(void)
         if (bad) {
             errors++;
             gen__log_print(GEN_LOG_TYPE_PRINTF, "\n");
-            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* %s - %d\n", e.file ? e.file : "", e.line);
+            const gen_mem_site_struc &at = site_of(e);
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* %s - %d\n", at.file ? at.file : "", at.line);
             gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* Start sentinel = %d\n", (int)start);
             gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* End sentinel   = %d\n", (int)end);
             gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* Table index    = %d, (%d in buffer)\n", i, index);
@@ -1111,10 +1258,17 @@ int gen__mem_validate(void)
 int gen__mem_table_release(void)
 {
     std::lock_guard<std::mutex> guard(mem_lock);
-    std::free(malloc_buf);
+#if defined(__linux__)
+    if (table_mapped)
+        munmap(malloc_buf, table_bytes);
+    else
+#endif
+        std::free(malloc_buf);
     malloc_buf = nullptr;
     malloc_buf_num = 0;
     table_room = 0;
+    table_bytes = 0;
+    table_mapped = false;
     free_head = -1;
     mem_info.malloc_buf_num = 0;
     return E_OK;

@@ -6,6 +6,7 @@
  * through. */
 #include "dml_ftravel_fixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <string>
@@ -215,6 +216,53 @@ TEST_F(DmlFidx, indexed_queries_equal_the_whole_walk_on_random_layers)
         compare(top, span, 12);
         EXPECT_GT(dml__fidx_mem(top), 0) << "the index was built and kept";
     }
+}
+
+/* A large layer is indexed in parts of consecutive slots: the answers are
+ * those of the whole walk, deleted slots on either side of a part's end
+ * included, and a query from a slot answers the slots from there on of the
+ * query from slot 0, among them every live one whose limits meet the box. */
+TEST_F(DmlFidx, a_layer_indexed_in_parts_answers_as_one)
+{
+    const int span = 20000000;
+    rng.seed(31);
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    fill(top, 140000, span, true);
+    for (int end : {65536, 131072})
+        for (int i = end - 3; i < end + 3; i++)
+            ASSERT_EQ(dml__f_delete_one(top, i, 1, nullptr), E_OK);
+    compare(top, span, 3);
+    const int n = dml_table[top].ptr.lyr->num_f;
+    ind_str all = {nullptr, 0, 0}, part = {nullptr, 0, 0};
+    for (int q = 0; q < 4; q++) {
+        SCOPED_TRACE("query " + std::to_string(q));
+        const mat_limits_struc box = random_box(span);
+        int used = 0;
+        ASSERT_EQ(dml__fidx_query(top, &box, 0, &all, &used), E_OK);
+        ASSERT_EQ(used, 1);
+        const std::vector<int> from0(all.ind, all.ind + all.num_ind);
+        for (int from : {1, 65535, 65536, 65537, 100000, 131072, n - 1}) {
+            SCOPED_TRACE("from " + std::to_string(from));
+            ASSERT_EQ(dml__fidx_query(top, &box, from, &part, &used), E_OK);
+            ASSERT_EQ(used, 1);
+            std::vector<int> want;
+            for (int s : from0)
+                if (s >= from)
+                    want.push_back(s);
+            EXPECT_EQ(std::vector<int>(part.ind, part.ind + part.num_ind), want);
+        }
+        for (int i = 0; i < n; i++) {
+            mat_limits_struc lim;
+            const dml_f_struc *f = stored(top, i);
+            if (F_DELETE(f) || dml__f_limits(f, &lim) != E_OK)
+                continue;
+            if (lim.x_max < box.x_min || lim.x_min > box.x_max || lim.y_max < box.y_min || lim.y_min > box.y_max)
+                continue;
+            EXPECT_TRUE(std::binary_search(from0.begin(), from0.end(), i)) << "slot " << i;
+        }
+    }
+    dml__f_ind_str_free(&all);
+    dml__f_ind_str_free(&part);
 }
 
 TEST_F(DmlFidx, edits_keep_the_answers_equal)

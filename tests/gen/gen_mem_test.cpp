@@ -462,6 +462,49 @@ TEST(gen_mem, serials_wrap_to_zero)
     std::filesystem::remove_all(dir);
 }
 
+/* Every block is listed with the source path and line it was taken or last
+ * resized at, whatever the number of positions and however alike they are
+ * (one path at many lines, one line in two paths). */
+TEST(gen_mem, dump_lists_each_blocks_own_position)
+{
+    char tmpl[] = "/tmp/gen_mem_sites_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, path = dir + "/dump.txt";
+    static const char *const files[] = {"site/a.cpp", "site/b.cpp"};
+    const int lines = 300, base = 1500000000;
+    const int saved = gen__mem_serial_set(base);
+    std::vector<void *> blocks;
+    for (int round = 0; round < 2; round++)
+        for (int i = 0; i < 2 * lines; i++)
+            blocks.push_back(gen__mem_malloc(8, 1, files[i % 2], i / 2 + 1));
+    /* the last block resized elsewhere takes that position and the next serial */
+    void *moved = gen__mem_realloc(blocks.back(), 4000, 1, "site/c.cpp", 7);
+    ASSERT_NE(moved, nullptr);
+    blocks.back() = moved;
+    CaptureStderr();
+    const int status = gen__mem_dump_to(path.c_str());
+    GetCapturedStderr();
+    for (void *b : blocks)
+        GEN_FREE(b);
+    gen__mem_serial_set(saved);
+    ASSERT_EQ(status, E_OK);
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    for (int k = 0; k < 4 * lines - 1; k++) {
+        const int i = k % (2 * lines);
+        const std::string want = "Mem " + std::to_string(base + k) + ": s=   24 " + files[i % 2] + " - " +
+                                 std::to_string(i / 2 + 1) + "\n";
+        EXPECT_NE(text.find(want), std::string::npos) << want;
+    }
+    const std::string last = "Mem " + std::to_string(base + 4 * lines) + ": s= 4016 site/c.cpp - 7\n";
+    EXPECT_NE(text.find(last), std::string::npos) << last;
+    EXPECT_EQ(text.find("Mem " + std::to_string(base + 4 * lines - 1) + ":"), std::string::npos)
+        << "the resized block's old serial is gone";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(gen_mem, copy_routines)
 {
     char buf[16] = "abcdefgh";
