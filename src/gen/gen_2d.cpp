@@ -168,26 +168,48 @@ static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_
 
 /* The highest end (start + extent) of the bucket entries of each run of 16
  * entries of both arrays: a query passes over a run that ends before its low
- * side at once. */
+ * side at once. Behind the ends (from alloc_block_end on) each run's span on
+ * the other axis, the lowest min and the highest max packed in one int: a
+ * query passes over a run none of whose entries meets its other side too. */
 #define BLOCK_SHIFT 4
+static int pack_span(int lo, int hi)
+{
+    return (int)((uint32_t)(uint16_t)lo | (uint32_t)(uint16_t)hi << 16);
+}
+static int span_lo(int span)
+{
+    return (int16_t)((uint32_t)span & 0xFFFF);
+}
+static int span_hi(int span)
+{
+    return (int16_t)((uint32_t)span >> 16);
+}
+
 static int block_ends(gen_2d_indx_struc *indx)
 {
     const int n = indx->num_index, nb = (n + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT;
     if (nb > indx->alloc_block_end) {
-        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), nb));
-        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), nb));
+        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), 2 * nb));
+        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), 2 * nb));
         indx->alloc_block_end = nb;
     }
     const gen_2d_b_ind_struc *arrs[2] = {indx->b_ind_x, indx->b_ind_y};
     int *ends[2] = {indx->block_end_x, indx->block_end_y};
-    for (int a = 0; a < 2; a++)
+    for (int a = 0; a < 2; a++) {
+        int *spans = ends[a] + indx->alloc_block_end;
         for (int b = 0; b < nb; b++) {
             const int lo = b << BLOCK_SHIFT, hi = std::min(n, lo + (1 << BLOCK_SHIFT));
             int end = arrs[a][lo].start + arrs[a][lo].d;
-            for (int k = lo + 1; k < hi; k++)
+            int omin = arrs[a][lo].min, omax = arrs[a][lo].max;
+            for (int k = lo + 1; k < hi; k++) {
                 end = std::max(end, arrs[a][k].start + arrs[a][k].d);
+                omin = std::min<int>(omin, arrs[a][k].min);
+                omax = std::max<int>(omax, arrs[a][k].max);
+            }
             ends[a][b] = end;
+            spans[b] = pack_span(omin, omax);
         }
+    }
     return E_OK;
 }
 
@@ -505,6 +527,7 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
         gen_2d_b_ind_struc *arr = on_x ? indx->b_ind_x : indx->b_ind_y;
         gen_2d_group_struc *groups = on_x ? indx->d_group_x : indx->d_group_y;
         const int *block_end = on_x ? indx->block_end_x : indx->block_end_y;
+        const int *block_span = block_end + indx->alloc_block_end;
         int lo = on_x ? x1 : y1, hi = on_x ? x2 : y2;
         int olo = on_x ? y1 : x1, ohi = on_x ? y2 : x2;
         for (int g = 0; g < indx->num_d_groups; g++) {
@@ -527,8 +550,10 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
                 /* the group's entries from k down to the first of k's run */
                 const int at = start + k;
                 const int k0 = std::max(0, ((at >> BLOCK_SHIFT) << BLOCK_SHIFT) - start);
-                if (block_end[at >> BLOCK_SHIFT] < lo) {
-                    /* the run ends before lo: none of them is reported */
+                const int span = block_span[at >> BLOCK_SHIFT];
+                if (block_end[at >> BLOCK_SHIFT] < lo || span_lo(span) > ohi || span_hi(span) < olo) {
+                    /* the run ends before lo, or lies beside the other side:
+                     * none of them is reported */
                     if (arr[start + k0].start < reach)
                         break;
                     k = k0 - 1;
@@ -712,10 +737,10 @@ int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p)
                  2L * (long)sizeof(gen_2d_group_struc) * indx->num_d_groups;
     *mem_alloc_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->alloc_index +
                    (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort +
-                   2L * (long)sizeof(int) * indx->alloc_block_end;
+                   4L * (long)sizeof(int) * indx->alloc_block_end;
     *mem_used_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->num_index +
                   (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort +
-                  2L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT);
+                  4L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT);
     return E_OK;
 }
 
