@@ -488,7 +488,9 @@ int gen__2d_sort(int id, int release)
     return E_OK;
 }
 
-static int report(gen_2d_indx_struc *indx, int ind, gen_ind_list_struc *ind_list)
+/* Adds an item to a query's answer once (the query's stamp marks it). Inlined
+ * into the query's walk, which calls it for every entry that meets the box. */
+[[gnu::always_inline]] static inline int report(gen_2d_indx_struc *indx, int ind, gen_ind_list_struc *ind_list)
 {
     GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
     gen_2d_b_struc *b = &indx->b_array[ind];
