@@ -350,7 +350,20 @@ int mat__fill_next_point(int np, int *cont_np_p)
             best_t = t;
         }
     };
+    /* the points of np's run at exactly its place, when the face walk keeps
+     * it, lie at its place without a test; from the run's ends the points
+     * are tested as before */
+    int run_lo = np, run_hi = np;
+    if (place_runs_kept && place_run_lo[(size_t)np] >= 0) {
+        run_lo = place_run_lo[(size_t)np];
+        run_hi = place_run_hi[(size_t)np];
+    }
     int k = np, stop = np;
+    for (int j = np - 1; j >= run_lo; j--) {
+        stop = k = j;
+        if (!(fill_cp[j].flags & 0x8))
+            consider(j);
+    }
     for (;;) {
         k = k == 0 ? cp_array_num - 1 : k - 1;
         if (k == np || !same_place(fill_cp[k], *a))
@@ -360,7 +373,15 @@ int mat__fill_next_point(int np, int *cont_np_p)
             consider(k);
     }
     k = np;
-    for (;;) {
+    bool ended = false;
+    for (int j = np + 1; j <= run_hi && !ended; j++) {
+        ended = j == stop && stop != np;
+        if (!ended) {
+            consider(j);
+            k = j;
+        }
+    }
+    for (; !ended;) {
         k = k == cp_array_num - 1 ? 0 : k + 1;
         if (k == np || (k == stop && stop != np) || !same_place(fill_cp[k], *a))
             break;
