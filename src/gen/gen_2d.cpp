@@ -93,12 +93,74 @@ static void free_pending(gen_2d_indx_struc *indx)
     indx->alloc_b_unsort = 0;
 }
 
-/* Sorts the entries into their groups, each group by start and then by extent
- * and item (entries past the last group stay at the end by extent and item),
- * and records where each group begins. The order is total: the entries are
- * put in item order, then sorted stably by one packed key of group, start and
- * extent (a byte at a time from the lowest, unless they are few). */
-static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
+/* cut_groups when the extents and the starts the groups use take few
+ * buckets: a stable counting pass by extent over the entries in item order
+ * (order gives their positions in it; up and down tell that the entries are
+ * in item order or in its reverse) and then one by group and start give the
+ * same order as the key sort, without the keys. Returns false when it does
+ * not apply (nothing is changed then). */
+static bool cut_groups_counted(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups, bool up,
+                               bool down, const int *order)
+{
+    const int n = indx->num_index, ng = indx->num_d_groups;
+    static std::vector<uint16_t> group;
+    static std::vector<uint32_t> tmp_bucket;
+    static std::vector<gen_2d_b_ind_struc> tmp;
+    static std::vector<uint32_t> count;
+    group.resize((size_t)n);
+    int d_lo = 0xFFFF, d_hi = 0, s_lo = 0xFFFF, s_hi = 0;
+    for (int i = 0; i < n; i++) {
+        const gen_2d_b_ind_struc &e = arr[i];
+        const int g = group_of(indx, groups, e.d);
+        group[(size_t)i] = (uint16_t)g;
+        d_lo = std::min<int>(d_lo, e.d);
+        d_hi = std::max<int>(d_hi, e.d);
+        if (g < ng) {
+            s_lo = std::min(s_lo, e.start + 32768);
+            s_hi = std::max(s_hi, e.start + 32768);
+        }
+    }
+    const int64_t span = s_hi >= s_lo ? s_hi - s_lo + 1 : 1;
+    const int64_t room = 4 * (int64_t)n + 1024;
+    if (d_hi - d_lo >= room || span * (ng + 1) >= room)
+        return false;
+    /* by extent, the entries taken in item order */
+    count.assign((size_t)(d_hi - d_lo) + 2, 0);
+    for (int i = 0; i < n; i++)
+        count[(size_t)(arr[i].d - d_lo) + 1]++;
+    for (size_t v = 1; v < count.size(); v++)
+        count[v] += count[v - 1];
+    /* each entry's bucket by group and start goes with it; the entries past
+     * the last group share one bucket */
+    tmp.resize((size_t)n);
+    tmp_bucket.resize((size_t)n);
+    for (int k = 0; k < n; k++) {
+        const int i = up ? k : down ? n - 1 - k : order[k];
+        const uint32_t at = count[(size_t)(arr[i].d - d_lo)]++;
+        const int64_t g = group[(size_t)i];
+        tmp[at] = arr[i];
+        tmp_bucket[at] = (uint32_t)(g < ng ? g * span + (arr[i].start + 32768 - s_lo) : (int64_t)ng * span);
+    }
+    /* by group and start */
+    count.assign((size_t)(ng * span) + 2, 0);
+    for (size_t k = 0; k < (size_t)n; k++)
+        count[tmp_bucket[k] + 1]++;
+    for (size_t v = 1; v < count.size(); v++)
+        count[v] += count[v - 1];
+    for (int g = 0; g < ng; g++) {
+        groups[g].b_ind_start = (int)count[(size_t)(g * span)];
+        groups[g].num = (int)(count[(size_t)((g + 1) * span)] - count[(size_t)(g * span)]);
+        groups[g].num_new = 0;
+    }
+    for (size_t k = 0; k < (size_t)n; k++)
+        arr[count[tmp_bucket[k]]++] = tmp[k];
+    return true;
+}
+
+/* cut_groups by packed keys, for entries in any order (up and down tell
+ * whether they are in item order or in its reverse). */
+static void cut_groups_keyed(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups, bool up,
+                             bool down)
 {
     struct keyed {
         uint64_t key;
@@ -109,11 +171,6 @@ static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_
     static std::vector<gen_2d_b_ind_struc> copy;
     keys.resize((size_t)n);
     spare.resize((size_t)n);
-    bool up = true, down = true;
-    for (int i = 1; i < n; i++) {
-        up = up && arr[i - 1].ind < arr[i].ind;
-        down = down && arr[i - 1].ind > arr[i].ind;
-    }
     for (int i = 0; i < n; i++)
         keys[(size_t)i].pos = down && !up ? n - 1 - i : i;
     if (!up && !down && indx->alloc_b <= 4 * n + 1024) {
@@ -164,6 +221,39 @@ static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_
         groups[g].num = pos - start;
         groups[g].num_new = 0;
     }
+}
+
+/* Sorts the entries into their groups, each group by start and then by extent
+ * and item (entries past the last group stay at the end by extent and item),
+ * and records where each group begins. The order is total: the entries are
+ * put in item order, then sorted stably by group, start and extent (by
+ * counting when they come in item order or its reverse and take few
+ * buckets, else by one packed key a byte at a time from the lowest, unless
+ * they are few). */
+static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
+{
+    const int n = indx->num_index;
+    bool up = true, down = true;
+    for (int i = 1; i < n; i++) {
+        up = up && arr[i - 1].ind < arr[i].ind;
+        down = down && arr[i - 1].ind > arr[i].ind;
+    }
+    if (n >= 256 && (up || down) && cut_groups_counted(indx, arr, groups, up, down, NULL))
+        return;
+    if (n >= 256 && !up && !down && indx->alloc_b <= 4 * n + 1024) {
+        /* item numbers are below alloc_b and each is used once */
+        static std::vector<int> at, order;
+        at.assign((size_t)indx->alloc_b, -1);
+        for (int i = 0; i < n; i++)
+            at[(size_t)arr[i].ind] = i;
+        order.clear();
+        for (int v : at)
+            if (v >= 0)
+                order.push_back(v);
+        if (cut_groups_counted(indx, arr, groups, false, false, order.data()))
+            return;
+    }
+    cut_groups_keyed(indx, arr, groups, up, down);
 }
 
 /* The highest end (start + extent) of the bucket entries of each run of 16
