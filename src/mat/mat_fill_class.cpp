@@ -22,8 +22,7 @@ int mat__fill_poly_class(mat_poly_struc *poly, int *poly_class)
     int low = 0, high = 0;
     int ymin_ends = MAXINT, ymax_ends = -MAXINT;
     for (int i = 0; i < nedges; i++) {
-        mat_cont_struc *edge;
-        GEN_RAISE(mat__poly_edge(poly, i, &edge));
+        mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (fill_is_seg(edge)) {
             /* the kind of mat__query_seg_type, without the call */
             const mat_point_struc &ps = edge->e.seg.ps, &pe = edge->e.seg.pe;

@@ -159,8 +159,9 @@ int mat__fill_poly_edges(mat_poly_struc *poly, mat_cont_struc **edge, mat_point_
     int nedge;
     GEN_RAISE(mat__poly_nedge(poly, &nedge));
     GEN_ASSERT(nedge <= FILL_MAX_EDGES, MAT_FILL_STATUS_ARG);
+    /* mat__poly_nedge has checked the polygon: its edges are taken in place */
     for (int i = 0; i < nedge; i++) {
-        GEN_RAISE(mat__poly_edge(poly, i, &edge[i]));
+        edge[i] = &poly[MAT_CONT_POLY_HDR_NUM + i];
         vp[i] = edge[i]->e.seg.ps;
     }
     return E_OK;
