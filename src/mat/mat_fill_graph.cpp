@@ -418,7 +418,11 @@ static bool small_face(const mat_poly_struc *poly, int tolerance)
             el = {std::min(e->e.seg.ps.x, e->e.seg.pe.x), std::min(e->e.seg.ps.y, e->e.seg.pe.y),
                   std::max(e->e.seg.ps.x, e->e.seg.pe.x), std::max(e->e.seg.ps.y, e->e.seg.pe.y)};
         }
-        mat__trans_limits_union(&el, &b);
+        /* the union of mat__trans_limits_union */
+        b.x_min = std::min(b.x_min, el.x_min);
+        b.y_min = std::min(b.y_min, el.y_min);
+        b.x_max = std::max(b.x_max, el.x_max);
+        b.y_max = std::max(b.y_max, el.y_max);
     }
     const long long w = (long long)b.x_max - b.x_min, h = (long long)b.y_max - b.y_min;
     const int small = tolerance / 16;

@@ -277,8 +277,7 @@ int mat__query_point_in_poly(const mat_poly_struc *poly, const mat_point_struc *
         *in_poly_p = 0;
         return E_OK;
     }
-    int nedge;
-    GEN_RAISE(mat__poly_nedge(poly, &nedge));
+    const int nedge = C_POLY_NEDGE(poly); /* a legal polygon, as asserted */
     mat_seg_struc ray = {*point, {ray_end_x(lim.x_max), point->y}};
     mat_limits_struc ray_box = {std::min(ray.ps.x, ray.pe.x), point->y, std::max(ray.ps.x, ray.pe.x), point->y};
     int count = 0;
