@@ -311,7 +311,7 @@ int mat__fill_next_point(int np, int *cont_np_p)
     const bool arrival_bends = (a->flags & CP_CURVE) && edge_class(a) == 2;
     int cont_np = -1, best_class = -1;
     double best_t = -1;
-    auto consider = [&](int k) {
+    auto consider = [&](int k) __attribute__((always_inline)) {
         const crit_point *c = &fill_cp[k];
         if (CP_NT(c) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
             return;
