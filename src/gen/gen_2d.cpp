@@ -93,12 +93,74 @@ static void free_pending(gen_2d_indx_struc *indx)
     indx->alloc_b_unsort = 0;
 }
 
-/* Sorts the entries into their groups, each group by start and then by extent
- * and item (entries past the last group stay at the end by extent and item),
- * and records where each group begins. The order is total: the entries are
- * put in item order, then sorted stably by one packed key of group, start and
- * extent (a byte at a time from the lowest, unless they are few). */
-static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
+/* cut_groups when the extents and the starts the groups use take few
+ * buckets: a stable counting pass by extent over the entries in item order
+ * (order gives their positions in it; up and down tell that the entries are
+ * in item order or in its reverse) and then one by group and start give the
+ * same order as the key sort, without the keys. Returns false when it does
+ * not apply (nothing is changed then). */
+static bool cut_groups_counted(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups, bool up,
+                               bool down, const int *order)
+{
+    const int n = indx->num_index, ng = indx->num_d_groups;
+    static std::vector<uint16_t> group;
+    static std::vector<uint32_t> tmp_bucket;
+    static std::vector<gen_2d_b_ind_struc> tmp;
+    static std::vector<uint32_t> count;
+    group.resize((size_t)n);
+    int d_lo = 0xFFFF, d_hi = 0, s_lo = 0xFFFF, s_hi = 0;
+    for (int i = 0; i < n; i++) {
+        const gen_2d_b_ind_struc &e = arr[i];
+        const int g = group_of(indx, groups, e.d);
+        group[(size_t)i] = (uint16_t)g;
+        d_lo = std::min<int>(d_lo, e.d);
+        d_hi = std::max<int>(d_hi, e.d);
+        if (g < ng) {
+            s_lo = std::min(s_lo, e.start + 32768);
+            s_hi = std::max(s_hi, e.start + 32768);
+        }
+    }
+    const int64_t span = s_hi >= s_lo ? s_hi - s_lo + 1 : 1;
+    const int64_t room = 4 * (int64_t)n + 1024;
+    if (d_hi - d_lo >= room || span * (ng + 1) >= room)
+        return false;
+    /* by extent, the entries taken in item order */
+    count.assign((size_t)(d_hi - d_lo) + 2, 0);
+    for (int i = 0; i < n; i++)
+        count[(size_t)(arr[i].d - d_lo) + 1]++;
+    for (size_t v = 1; v < count.size(); v++)
+        count[v] += count[v - 1];
+    /* each entry's bucket by group and start goes with it; the entries past
+     * the last group share one bucket */
+    tmp.resize((size_t)n);
+    tmp_bucket.resize((size_t)n);
+    for (int k = 0; k < n; k++) {
+        const int i = up ? k : down ? n - 1 - k : order[k];
+        const uint32_t at = count[(size_t)(arr[i].d - d_lo)]++;
+        const int64_t g = group[(size_t)i];
+        tmp[at] = arr[i];
+        tmp_bucket[at] = (uint32_t)(g < ng ? g * span + (arr[i].start + 32768 - s_lo) : (int64_t)ng * span);
+    }
+    /* by group and start */
+    count.assign((size_t)(ng * span) + 2, 0);
+    for (size_t k = 0; k < (size_t)n; k++)
+        count[tmp_bucket[k] + 1]++;
+    for (size_t v = 1; v < count.size(); v++)
+        count[v] += count[v - 1];
+    for (int g = 0; g < ng; g++) {
+        groups[g].b_ind_start = (int)count[(size_t)(g * span)];
+        groups[g].num = (int)(count[(size_t)((g + 1) * span)] - count[(size_t)(g * span)]);
+        groups[g].num_new = 0;
+    }
+    for (size_t k = 0; k < (size_t)n; k++)
+        arr[count[tmp_bucket[k]]++] = tmp[k];
+    return true;
+}
+
+/* cut_groups by packed keys, for entries in any order (up and down tell
+ * whether they are in item order or in its reverse). */
+static void cut_groups_keyed(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups, bool up,
+                             bool down)
 {
     struct keyed {
         uint64_t key;
@@ -109,11 +171,6 @@ static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_
     static std::vector<gen_2d_b_ind_struc> copy;
     keys.resize((size_t)n);
     spare.resize((size_t)n);
-    bool up = true, down = true;
-    for (int i = 1; i < n; i++) {
-        up = up && arr[i - 1].ind < arr[i].ind;
-        down = down && arr[i - 1].ind > arr[i].ind;
-    }
     for (int i = 0; i < n; i++)
         keys[(size_t)i].pos = down && !up ? n - 1 - i : i;
     if (!up && !down && indx->alloc_b <= 4 * n + 1024) {
@@ -166,28 +223,83 @@ static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_
     }
 }
 
+/* Sorts the entries into their groups, each group by start and then by extent
+ * and item (entries past the last group stay at the end by extent and item),
+ * and records where each group begins. The order is total: the entries are
+ * put in item order, then sorted stably by group, start and extent (by
+ * counting when they come in item order or its reverse and take few
+ * buckets, else by one packed key a byte at a time from the lowest, unless
+ * they are few). */
+static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
+{
+    const int n = indx->num_index;
+    bool up = true, down = true;
+    for (int i = 1; i < n; i++) {
+        up = up && arr[i - 1].ind < arr[i].ind;
+        down = down && arr[i - 1].ind > arr[i].ind;
+    }
+    if (n >= 256 && (up || down) && cut_groups_counted(indx, arr, groups, up, down, NULL))
+        return;
+    if (n >= 256 && !up && !down && indx->alloc_b <= 4 * n + 1024) {
+        /* item numbers are below alloc_b and each is used once */
+        static std::vector<int> at, order;
+        at.assign((size_t)indx->alloc_b, -1);
+        for (int i = 0; i < n; i++)
+            at[(size_t)arr[i].ind] = i;
+        order.clear();
+        for (int v : at)
+            if (v >= 0)
+                order.push_back(v);
+        if (cut_groups_counted(indx, arr, groups, false, false, order.data()))
+            return;
+    }
+    cut_groups_keyed(indx, arr, groups, up, down);
+}
+
 /* The highest end (start + extent) of the bucket entries of each run of 16
  * entries of both arrays: a query passes over a run that ends before its low
- * side at once. */
+ * side at once. Behind the ends (from alloc_block_end on) each run's span on
+ * the other axis, the lowest min and the highest max packed in one int: a
+ * query passes over a run none of whose entries meets its other side too. */
 #define BLOCK_SHIFT 4
+static int pack_span(int lo, int hi)
+{
+    return (int)((uint32_t)(uint16_t)lo | (uint32_t)(uint16_t)hi << 16);
+}
+static int span_lo(int span)
+{
+    return (int16_t)((uint32_t)span & 0xFFFF);
+}
+static int span_hi(int span)
+{
+    return (int16_t)((uint32_t)span >> 16);
+}
+
 static int block_ends(gen_2d_indx_struc *indx)
 {
     const int n = indx->num_index, nb = (n + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT;
     if (nb > indx->alloc_block_end) {
-        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), nb));
-        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), nb));
+        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), 2 * nb));
+        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), 2 * nb));
         indx->alloc_block_end = nb;
     }
     const gen_2d_b_ind_struc *arrs[2] = {indx->b_ind_x, indx->b_ind_y};
     int *ends[2] = {indx->block_end_x, indx->block_end_y};
-    for (int a = 0; a < 2; a++)
+    for (int a = 0; a < 2; a++) {
+        int *spans = ends[a] + indx->alloc_block_end;
         for (int b = 0; b < nb; b++) {
             const int lo = b << BLOCK_SHIFT, hi = std::min(n, lo + (1 << BLOCK_SHIFT));
             int end = arrs[a][lo].start + arrs[a][lo].d;
-            for (int k = lo + 1; k < hi; k++)
+            int omin = arrs[a][lo].min, omax = arrs[a][lo].max;
+            for (int k = lo + 1; k < hi; k++) {
                 end = std::max(end, arrs[a][k].start + arrs[a][k].d);
+                omin = std::min<int>(omin, arrs[a][k].min);
+                omax = std::max<int>(omax, arrs[a][k].max);
+            }
             ends[a][b] = end;
+            spans[b] = pack_span(omin, omax);
         }
+    }
     return E_OK;
 }
 
@@ -466,7 +578,9 @@ int gen__2d_sort(int id, int release)
     return E_OK;
 }
 
-static int report(gen_2d_indx_struc *indx, int ind, gen_ind_list_struc *ind_list)
+/* Adds an item to a query's answer once (the query's stamp marks it). Inlined
+ * into the query's walk, which calls it for every entry that meets the box. */
+[[gnu::always_inline]] static inline int report(gen_2d_indx_struc *indx, int ind, gen_ind_list_struc *ind_list)
 {
     GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
     gen_2d_b_struc *b = &indx->b_array[ind];
@@ -505,6 +619,7 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
         gen_2d_b_ind_struc *arr = on_x ? indx->b_ind_x : indx->b_ind_y;
         gen_2d_group_struc *groups = on_x ? indx->d_group_x : indx->d_group_y;
         const int *block_end = on_x ? indx->block_end_x : indx->block_end_y;
+        const int *block_span = block_end + indx->alloc_block_end;
         int lo = on_x ? x1 : y1, hi = on_x ? x2 : y2;
         int olo = on_x ? y1 : x1, ohi = on_x ? y2 : x2;
         for (int g = 0; g < indx->num_d_groups; g++) {
@@ -527,8 +642,10 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
                 /* the group's entries from k down to the first of k's run */
                 const int at = start + k;
                 const int k0 = std::max(0, ((at >> BLOCK_SHIFT) << BLOCK_SHIFT) - start);
-                if (block_end[at >> BLOCK_SHIFT] < lo) {
-                    /* the run ends before lo: none of them is reported */
+                const int span = block_span[at >> BLOCK_SHIFT];
+                if (block_end[at >> BLOCK_SHIFT] < lo || span_lo(span) > ohi || span_hi(span) < olo) {
+                    /* the run ends before lo, or lies beside the other side:
+                     * none of them is reported */
                     if (arr[start + k0].start < reach)
                         break;
                     k = k0 - 1;
@@ -712,10 +829,10 @@ int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p)
                  2L * (long)sizeof(gen_2d_group_struc) * indx->num_d_groups;
     *mem_alloc_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->alloc_index +
                    (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort +
-                   2L * (long)sizeof(int) * indx->alloc_block_end;
+                   4L * (long)sizeof(int) * indx->alloc_block_end;
     *mem_used_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->num_index +
                   (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort +
-                  2L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT);
+                  4L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT);
     return E_OK;
 }
 

@@ -88,8 +88,8 @@ static int point_dseg(const mat_point_struc *point, const mat_seg_struc *dseg, m
 int mat__dist_point_seg(const mat_point_struc *point, const mat_seg_struc *seg, mat_point_struc *p_on_seg, int *dist)
 {
     GEN_ASSERT(L_PTR(point) && L_PTR(seg) && L_PTR(p_on_seg) && L_PTR(dist), MAT_DIST_STATUS_ARG);
-    int seg_type = 0;
-    GEN_RAISE(mat__query_seg_type(seg, &seg_type));
+    /* the kind of mat__query_seg_type, without the call */
+    const int seg_type = (seg->ps.y != seg->pe.y ? 1 : 0) | (seg->ps.x != seg->pe.x ? 2 : 0);
     switch (seg_type) {
     case 0:
         *p_on_seg = seg->ps;

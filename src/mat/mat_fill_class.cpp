@@ -22,16 +22,15 @@ int mat__fill_poly_class(mat_poly_struc *poly, int *poly_class)
     int low = 0, high = 0;
     int ymin_ends = MAXINT, ymax_ends = -MAXINT;
     for (int i = 0; i < nedges; i++) {
-        mat_cont_struc *edge;
-        GEN_RAISE(mat__poly_edge(poly, i, &edge));
+        mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (fill_is_seg(edge)) {
-            mat_seg_struc seg = {edge->e.seg.ps, edge->e.seg.pe};
-            int kind;
-            GEN_RAISE(mat__query_seg_type(&seg, &kind));
+            /* the kind of mat__query_seg_type, without the call */
+            const mat_point_struc &ps = edge->e.seg.ps, &pe = edge->e.seg.pe;
+            const int kind = (ps.y != pe.y ? 1 : 0) | (ps.x != pe.x ? 2 : 0);
             if (kind == 3) {
                 num_d++;
             } else if (kind == 2) {
-                const int y = seg.ps.y;
+                const int y = ps.y;
                 if (num_h == 0) {
                     low = high = y;
                 } else if (y < low) {

@@ -9,6 +9,8 @@
 #include "mat_fill_class_p.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 /* ---- Candidate edges of the fill edge set ---- */
@@ -27,6 +29,46 @@ static std::vector<int> fit_cand;
 struct fit_box {
     double x1, y1, x2, y2;
 };
+
+/* The answers of the grid index to the candidate queries, by the cells of
+ * the query, while the index keeps its version: the tests of the strokes of
+ * one place ask for the same cells again and again, and the index answers
+ * the same items in the same order until it changes. */
+struct fit_memo {
+    int id = -1;
+    uint64_t version = 0;
+    std::unordered_map<uint64_t, std::vector<int>> answers;
+};
+static fit_memo fit_index_memo;
+
+/* The index's answer for the cells (x1, y1)-(x2, y2), into mat_fill_ind_list. */
+static int fit_index_query(int id, int x1, int y1, int x2, int y2)
+{
+    fit_memo &memo = fit_index_memo;
+    uint64_t version = 0;
+    GEN_RAISE(gen__2d_version(id, &version));
+    if (memo.id != id || memo.version != version) {
+        memo.answers.clear();
+        memo.id = id;
+        memo.version = version;
+    }
+    /* the index takes cells as 16-bit numbers */
+    const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
+                         (uint64_t)(uint16_t)y2 << 48;
+    auto it = memo.answers.find(key);
+    if (it == memo.answers.end()) {
+        GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, &mat_fill_ind_list));
+        /* a first query may sort the index's pending items */
+        GEN_RAISE(gen__2d_version(id, &memo.version));
+        memo.answers.emplace(key, std::vector<int>(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num));
+        return E_OK;
+    }
+    mat_fill_ind_list.num = 0;
+    for (int n : it->second)
+        GEN_RAISE(gen__sort_ind_list_add(&mat_fill_ind_list, n));
+    return E_OK;
+}
+
 static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double y2, const fit_box &test,
                           std::vector<int> &out)
 {
@@ -38,8 +80,8 @@ static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double 
         out.assign(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num);
     } else if (cont->index_id != -1) {
         GEN_RAISE(mat__fill_init_once());
-        GEN_RAISE(gen__2d_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
-                                (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, 0, &mat_fill_ind_list));
+        GEN_RAISE(fit_index_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
+                                  (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16));
         if (cont == &mat_fill_edges)
             GEN_RAISE(mat__fill_list_split_pieces(&mat_fill_ind_list));
         for (int i = 0; i < mat_fill_ind_list.num; i++)
@@ -117,8 +159,9 @@ int mat__fill_poly_edges(mat_poly_struc *poly, mat_cont_struc **edge, mat_point_
     int nedge;
     GEN_RAISE(mat__poly_nedge(poly, &nedge));
     GEN_ASSERT(nedge <= FILL_MAX_EDGES, MAT_FILL_STATUS_ARG);
+    /* mat__poly_nedge has checked the polygon: its edges are taken in place */
     for (int i = 0; i < nedge; i++) {
-        GEN_RAISE(mat__poly_edge(poly, i, &edge[i]));
+        edge[i] = &poly[MAT_CONT_POLY_HDR_NUM + i];
         vp[i] = edge[i]->e.seg.ps;
     }
     return E_OK;

@@ -18,6 +18,13 @@ static int fill_ce_num = 0, fill_ce_alloc = 0;
 static cp_control_struc fill_cpc = {&fill_cp_num, &fill_cp_alloc, &fill_cp};
 static ce_control_struc fill_cec = {&fill_ce_num, &fill_ce_alloc, &fill_ce};
 
+/* While the faces are walked (place_runs_kept) the first and last point of
+ * the run of points at each point's place (-1 until the place is first
+ * used); kept while no point moves, and only when the first and last point
+ * of the array lie at different places, so that no run goes round the ring. */
+static bool place_runs_kept = false;
+static std::vector<int> place_run_lo, place_run_hi;
+
 /* mat__fill_cp_control
  *     The control record of the fill's partition points. */
 cp_control_struc *mat__fill_cp_control(void)
@@ -98,6 +105,24 @@ int mat__fill_graph_points(void)
     g_cont *g_c = &mat_fill_edges;
     GEN_ASSERT(L_PTR(g_c), MAT_FILL_STATUS_ARG);
     fill_cp_num = fill_ce_num = 0;
+    place_runs_kept = false;
+    /* room for all of them at once: grown point by point, the arrays would be
+     * copied again at every step */
+    int num_edges = 0;
+    for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next)
+        num_edges++;
+    if (fill_ce_alloc < num_edges) {
+        crit_edge *grown = (crit_edge *)GEN_REALLOC(fill_ce, sizeof(crit_edge) * (size_t)num_edges);
+        GEN_ASSERT(L_PTR(grown), MAT_FILL_STATUS_ALLOC);
+        fill_ce = grown;
+        fill_ce_alloc = num_edges;
+    }
+    if (fill_cp_alloc < 2 * num_edges) {
+        crit_point *grown = (crit_point *)GEN_REALLOC(fill_cp, sizeof(crit_point) * (size_t)(2 * num_edges));
+        GEN_ASSERT(L_PTR(grown), MAT_FILL_STATUS_ALLOC);
+        fill_cp = grown;
+        fill_cp_alloc = 2 * num_edges;
+    }
     for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next)
         GEN_RAISE(mat__cop_edge_points(mat__cop_edge(n), n, &fill_cpc, &fill_cec));
     return E_OK;
@@ -140,6 +165,7 @@ int mat__fill_find_point(int np, int from, int *found_p)
 int mat__fill_fix_misplaced(int from, int to)
 {
     GEN_ASSERT(to >= 0 && to < from && from < fill_cp_num, MAT_FILL_STATUS_ARG);
+    place_runs_kept = false;
     const crit_point p = fill_cp[from];
     std::memmove(&fill_cp[to + 1], &fill_cp[to], sizeof(crit_point) * (size_t)(from - to));
     fill_cp[to] = p;
@@ -147,14 +173,31 @@ int mat__fill_fix_misplaced(int from, int to)
     return E_OK;
 }
 
-/* The engine's point order: x, then y, then its full comparison. */
+/* The direction of a point as the engine's comparison turns it: by half a
+ * turn, a segment's or a class-0 curve's turned bearing 0 taken as 12. */
+static double turned_dir(const crit_point &p, int cls)
+{
+    double k = p.dir - 6;
+    if (k < 0)
+        k += 12;
+    if (k == 0 && cls != 2)
+        k = 12;
+    return k;
+}
+
+/* The engine's point order (mat__cop_point_cmp): x, then y, then the turned
+ * direction, then the class. */
 static bool place_less(const crit_point &a, const crit_point &b)
 {
     if (a.x != b.x)
         return a.x < b.x;
     if (a.y != b.y)
         return a.y < b.y;
-    return mat__cop_point_cmp(&a, &b) < 0;
+    const int ca = edge_class(&a), cb = edge_class(&b);
+    const double ka = turned_dir(a, ca), kb = turned_dir(b, cb);
+    if (ka != kb)
+        return ka < kb;
+    return ca < cb;
 }
 
 /* The bucket of each point, the buckets' starts and the sorted copy while
@@ -211,6 +254,7 @@ static void sort_by_place(double x_min, double x_max)
  * Returns 0, 22001 for a location left odd, or 22002. */
 int mat__fill_sort_points(void)
 {
+    place_runs_kept = false;
     if (fill_cp_num <= 0)
         return E_OK;
     /* the engine's order goes by x and y first: its full comparison is
@@ -267,7 +311,7 @@ int mat__fill_next_point(int np, int *cont_np_p)
     const bool arrival_bends = (a->flags & CP_CURVE) && edge_class(a) == 2;
     int cont_np = -1, best_class = -1;
     double best_t = -1;
-    auto consider = [&](int k) {
+    auto consider = [&](int k) __attribute__((always_inline)) {
         const crit_point *c = &fill_cp[k];
         if (CP_NT(c) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
             return;
@@ -306,7 +350,20 @@ int mat__fill_next_point(int np, int *cont_np_p)
             best_t = t;
         }
     };
+    /* the points of np's run at exactly its place, when the face walk keeps
+     * it, lie at its place without a test; from the run's ends the points
+     * are tested as before */
+    int run_lo = np, run_hi = np;
+    if (place_runs_kept && place_run_lo[(size_t)np] >= 0) {
+        run_lo = place_run_lo[(size_t)np];
+        run_hi = place_run_hi[(size_t)np];
+    }
     int k = np, stop = np;
+    for (int j = np - 1; j >= run_lo; j--) {
+        stop = k = j;
+        if (!(fill_cp[j].flags & 0x8))
+            consider(j);
+    }
     for (;;) {
         k = k == 0 ? cp_array_num - 1 : k - 1;
         if (k == np || !same_place(fill_cp[k], *a))
@@ -316,7 +373,15 @@ int mat__fill_next_point(int np, int *cont_np_p)
             consider(k);
     }
     k = np;
-    for (;;) {
+    bool ended = false;
+    for (int j = np + 1; j <= run_hi && !ended; j++) {
+        ended = j == stop && stop != np;
+        if (!ended) {
+            consider(j);
+            k = j;
+        }
+    }
+    for (; !ended;) {
         k = k == cp_array_num - 1 ? 0 : k + 1;
         if (k == np || (k == stop && stop != np) || !same_place(fill_cp[k], *a))
             break;
@@ -353,7 +418,11 @@ static bool small_face(const mat_poly_struc *poly, int tolerance)
             el = {std::min(e->e.seg.ps.x, e->e.seg.pe.x), std::min(e->e.seg.ps.y, e->e.seg.pe.y),
                   std::max(e->e.seg.ps.x, e->e.seg.pe.x), std::max(e->e.seg.ps.y, e->e.seg.pe.y)};
         }
-        mat__trans_limits_union(&el, &b);
+        /* the union of mat__trans_limits_union */
+        b.x_min = std::min(b.x_min, el.x_min);
+        b.y_min = std::min(b.y_min, el.y_min);
+        b.x_max = std::max(b.x_max, el.x_max);
+        b.y_max = std::max(b.y_max, el.y_max);
     }
     const long long w = (long long)b.x_max - b.x_min, h = (long long)b.y_max - b.y_min;
     const int small = tolerance / 16;
@@ -361,23 +430,26 @@ static bool small_face(const mat_poly_struc *poly, int tolerance)
 }
 
 /* Lowers the connection count of a point and of every point at exactly its
- * place by one, as the engine's mat__cop_point_use does for its points. */
-static void use_place(int np)
+ * place by one, as the engine's mat__cop_point_use does for its points: the
+ * neighbours of np at its place on either side, the array taken as a ring. */
+static void lower_count(crit_point *p)
+{
+    const int nt = CP_NT(p);
+    if (nt > 0)
+        CP_SET_NT(p, nt - 1);
+}
+
+static void use_place_ring(int np)
 {
     const int num = fill_cp_num;
     const double x = fill_cp[np].x, y = fill_cp[np].y;
-    auto lower = [](crit_point *p) {
-        const int nt = CP_NT(p);
-        if (nt > 0)
-            CP_SET_NT(p, nt - 1);
-    };
-    lower(&fill_cp[np]);
+    lower_count(&fill_cp[np]);
     int k = np;
     for (;;) {
         k = k == 0 ? num - 1 : k - 1;
         if (k == np || fill_cp[k].x != x || fill_cp[k].y != y)
             break;
-        lower(&fill_cp[k]);
+        lower_count(&fill_cp[k]);
     }
     const int stop = k;
     k = np;
@@ -385,8 +457,49 @@ static void use_place(int np)
         k = k == num - 1 ? 0 : k + 1;
         if (k == np || k == stop || fill_cp[k].x != x || fill_cp[k].y != y)
             break;
-        lower(&fill_cp[k]);
+        lower_count(&fill_cp[k]);
     }
+}
+
+static void keep_place_runs(void)
+{
+    const int num = fill_cp_num;
+    const crit_point *cp = fill_cp;
+    place_runs_kept = false;
+    if (num < 2 || (cp[0].x == cp[num - 1].x && cp[0].y == cp[num - 1].y))
+        return;
+    place_run_lo.assign((size_t)num, -1);
+    place_run_hi.resize((size_t)num);
+    place_runs_kept = true;
+}
+
+static void use_place(int np)
+{
+    if (!place_runs_kept) {
+        use_place_ring(np);
+        return;
+    }
+    crit_point *cp = fill_cp;
+    int lo = place_run_lo[(size_t)np], hi;
+    if (lo >= 0) {
+        hi = place_run_hi[(size_t)np];
+    } else {
+        /* the first use of the place: its run is found and kept for every
+         * point of it */
+        const double x = cp[np].x, y = cp[np].y;
+        const int last = fill_cp_num - 1;
+        lo = hi = np;
+        while (lo > 0 && cp[lo - 1].x == x && cp[lo - 1].y == y)
+            lo--;
+        while (hi < last && cp[hi + 1].x == x && cp[hi + 1].y == y)
+            hi++;
+        for (int k = lo; k <= hi; k++) {
+            place_run_lo[(size_t)k] = lo;
+            place_run_hi[(size_t)k] = hi;
+        }
+    }
+    for (int k = lo; k <= hi; k++)
+        lower_count(&cp[k]);
 }
 
 /* mat__fill_face_walk
@@ -597,6 +710,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     int st = stop ? MAT_FILL_STATUS_CANCEL : E_OK;
     int num_faces = 0;
     face_reuse = true;
+    keep_place_runs();
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
         if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2)
             continue;
@@ -617,6 +731,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
         }
     }
     face_reuse = false;
+    place_runs_kept = false;
     face_store_release();
     progress_frame_close(FRAME_FACES, __FILE__, __LINE__, &stop);
     if (st == E_OK && stop)

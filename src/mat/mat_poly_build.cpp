@@ -175,7 +175,10 @@ int mat__poly_add_edges_ext(mat_poly_struc **poly_p, mat_cont_struc *edges, char
             hdr.ntop = nedge + i;
         }
     }
-    std::memcpy(&poly[MAT_CONT_POLY_HDR_NUM + nedge], edges, sizeof(mat_cont_struc) * num_edges);
+    if (num_edges == 1) /* the common case: one record, copied without the call */
+        std::memcpy(&poly[MAT_CONT_POLY_HDR_NUM + nedge], edges, sizeof(mat_cont_struc));
+    else
+        std::memcpy(&poly[MAT_CONT_POLY_HDR_NUM + nedge], edges, sizeof(mat_cont_struc) * num_edges);
     hdr.nedge = nedge + num_edges;
     return E_OK;
 }

@@ -16,6 +16,20 @@ struct merge_run {
     double slope;
 };
 
+/* The class of a segment (0 vertical, 1 horizontal, 2 sloped) and, when
+ * sloped, its slope. */
+static int seg_slope_class(const mat_cont_struc *e, double *slope)
+{
+    const mat_point_struc &ps = e->e.seg.ps, &pe = e->e.seg.pe;
+    *slope = 0;
+    if (ps.y == pe.y)
+        return 1;
+    if (ps.x == pe.x)
+        return 0;
+    *slope = ((double)ps.y - pe.y) / ((double)ps.x - pe.x);
+    return 2;
+}
+
 static void run_start(const mat_cont_struc *e, merge_run *run)
 {
     run->first = *e;
@@ -23,15 +37,7 @@ static void run_start(const mat_cont_struc *e, merge_run *run)
     run->slope = 0;
     if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
         return;
-    const mat_point_struc &ps = e->e.seg.ps, &pe = e->e.seg.pe;
-    if (ps.y == pe.y)
-        run->cls = 1;
-    else if (ps.x == pe.x)
-        run->cls = 0;
-    else {
-        run->cls = 2;
-        run->slope = ((double)ps.y - pe.y) / ((double)ps.x - pe.x);
-    }
+    run->cls = seg_slope_class(e, &run->slope);
 }
 
 static bool joins(const merge_run &run, const mat_cont_struc *e)
@@ -41,11 +47,12 @@ static bool joins(const merge_run &run, const mat_cont_struc *e)
     if (C_TYPE(e) == MAT_CONT_TYPE_CURVE)
         return PT_EQ_INT(e->e.curve.pc, run.first.e.curve.pc) &&
                MAT_CURVE_IS_CW(e->e.curve) == MAT_CURVE_IS_CW(run.first.e.curve);
-    merge_run other;
-    run_start(e, &other);
-    if (other.cls != run.cls)
+    if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
+        return run.cls == 0;
+    double slope;
+    if (seg_slope_class(e, &slope) != run.cls)
         return false;
-    return run.cls != 2 || std::fabs(other.slope - run.slope) <= 1e-6;
+    return run.cls != 2 || std::fabs(slope - run.slope) <= 1e-6;
 }
 
 static int emit(mat_poly_struc **np, const merge_run &run)

@@ -277,14 +277,25 @@ int mat__query_point_in_poly(const mat_poly_struc *poly, const mat_point_struc *
         *in_poly_p = 0;
         return E_OK;
     }
-    int nedge;
-    GEN_RAISE(mat__poly_nedge(poly, &nedge));
+    const int nedge = C_POLY_NEDGE(poly); /* a legal polygon, as asserted */
     mat_seg_struc ray = {*point, {ray_end_x(lim.x_max), point->y}};
     mat_limits_struc ray_box = {std::min(ray.ps.x, ray.pe.x), point->y, std::max(ray.ps.x, ray.pe.x), point->y};
     int count = 0;
     char on = 0;
-    for (int i = 0; i < nedge && !on; i++)
-        GEN_RAISE(ray_cross_rec(&ray, ray_box, &poly[MAT_CONT_POLY_HDR_NUM + i], &count, &on));
+    for (int i = 0; i < nedge && !on; i++) {
+        const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (C_TYPE(edge) != MAT_CONT_TYPE_SEG) {
+            GEN_RAISE(ray_cross_rec(&ray, ray_box, edge, &count, &on));
+            continue;
+        }
+        /* a segment's box against the ray's, as ray_cross_edge_shape tests it */
+        const mat_point_struc &a = edge->e.seg.ps, &b = edge->e.seg.pe;
+        if (std::min(a.y, b.y) > ray_box.y_max || std::max(a.y, b.y) < ray_box.y_min ||
+            std::min(a.x, b.x) > ray_box.x_max || std::max(a.x, b.x) < ray_box.x_min)
+            continue;
+        const mat_seg_struc s = {a, b};
+        GEN_RAISE(mat__query_ray_cross_seg(&ray, &s, &count, &on));
+    }
     *in_poly_p = (on || (count & 1)) ? 1 : 0;
     return E_OK;
 }

@@ -122,6 +122,61 @@ TEST_F(bucket_index, rows_ending_on_the_low_side_are_found)
     }
 }
 
+/* A large first sort over a small area goes by counting, one over a wide
+ * area by packed keys: both give the same entry order, so two indexes of
+ * the same items, the second with one more far away, answer every query
+ * away from that item with the same items in the same order. The items are
+ * added in item order, in its reverse and shuffled. */
+TEST_F(bucket_index, first_sort_orders_entries_alike_over_small_and_wide_areas)
+{
+    for (int how : {0, 1, 2}) {
+        SCOPED_TRACE(how);
+        std::mt19937 rng(23 + how);
+        std::uniform_int_distribution<int> pos(0, 300), ext(0, 500), pick(0, 3);
+        const int n = 3000;
+        std::vector<box> boxes;
+        for (int i = 0; i < n; i++) {
+            const int x = pos(rng), y = pos(rng);
+            const int dx = pick(rng) == 0 ? ext(rng) : ext(rng) % 30, dy = pick(rng) == 0 ? ext(rng) : ext(rng) % 30;
+            boxes.push_back({x, y, x + dx, y + dy, true});
+        }
+        std::vector<int> order(n);
+        for (int i = 0; i < n; i++)
+            order[i] = how == 1 ? n - 1 - i : i;
+        if (how == 2)
+            std::shuffle(order.begin(), order.end(), rng);
+        int small = 0, wide = 0;
+        ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &small), E_OK);
+        ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &wide), E_OK);
+        for (int i : order) {
+            const box &b = boxes[i];
+            ASSERT_EQ(gen__2d_add(small, b.x1, b.y1, b.x2, b.y2, i), E_OK);
+            ASSERT_EQ(gen__2d_add(wide, b.x1, b.y1, b.x2, b.y2, i), E_OK);
+        }
+        ASSERT_EQ(gen__2d_add(wide, 30000, -30000, 30010, -29990, n), E_OK);
+        gen_ind_list_struc other = {};
+        ASSERT_EQ(gen__sort_ind_list_init(&other, 10, 10), E_OK);
+        std::uniform_int_distribution<int> qpos(-50, 350), qext(0, 120);
+        for (int q = 0; q < 100; q++) {
+            SCOPED_TRACE(q);
+            const int x1 = qpos(rng), y1 = qpos(rng), x2 = x1 + qext(rng), y2 = y1 + qext(rng);
+            ASSERT_EQ(gen__2d_query(small, x1, y1, x2, y2, 0, &list), E_OK);
+            ASSERT_EQ(gen__2d_query(wide, x1, y1, x2, y2, 0, &other), E_OK);
+            const std::vector<int> got(list.ind, list.ind + list.num), ref(other.ind, other.ind + other.num);
+            ASSERT_EQ(got, ref);
+            std::vector<int> sorted = got, want;
+            std::sort(sorted.begin(), sorted.end());
+            for (int i = 0; i < n; i++)
+                if (boxes[i].x1 <= x2 && boxes[i].x2 >= x1 && boxes[i].y1 <= y2 && boxes[i].y2 >= y1)
+                    want.push_back(i);
+            ASSERT_EQ(sorted, want);
+        }
+        gen__sort_ind_list_free(&other);
+        gen__2d_free_p(&small);
+        gen__2d_free_p(&wide);
+    }
+}
+
 TEST_F(bucket_index, small_index_is_never_sorted)
 {
     std::mt19937 rng(11);

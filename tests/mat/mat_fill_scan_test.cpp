@@ -605,6 +605,54 @@ TEST_F(FillScan, point_sorted_away_from_its_place_is_moved_back)
     }
 }
 
+/* Points at one place keep the engine's order (direction turned by half a
+ * turn, a horizontal one last but for a class-2 curve's, then the class):
+ * spokes there and back in every sixteenth of a turn and closed curves of
+ * both directions whose top is the place, sorted both as a small set and
+ * as a set large enough for the bucket sort. */
+TEST_F(FillScan, points_at_one_place_sort_in_the_engine_order)
+{
+    for (int spokes : {2, 16}) {
+        SCOPED_TRACE(spokes);
+        ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+        ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+        for (int k = 0; k < spokes; k++) {
+            const double a = k * (16 / spokes) * M_PI / 8;
+            const double x = std::round(100000 * std::cos(a)), y = std::round(100000 * std::sin(a));
+            ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 0, 0, x, y, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+            ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, x, y, 0, 0, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+        }
+        const double R = 50000;
+        for (int cw : {0, 1}) {
+            int n;
+            ASSERT_EQ(mat__cop_edge_new(&n, mat__cop_edges_control()), E_OK);
+            local_edge *c = mat__cop_edge(n);
+            c->type = MAT_CONT_TYPE_CURVE;
+            c->f.bv1 = c->f.bv2 = c->f.bve = FILL_MODE_BOUNDARY;
+            c->ps = c->pe = {0, 0};
+            c->pc = {0, -R};
+            c->cw = cw;
+            c->cons.curve.r = R;
+            c->cons.curve.ang_s = M_PI / 2;
+            c->cons.curve.sweep = cw ? -2 * M_PI : 2 * M_PI;
+            c->x_min = -R;
+            c->y_min = -2 * R;
+            c->x_max = R;
+            c->y_max = 0;
+            ASSERT_EQ(mat__cop_cont_add_edge(&mat_fill_edges, c, n, 0, mat__cop_edges_control()), E_OK);
+        }
+        ASSERT_EQ(mat__fill_graph_points(), E_OK);
+        ASSERT_EQ(mat__fill_sort_points(), E_OK);
+        const std::vector<crit_point> v = points_at(0, 0);
+        ASSERT_EQ(v.size(), (size_t)(2 * spokes + 4));
+        for (size_t i = 1; i < v.size(); i++)
+            EXPECT_LE(mat__cop_point_cmp(&v[i - 1], &v[i]), 0) << i;
+        /* the count of a place is its number of points */
+        for (const crit_point &p : v)
+            EXPECT_EQ(CP_NT(&p), 2 * spokes + 4);
+    }
+}
+
 TEST_F(FillScan, place_without_a_way_on_is_an_unconnected_point)
 {
     scan_only(keep(demo_contour()));
