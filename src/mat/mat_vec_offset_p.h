@@ -47,6 +47,10 @@ static inline int64_t vo_size(const mat_cont_struc *edge)
 static inline mat_limits_struc vo_box(const mat_cont_struc *edge)
 {
     mat_limits_struc l;
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        const mat_point_struc &a = edge->e.seg.ps, &b = edge->e.seg.pe;
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
     if (mat__trans_edge_limits(edge, &l) != E_OK) {
         const mat_point_struc &a = edge->e.seg.ps, &b = edge->e.seg.pe;
         l = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};

@@ -205,6 +205,31 @@ static bool bulges_up(const mat_cont_struc *e, int32_t y_max)
     return C_TYPE(e) == MAT_CONT_TYPE_CURVE && y_max > e->e.curve.ps.y && y_max > e->e.curve.pe.y;
 }
 
+/* Whether the corner of two offset segments (both longer than the small-edge
+ * tolerance) lies wholly below the height best, so that its pieces cannot
+ * change the start edge. Every piece the corner gives lies within the two
+ * segments' boxes widened by the corner's reach: the mitre's crossing within
+ * the reach, the square end's run (ext base), the clipped mitre's reach and
+ * the foot of its middle point (within a quarter of the gap between the
+ * lengthened ends), the lengthening of a fold by the distance. The margin
+ * taken is wider than all of them, and the segments lie far enough inside the
+ * coordinate range that no lengthening leaves it (the corner could not fail). */
+static bool join_below(const mat_cont_struc &p, const mat_cont_struc &q, const mat_limits_struc &qb, double distance,
+                       int64_t best)
+{
+    if (C_TYPE(&p) != MAT_CONT_TYPE_SEG || C_TYPE(&q) != MAT_CONT_TYPE_SEG)
+        return false;
+    const mat_limits_struc pb = vo_box(&p);
+    const double x_min = std::min(pb.x_min, qb.x_min), y_min = std::min(pb.y_min, qb.y_min);
+    const double x_max = std::max(pb.x_max, qb.x_max), y_max = std::max(pb.y_max, qb.y_max);
+    const double reach = std::fabs(mat_vec_reach);
+    const double margin = 3 * reach + std::fabs(distance) + mat_vec_ext_base + 500 + (x_max - x_min + y_max - y_min);
+    const double far = std::max(std::max(std::fabs(x_min), std::fabs(x_max)), std::max(std::fabs(y_min), std::fabs(y_max)));
+    if (!(far + 10 * reach + margin < MAXINT))
+        return false;
+    return y_max + margin < (double)best;
+}
+
 /* mat__vec_find_start_edge
  *     The edge where the offset line starts: the one whose offset (joined to
  *     its predecessor's) reaches highest inside the working box, a later edge
@@ -243,6 +268,10 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
         mat_cont_struc first, second = off, third;
         int tri = 0;
         if (vo_box_extent(&prev) >= mat_vec_tol) {
+            if (join_below(prev, off, ob, distance, best)) {
+                prev = off;
+                continue;
+            }
             tmp.num = 0;
             int connected = 0;
             st = mat__vec_darray_add(&tmp, &prev, PREP_LINE);
