@@ -708,8 +708,14 @@ int mat__vec_loop_close(mat_darray_struc *loop)
     mat_ip_struc *ip = &line_ip[2];
     int found = -1;
     mat_point_struc x = loop->s[0].e.seg.ps;
+    /* two segments whose boxes are apart share no end and do not cross */
+    const mat_cont_struc *last = last_of(loop);
+    const bool last_seg = C_TYPE(last) == MAT_CONT_TYPE_SEG;
+    const mat_limits_struc lb = vo_box(last);
     for (int k = 0; k < loop->num - 1; k++) {
-        GEN_RAISE(mat__vec_edge_cross(&loop->s[k], last_of(loop), ip));
+        if (last_seg && C_TYPE(&loop->s[k]) == MAT_CONT_TYPE_SEG && !boxes_meet(vo_box(&loop->s[k]), lb))
+            continue;
+        GEN_RAISE(mat__vec_edge_cross(&loop->s[k], last, ip));
         if (ip->num > 0) {
             found = k;
             x = ip->pt[0];
