@@ -85,12 +85,23 @@ int mat__vec_remove_folds(mat_poly_struc *poly, int fold_size, double distance)
         return 0;
     };
     int i1 = 0, i2 = 1;
+    /* a step that deletes nothing changes no edge: the window's first two
+     * lengths are then the last two of the step before */
+    bool kept = false;
+    double l1 = 0, l2 = 0, l3 = 0;
     while (i2 != 0 && i2 < n) {
         int i3 = next_live(i2);
         if (i3 == i1)
             break;
         mat_cont_struc *e1 = edge_at(poly, i1), *e2 = edge_at(poly, i2), *e3 = edge_at(poly, i3);
-        double l1 = length_of(e1), l2 = length_of(e2), l3 = length_of(e3);
+        if (kept) {
+            l1 = l2;
+            l2 = l3;
+        } else {
+            l1 = length_of(e1);
+            l2 = length_of(e2);
+        }
+        l3 = length_of(e3);
         bool deleted = false;
         bool tiny = C_TYPE(e2) == MAT_CONT_TYPE_SEG && l2 < 0.01 * std::fabs(distance) && l2 < 0.1 * std::min(l1, l3);
         if (tiny && C_TYPE(e1) == MAT_CONT_TYPE_SEG && C_TYPE(e3) == MAT_CONT_TYPE_SEG &&
@@ -107,6 +118,7 @@ int mat__vec_remove_folds(mat_poly_struc *poly, int fold_size, double distance)
             GEN_RAISE(mat__vec_fold_cut_test(e1, e2, e3, distance, fold_size, 0, &fold, &cut));
             deleted = C_TYPE(e2) == MAT_CONT_TYPE_DEL;
         }
+        kept = !deleted;
         if (!deleted) {
             i1 = i2;
             i2 = i3;
