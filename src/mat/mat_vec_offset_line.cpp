@@ -73,17 +73,26 @@ static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_st
             std::max(a.y_max, b.y_max)};
 }
 
+/* Room for n items in a level's arrays; they only grow, so that a line that
+ * loses and regains its last edges takes no new memory. */
+static void level_room(std::vector<mat_limits_struc> *box, std::vector<mat_limits_struc> *run, int n)
+{
+    if ((int)box->size() < n) {
+        const size_t want = (size_t)n + (size_t)n / 2 + 64;
+        box->resize(want);
+        run->resize(want);
+    }
+}
+
 /* The boxes of one level from item from on: each item's box the run of the
  * level below at its last part, its run the union within the next level up. */
-static void level_update(const std::vector<mat_limits_struc> &below_run, int n_below, int per, int per_up, int from,
-                         std::vector<mat_limits_struc> *box, std::vector<mat_limits_struc> *run)
+static void level_update(const mat_limits_struc *below_run, int n_below, int per, int per_up, int from,
+                         mat_limits_struc *box, mat_limits_struc *run)
 {
     const int n = (n_below + per - 1) / per;
-    box->resize(n);
-    run->resize(n);
     for (int i = from; i < n; i++) {
-        (*box)[i] = below_run[std::min(n_below - 1, (i + 1) * per - 1)];
-        (*run)[i] = i % per_up == 0 ? (*box)[i] : box_union((*run)[i - 1], (*box)[i]);
+        box[i] = below_run[std::min(n_below - 1, (i + 1) * per - 1)];
+        run[i] = i % per_up == 0 ? box[i] : box_union(run[i - 1], box[i]);
     }
 }
 
@@ -94,20 +103,25 @@ static void line_boxes_update(const mat_darray_struc *line)
         line_boxes.valid = 0;
     }
     const int n = line->num, from = std::min(line_boxes.valid, n);
-    line_boxes.edge.resize(n);
-    line_boxes.edge_run.resize(n);
-    for (int i = from; i < n; i++) {
-        line_boxes.edge[i] = vo_box(&line->s[i]);
-        line_boxes.edge_run[i] =
-            i % LINE_GROUP == 0 ? line_boxes.edge[i] : box_union(line_boxes.edge_run[i - 1], line_boxes.edge[i]);
-    }
+    if (from == n)
+        return;
     const int ng = (n + LINE_GROUP - 1) / LINE_GROUP, nb = (n + LINE_BLOCK - 1) / LINE_BLOCK;
-    level_update(line_boxes.edge_run, n, LINE_GROUP, LINE_BLOCK / LINE_GROUP, from / LINE_GROUP, &line_boxes.group,
-                 &line_boxes.group_run);
-    level_update(line_boxes.group_run, ng, LINE_BLOCK / LINE_GROUP, LINE_SUPER / LINE_BLOCK, from / LINE_BLOCK,
-                 &line_boxes.block, &line_boxes.block_run);
-    line_boxes.super.resize((n + LINE_SUPER - 1) / LINE_SUPER);
-    for (int s = from / LINE_SUPER; s < (int)line_boxes.super.size(); s++)
+    const int ns = (n + LINE_SUPER - 1) / LINE_SUPER;
+    level_room(&line_boxes.edge, &line_boxes.edge_run, n);
+    level_room(&line_boxes.group, &line_boxes.group_run, ng);
+    level_room(&line_boxes.block, &line_boxes.block_run, nb);
+    if ((int)line_boxes.super.size() < ns)
+        line_boxes.super.resize((size_t)ns + 16);
+    mat_limits_struc *edge = line_boxes.edge.data(), *edge_run = line_boxes.edge_run.data();
+    for (int i = from; i < n; i++) {
+        edge[i] = vo_box(&line->s[i]);
+        edge_run[i] = i % LINE_GROUP == 0 ? edge[i] : box_union(edge_run[i - 1], edge[i]);
+    }
+    level_update(edge_run, n, LINE_GROUP, LINE_BLOCK / LINE_GROUP, from / LINE_GROUP, line_boxes.group.data(),
+                 line_boxes.group_run.data());
+    level_update(line_boxes.group_run.data(), ng, LINE_BLOCK / LINE_GROUP, LINE_SUPER / LINE_BLOCK,
+                 from / LINE_BLOCK, line_boxes.block.data(), line_boxes.block_run.data());
+    for (int s = from / LINE_SUPER; s < ns; s++)
         line_boxes.super[s] = line_boxes.block_run[std::min(nb - 1, (s + 1) * (LINE_SUPER / LINE_BLOCK) - 1)];
     line_boxes.valid = n;
 }
