@@ -257,6 +257,72 @@ int mat__vec_edge_cross(const mat_cont_struc *first, const mat_cont_struc *next,
     return E_OK;
 }
 
+/* The crossing mat__vec_edge_cross finds for two segments, worked out by the
+ * same steps on the segment pair's points alone: *hit set with the point x.
+ * *general is set instead for two crossings and no shared end, which the
+ * general test decides (by their places along the first segment). */
+static int seg_cross(const mat_cont_struc *e1, const mat_cont_struc *e2, bool *hit, mat_point_struc *x,
+                     bool *general)
+{
+    *hit = false;
+    *general = false;
+    const mat_point_struc &s1 = e1->e.seg.ps, &f1 = e1->e.seg.pe, &s2 = e2->e.seg.ps, &f2 = e2->e.seg.pe;
+    const bool shared_s = PT_EQ_INT(s1, s2) || PT_EQ_INT(s1, f2), shared_f = PT_EQ_INT(f1, s2) || PT_EQ_INT(f1, f2);
+    if (shared_s && shared_f)
+        return E_OK;
+    mat_ip_struc *raw = &line_ip[3];
+    const mat_seg_struc a = {s1, f1}, b = {s2, f2};
+    GEN_RAISE(mat__int_seg_seg(&a, &b, raw, 0));
+    if (raw->num > 1)
+        GEN_RAISE(mat__int_remove_dup(raw));
+    if (!shared_s && !shared_f) {
+        if (raw->num == 1) {
+            *hit = true;
+            *x = raw->pt[0];
+        } else if (raw->num > 1) {
+            *general = true;
+        }
+        return E_OK;
+    }
+    const mat_point_struc s = shared_s ? s1 : f1;
+    if (raw->num == 1) {
+        if (!PT_EQ_INT(raw->pt[0], s) && vo_dist(raw->pt[0], s) > SHARED_NEAR) {
+            *hit = true;
+            *x = raw->pt[0];
+        }
+    } else if (raw->num >= 2) {
+        int k;
+        if (PT_EQ_INT(raw->pt[0], s))
+            k = 1;
+        else if (PT_EQ_INT(raw->pt[1], s))
+            k = 0;
+        else
+            k = vo_dist(raw->pt[1], s) > vo_dist(raw->pt[0], s) ? 1 : 0;
+        *hit = true;
+        *x = raw->pt[k];
+    }
+    return E_OK;
+}
+
+/* The crossing of two edges as mat__vec_edge_cross gives it (ip its work
+ * room): *hit set with the point x. */
+static int edge_cross_at(const mat_cont_struc *e1, const mat_cont_struc *e2, mat_ip_struc *ip, bool *hit,
+                         mat_point_struc *x)
+{
+    if (C_TYPE(e1) == MAT_CONT_TYPE_SEG && C_TYPE(e2) == MAT_CONT_TYPE_SEG) {
+        GEN_RAISE(line_scratch_init());
+        bool general = false;
+        GEN_RAISE(seg_cross(e1, e2, hit, x, &general));
+        if (!general)
+            return E_OK;
+    }
+    GEN_RAISE(mat__vec_edge_cross(e1, e2, ip));
+    *hit = ip->num > 0;
+    if (*hit)
+        *x = ip->pt[0];
+    return E_OK;
+}
+
 static int int_near(const mat_cont_struc *first, const mat_cont_struc *next, mat_ip_struc *ip, bool nearest)
 {
     int kinds[4];
@@ -729,10 +795,12 @@ int mat__vec_loop_close(mat_darray_struc *loop)
     for (int k = 0; k < loop->num - 1; k++) {
         if (last_seg && C_TYPE(&loop->s[k]) == MAT_CONT_TYPE_SEG && !boxes_meet(vo_box(&loop->s[k]), lb))
             continue;
-        GEN_RAISE(mat__vec_edge_cross(&loop->s[k], last, ip));
-        if (ip->num > 0) {
+        bool hit = false;
+        mat_point_struc at = {0, 0};
+        GEN_RAISE(edge_cross_at(&loop->s[k], last, ip, &hit, &at));
+        if (hit) {
             found = k;
-            x = ip->pt[0];
+            x = at;
         }
     }
     if (found > 0)
@@ -1077,12 +1145,10 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
         if (!boxes_meet(line_boxes.edge[k], pb))
             continue;
         const mat_cont_struc *e = &offset_line->s[k];
-        GEN_RAISE(mat__vec_edge_cross(e, piece, ip));
         mat_point_struc x = {0, 0};
-        bool hit = ip->num > 0;
-        if (hit) {
-            x = ip->pt[0];
-        } else if (k == 0 && (C_TYPE(piece) == MAT_CONT_TYPE_CURVE || C_TYPE(e) == MAT_CONT_TYPE_CURVE)) {
+        bool hit = false;
+        GEN_RAISE(edge_cross_at(e, piece, ip, &hit, &x));
+        if (!hit && k == 0 && (C_TYPE(piece) == MAT_CONT_TYPE_CURVE || C_TYPE(e) == MAT_CONT_TYPE_CURVE)) {
             mat_point_struc near;
             int d = 0;
             if (C_TYPE(piece) == MAT_CONT_TYPE_CURVE)
