@@ -124,8 +124,10 @@ struct run_parts {
     mat_poly_struc *rot = NULL;
     mat_darray_struc line = {0, 0, 0, NULL};
     mat_vec_loop_struc loops = {0, 0, NULL};
+    run_parts() { vo_run_begin(); }
     ~run_parts()
     {
+        vo_run_end();
         if (copy)
             mat__poly_free(copy);
         if (rot)

@@ -730,6 +730,63 @@ int mat__vec_loop_formable(const mat_darray_struc *loop, int *formable_p)
     return E_OK;
 }
 
+/* The polygon of a loop judged last, kept for the result: a loop that
+ * passes its test is stored as it is and its polygon is asked for again when
+ * the result is assembled. It is given back for a loop of the same edges
+ * under the same small-edge tolerance within the same run, and dropped when
+ * the run ends. */
+static struct {
+    std::vector<mat_cont_struc> edges;
+    int tol = 0;
+    mat_poly_struc *poly = NULL;
+} kept_poly;
+
+static int runs_open = 0; /* runs begun and not yet ended */
+
+static void forget_kept_poly(void)
+{
+    if (kept_poly.poly)
+        mat__poly_free(kept_poly.poly);
+    kept_poly.poly = NULL;
+    kept_poly.edges.clear();
+}
+
+void vo_run_begin(void)
+{
+    runs_open++;
+}
+
+void vo_run_end(void)
+{
+    runs_open--;
+    forget_kept_poly();
+}
+
+/* Keeps a loop's polygon within a run; outside one it goes at once. */
+static void keep_poly(const mat_darray_struc *loop, mat_poly_struc *poly)
+{
+    forget_kept_poly();
+    if (runs_open <= 0) {
+        mat__poly_free(poly);
+        return;
+    }
+    kept_poly.edges.assign(loop->s, loop->s + loop->num);
+    kept_poly.tol = mat_vec_tol;
+    kept_poly.poly = poly;
+}
+
+/* Hands over the kept polygon when it is the loop's; false otherwise. */
+static bool kept_poly_of(const mat_darray_struc *loop, mat_poly_struc **poly_p)
+{
+    if (!kept_poly.poly || loop->num != (int)kept_poly.edges.size() || mat_vec_tol != kept_poly.tol ||
+        std::memcmp(loop->s, kept_poly.edges.data(), sizeof(mat_cont_struc) * (size_t)loop->num) != 0)
+        return false;
+    *poly_p = kept_poly.poly;
+    kept_poly.poly = NULL;
+    kept_poly.edges.clear();
+    return true;
+}
+
 /* mat__vec_loop_to_poly
  *     A new closed polygon of a loop's edges, or none (NULL) when the loop
  *     cannot enclose area, fails its check, or is thin. Returns 0, 23001 or a
@@ -739,6 +796,8 @@ int mat__vec_loop_to_poly(const mat_darray_struc *loop, mat_poly_struc **poly_p)
     GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
     GEN_ASSERT(L_PTR(poly_p), MAT_VEC_STATUS_ARG);
     *poly_p = NULL;
+    if (kept_poly_of(loop, poly_p))
+        return E_OK;
     int formable = 0;
     GEN_RAISE(mat__vec_loop_formable(loop, &formable));
     if (!formable)
@@ -997,7 +1056,10 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     std::memset(&md, 0, sizeof md);
     int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), run->is_auto != 0, &md);
     bool island = C_POLY_ISLAND(poly);
-    mat__poly_free(poly);
+    if (st == E_OK)
+        keep_poly(loop, poly);
+    else
+        mat__poly_free(poly);
     GEN_RAISE(st);
     bool qualifies;
     if (run->grow)

@@ -90,4 +90,8 @@ static inline bool vo_box_within(const mat_limits_struc &in, const mat_limits_st
 /* The offset line changed from edge from on (the crossing search's boxes go). */
 void vo_line_changed(const mat_darray_struc *line, int from);
 
+/* A run begins, or ends (the loop polygon kept for its result goes). */
+void vo_run_begin(void);
+void vo_run_end(void);
+
 #endif
