@@ -45,20 +45,19 @@ static mat_cont_struc *last_of(mat_darray_struc *a)
     return &a->s[a->num - 1];
 }
 
-/* Boxes of the offset line's edges, of groups of them, of blocks of groups
- * and of blocks of blocks, so that the crossing search of a new piece passes
- * over the parts of the line far from it. Every change of the line drops the
- * boxes from the changed edge on. Each edge keeps the union of the boxes from
- * its group's first edge to it, and so each group within its block and each
- * block within its block of blocks, so that appending an edge updates a few
- * boxes only. */
-#define LINE_GROUP 8
-#define LINE_BLOCK (8 * LINE_GROUP)  /* edges of a block of groups */
-#define LINE_SUPER (16 * LINE_BLOCK) /* edges of a block of blocks */
+/* Boxes of the offset line's edges and of its whole nodes of 4, 16, 64, ...
+ * edges (each node four of the level below), so that the crossing search of a
+ * new piece passes over the parts of the line far from it: at each step back
+ * it looks at the largest whole node ending at the edge reached. Every change
+ * of the line drops the boxes from the changed edge on; a node's box is made
+ * when its last edge comes, from the boxes of its four parts. */
+#define LINE_FAN_BITS 2 /* a node holds 4 items of the level below */
+#define LINE_LEVELS 7   /* nodes of 1, 4, ..., 4,096 edges */
+static_assert(LINE_FAN_BITS == 2, "a node's box is made as the union of its four parts");
 static struct {
     const mat_darray_struc *line;
     int valid; /* edges 0 .. valid - 1 have their boxes */
-    std::vector<mat_limits_struc> edge, edge_run, group, group_run, block, block_run, super;
+    std::vector<mat_limits_struc> box[LINE_LEVELS];
 } line_boxes;
 
 void vo_line_changed(const mat_darray_struc *line, int from)
@@ -73,29 +72,6 @@ static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_st
             std::max(a.y_max, b.y_max)};
 }
 
-/* Room for n items in a level's arrays; they only grow, so that a line that
- * loses and regains its last edges takes no new memory. */
-static void level_room(std::vector<mat_limits_struc> *box, std::vector<mat_limits_struc> *run, int n)
-{
-    if ((int)box->size() < n) {
-        const size_t want = (size_t)n + (size_t)n / 2 + 64;
-        box->resize(want);
-        run->resize(want);
-    }
-}
-
-/* The boxes of one level from item from on: each item's box the run of the
- * level below at its last part, its run the union within the next level up. */
-static void level_update(const mat_limits_struc *below_run, int n_below, int per, int per_up, int from,
-                         mat_limits_struc *box, mat_limits_struc *run)
-{
-    const int n = (n_below + per - 1) / per;
-    for (int i = from; i < n; i++) {
-        box[i] = below_run[std::min(n_below - 1, (i + 1) * per - 1)];
-        run[i] = i % per_up == 0 ? box[i] : box_union(run[i - 1], box[i]);
-    }
-}
-
 static void line_boxes_update(const mat_darray_struc *line)
 {
     if (line_boxes.line != line) {
@@ -105,24 +81,29 @@ static void line_boxes_update(const mat_darray_struc *line)
     const int n = line->num, from = std::min(line_boxes.valid, n);
     if (from == n)
         return;
-    const int ng = (n + LINE_GROUP - 1) / LINE_GROUP, nb = (n + LINE_BLOCK - 1) / LINE_BLOCK;
-    const int ns = (n + LINE_SUPER - 1) / LINE_SUPER;
-    level_room(&line_boxes.edge, &line_boxes.edge_run, n);
-    level_room(&line_boxes.group, &line_boxes.group_run, ng);
-    level_room(&line_boxes.block, &line_boxes.block_run, nb);
-    if ((int)line_boxes.super.size() < ns)
-        line_boxes.super.resize((size_t)ns + 16);
-    mat_limits_struc *edge = line_boxes.edge.data(), *edge_run = line_boxes.edge_run.data();
-    for (int i = from; i < n; i++) {
-        edge[i] = vo_box(&line->s[i]);
-        edge_run[i] = i % LINE_GROUP == 0 ? edge[i] : box_union(edge_run[i - 1], edge[i]);
+    for (int l = 0; l < LINE_LEVELS; l++) {
+        std::vector<mat_limits_struc> &box = line_boxes.box[l];
+        /* a level whose node holding the changed edge is not yet whole has
+         * nothing to make, and neither has any level above it */
+        const int whole = n >> (LINE_FAN_BITS * l), first = from >> (LINE_FAN_BITS * l);
+        if (first >= whole)
+            break;
+        /* the arrays only grow, so that a line that loses and regains its
+         * last edges takes no new memory */
+        if ((int)box.size() < whole)
+            box.resize((size_t)whole + (size_t)whole / 2 + 64);
+        mat_limits_struc *b = box.data();
+        if (l == 0) {
+            for (int i = from; i < n; i++)
+                b[i] = vo_box(&line->s[i]);
+            continue;
+        }
+        const mat_limits_struc *part = line_boxes.box[l - 1].data();
+        for (int i = first; i < whole; i++) {
+            const mat_limits_struc *p = &part[(size_t)i << LINE_FAN_BITS];
+            b[i] = box_union(box_union(p[0], p[1]), box_union(p[2], p[3]));
+        }
     }
-    level_update(edge_run, n, LINE_GROUP, LINE_BLOCK / LINE_GROUP, from / LINE_GROUP, line_boxes.group.data(),
-                 line_boxes.group_run.data());
-    level_update(line_boxes.group_run.data(), ng, LINE_BLOCK / LINE_GROUP, LINE_SUPER / LINE_BLOCK,
-                 from / LINE_BLOCK, line_boxes.block.data(), line_boxes.block_run.data());
-    for (int s = from / LINE_SUPER; s < ns; s++)
-        line_boxes.super[s] = line_boxes.block_run[std::min(nb - 1, (s + 1) * (LINE_SUPER / LINE_BLOCK) - 1)];
     line_boxes.valid = n;
 }
 
@@ -1188,23 +1169,22 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
     line_boxes_update(offset_line);
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
+    const mat_limits_struc *node_box[LINE_LEVELS];
+    for (int l = 0; l < LINE_LEVELS; l++)
+        node_box[l] = line_boxes.box[l].data();
     for (int k = offset_line->num - 1; k >= 0; k--) {
-        /* k is never negative here: its remainders and quotients by the
-         * powers of two the levels hold are taken as unsigned */
+        /* the whole nodes ending at edge k: those of the levels up to half
+         * the trailing zero bits of k + 1 (k is never negative here) */
         const unsigned uk = (unsigned)k;
-        if (uk % LINE_SUPER == LINE_SUPER - 1 && !boxes_meet(line_boxes.super[uk / LINE_SUPER], pb)) {
-            k -= LINE_SUPER - 1;
+        int l = std::min(LINE_LEVELS - 1, __builtin_ctz(uk + 1) / LINE_FAN_BITS);
+        for (; l > 0; l--)
+            if (!boxes_meet(node_box[l][uk >> (LINE_FAN_BITS * l)], pb))
+                break;
+        if (l > 0) {
+            k -= (1 << (LINE_FAN_BITS * l)) - 1;
             continue;
         }
-        if (uk % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[uk / LINE_BLOCK], pb)) {
-            k -= LINE_BLOCK - 1;
-            continue;
-        }
-        if (uk % LINE_GROUP == LINE_GROUP - 1 && !boxes_meet(line_boxes.group[uk / LINE_GROUP], pb)) {
-            k -= LINE_GROUP - 1;
-            continue;
-        }
-        if (!boxes_meet(line_boxes.edge[k], pb))
+        if (!boxes_meet(node_box[0][k], pb))
             continue;
         const mat_cont_struc *e = &offset_line->s[k];
         mat_point_struc x = {0, 0};
