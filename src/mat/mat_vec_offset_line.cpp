@@ -870,6 +870,61 @@ static int edge_pair_dist(const mat_cont_struc *e1, const mat_cont_struc *e2, ma
     return E_OK;
 }
 
+/* Whether the distance of a point from a segment as mat__dist_point_seg
+ * gives it is 0, that is whether the nearest point it finds (an end, or the
+ * foot rounded to whole units) is the point itself. Along an axis that is
+ * the point lying on the segment. For a slanted segment the foot is the
+ * crossing with the perpendicular through the point, worked out to well
+ * within a unit while the perpendicular's slope stays below 10^4: a point 3
+ * units or more from the segment's line, and no end of it, is then not its
+ * own foot. Other points are measured as before. */
+static int point_seg_zero(const mat_point_struc &p, const mat_seg_struc &sg, bool *zero)
+{
+    const mat_point_struc &a = sg.ps, &b = sg.pe;
+    *zero = false;
+    if (a.x == b.x || a.y == b.y) {
+        if (a.x == b.x && a.y == b.y)
+            *zero = PT_EQ_INT(p, a);
+        else if (a.x == b.x)
+            *zero = p.x == a.x && p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+        else
+            *zero = p.y == a.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x);
+        return E_OK;
+    }
+    if (PT_EQ_INT(p, a) || PT_EQ_INT(p, b)) {
+        *zero = true;
+        return E_OK;
+    }
+    const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+    if (std::llabs(dx) <= 10000 * std::llabs(dy)) {
+        const __int128 cross = (__int128)dx * ((int64_t)p.y - a.y) - (__int128)dy * ((int64_t)p.x - a.x);
+        const double line_dist = std::fabs((double)cross) / std::sqrt((double)dx * (double)dx + (double)dy * (double)dy);
+        if (line_dist >= 3)
+            return E_OK;
+    }
+    mat_point_struc q;
+    int d = 0;
+    GEN_RAISE(mat__dist_point_seg(&p, &sg, &q, &d));
+    *zero = d == 0;
+    return E_OK;
+}
+
+/* Whether two segments cross or lie at distance 0 as mat__dist_seg_seg
+ * measures them: the segment pair has a point, or one of the four distances
+ * of an end from the other segment is 0. */
+static int segs_touch(const mat_cont_struc *e1, const mat_cont_struc *e2, bool *touch)
+{
+    GEN_RAISE(line_scratch_init());
+    const mat_seg_struc s1 = {e1->e.seg.ps, e1->e.seg.pe}, s2 = {e2->e.seg.ps, e2->e.seg.pe};
+    mat_ip_struc *ip = &line_ip[3];
+    GEN_RAISE(mat__int_seg_seg(&s1, &s2, ip, 0));
+    *touch = ip->num > 0;
+    const mat_point_struc *ends[4] = {&s1.ps, &s1.pe, &s2.ps, &s2.pe};
+    for (int k = 0; k < 4 && !*touch; k++)
+        GEN_RAISE(point_seg_zero(*ends[k], k < 2 ? s2 : s1, touch));
+    return E_OK;
+}
+
 #define MEASURE_DIRECT 1000000.0 /* edge pairs measured without the grid */
 #define MEASURE_CELLS 256        /* an edge over more cells is looked at by every query */
 #define MEASURE_TOUCH 16         /* edges whose boxes lie farther apart neither cross nor touch */
@@ -888,7 +943,7 @@ static struct {
  * Small pairs and boxes that are not nested go through mat__dist_shapes.
  * Without need_dist only the crossing (dist 0) and the inclusion are sure:
  * edge pairs whose boxes lie farther apart than a few units are not
- * measured. */
+ * measured, and two segments are only asked whether they touch. */
 static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, bool need_dist,
                         mat_dist_struc *md)
 {
@@ -957,6 +1012,13 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
             if (seen[j] == i || !boxes_meet(q, b2[j]))
                 return 0;
             seen[j] = i;
+            if (!need_dist && C_TYPE(&e1s[i]) == MAT_CONT_TYPE_SEG && C_TYPE(&e2s[j]) == MAT_CONT_TYPE_SEG) {
+                bool touch = false;
+                int st = segs_touch(&e1s[i], &e2s[j], &touch);
+                if (st != E_OK)
+                    return -st;
+                return touch ? 1 : 0;
+            }
             mat_dist_struc pr;
             int st = edge_pair_dist(&e1s[i], &e2s[j], &pr);
             if (st != E_OK)
