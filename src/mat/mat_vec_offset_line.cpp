@@ -972,7 +972,8 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         b2[j] = vo_box(&e2s[j]);
         ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
     }
-    double cell = std::max({ext / n2, (double)bound, 16.0});
+    /* cells of twice the mean extent: an edge lies in one to four of them */
+    double cell = std::max({2 * ext / n2, (double)bound, 16.0});
     auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
     mat_cell_table &grid = measure_work.grid;
     grid.clear();
