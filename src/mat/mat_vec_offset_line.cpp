@@ -238,6 +238,46 @@ int mat__vec_edge_cross(const mat_cont_struc *first, const mat_cont_struc *next,
     return E_OK;
 }
 
+/* Whether the segment pair's point of two segments that share the end s
+ * can only lie within 100 units of s (or be none), so that no crossing is
+ * taken from it: both segments meet at s, so the crossing of their lines as
+ * the pair works it out (a vertical against a horizontal exactly, any other
+ * pair through slopes and intercepts in doubles) strays from s only by the
+ * rounding, bounded here from the coordinates and slopes with a wide margin.
+ * False (the pair is then asked) for a segment of no length, two segments
+ * along one axis, two slanted ones of nearly one slope, or a bound too wide. */
+static bool only_near_shared(const mat_seg_struc &a, const mat_seg_struc &b)
+{
+    enum { V, H, G };
+    auto cls = [](const mat_seg_struc &g) { return g.ps.x == g.pe.x ? V : (g.ps.y == g.pe.y ? H : G); };
+    if (PT_EQ_INT(a.ps, a.pe) || PT_EQ_INT(b.ps, b.pe))
+        return false;
+    const int ca = cls(a), cb = cls(b);
+    if (ca == cb && ca != G)
+        return false;
+    if (ca != G && cb != G)
+        return true;
+    const double eps = 2.3e-16, limit = 100;
+    double m = 0;
+    for (const mat_point_struc *p : {&a.ps, &a.pe, &b.ps, &b.pe})
+        m = std::max({m, std::fabs((double)p->x), std::fabs((double)p->y)});
+    auto slope = [](const mat_seg_struc &g) { return ((double)g.ps.y - g.pe.y) / ((double)g.ps.x - g.pe.x); };
+    if (ca == G && cb == G) {
+        const double k1 = slope(a), k2 = slope(b), dk = std::fabs(k1 - k2);
+        if (!(dk > DP_TOL))
+            return false;
+        const double kmax = std::max(std::fabs(k1), std::fabs(k2)), kflat = std::min(std::fabs(k1), std::fabs(k2));
+        const double v = 4 * eps * (1 + kmax) * m;
+        const double dx = (2 * v + 4 * eps * (1 + kmax) * m) / dk + 4 * eps * m;
+        return (1 + kflat) * dx + v + 4 * eps * (1 + kflat) * (m + dx) < limit;
+    }
+    const mat_seg_struc &g = ca == G ? a : b;
+    const double k = std::fabs(slope(g));
+    if ((ca == V) || (cb == V))
+        return 4 * eps * (std::fabs((double)g.ps.y - g.pe.y) + (3 * k + 2) * m) < limit;
+    return 4 * eps * (std::fabs((double)g.ps.x - g.pe.x) + 3 * m + 2 * m / k) < limit;
+}
+
 /* The crossing mat__vec_edge_cross finds for two segments, worked out by the
  * same steps on the segment pair's points alone: *hit set with the point x.
  * *general is set instead for two crossings and no shared end, which the
@@ -251,8 +291,10 @@ static int seg_cross(const mat_cont_struc *e1, const mat_cont_struc *e2, bool *h
     const bool shared_s = PT_EQ_INT(s1, s2) || PT_EQ_INT(s1, f2), shared_f = PT_EQ_INT(f1, s2) || PT_EQ_INT(f1, f2);
     if (shared_s && shared_f)
         return E_OK;
-    mat_ip_struc *raw = &line_ip[3];
     const mat_seg_struc a = {s1, f1}, b = {s2, f2};
+    if ((shared_s || shared_f) && only_near_shared(a, b))
+        return E_OK;
+    mat_ip_struc *raw = &line_ip[3];
     GEN_RAISE(mat__int_seg_seg(&a, &b, raw, 0));
     if (raw->num > 1)
         GEN_RAISE(mat__int_remove_dup(raw));
