@@ -90,6 +90,12 @@ static inline bool vo_box_within(const mat_limits_struc &in, const mat_limits_st
 /* The offset line changed from edge from on (the crossing search's boxes go). */
 void vo_line_changed(const mat_darray_struc *line, int from);
 
+/* The offset of the polygon's edge at a place, as the start search made it
+ * when it was made from the same edge under the same distance and
+ * tolerance, else made anew; the search's edges go when a run begins. */
+int vo_edge_offset_at(int place, const mat_cont_struc *edge, double distance, mat_cont_struc *off);
+void vo_offsets_forget(void);
+
 /* A run begins, or ends (the loop polygon kept for its result goes). */
 void vo_run_begin(void);
 void vo_run_end(void);

@@ -8,6 +8,8 @@
 #include "mat.h"
 #include "mat_vec_offset_p.h"
 
+#include <vector>
+
 static const double PREP_PI = 3.14159265358979323846;
 #define PREP_CLOSE 2   /* vertices this near in x and y are merged */
 #define PREP_LINE 100  /* records of a fresh line */
@@ -217,6 +219,34 @@ static bool bulges_up(const mat_cont_struc *e, int32_t y_max)
     return C_TYPE(e) == MAT_CONT_TYPE_CURVE && y_max > e->e.curve.ps.y && y_max > e->e.curve.pe.y;
 }
 
+/* The offset edges the start search made, by the edge's place in the
+ * polygon, each with the edge and the distance and small-edge tolerance it
+ * was made under, so that the run's walk round the polygon takes them
+ * again instead of making them anew. */
+static struct {
+    std::vector<mat_cont_struc> edge, off;
+    std::vector<char> made;
+    double distance = 0;
+    int tol = 0;
+} start_offsets;
+
+void vo_offsets_forget(void)
+{
+    start_offsets.made.clear();
+}
+
+int vo_edge_offset_at(int place, const mat_cont_struc *edge, double distance, mat_cont_struc *off)
+{
+    if (place >= 0 && place < (int)start_offsets.made.size() && start_offsets.made[(size_t)place] &&
+        distance == start_offsets.distance && mat_vec_tol == start_offsets.tol &&
+        std::memcmp(&start_offsets.edge[(size_t)place], edge, sizeof *edge) == 0) {
+        *off = start_offsets.off[(size_t)place];
+        return E_OK;
+    }
+    GEN_RAISE(mat__vec_edge_offset(edge, distance, off));
+    return E_OK;
+}
+
 /* Whether the corner of two offset segments (both longer than the small-edge
  * tolerance) lies wholly below the height best, so that its pieces cannot
  * change the start edge. Every piece the corner gives lies within the two
@@ -264,6 +294,11 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     GEN_RAISE(mat__vec_darray_init(&tmp, PREP_LINE));
     int st = E_OK;
     auto in_x = [&](int32_t x) { return x >= w.x_min && x <= w.x_max; };
+    start_offsets.made.assign((size_t)n, 0);
+    start_offsets.edge.resize((size_t)n);
+    start_offsets.off.resize((size_t)n);
+    start_offsets.distance = distance;
+    start_offsets.tol = mat_vec_tol;
     for (int f = 0; f < n && st == E_OK; f++) {
         mat_cont_struc *e = edge_at(poly, f);
         if (n > 2 && C_TYPE(e) == MAT_CONT_TYPE_CURVE)
@@ -274,6 +309,9 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
         st = mat__vec_edge_offset(e, distance, &off);
         if (st != E_OK)
             break;
+        start_offsets.edge[(size_t)f] = *e;
+        start_offsets.off[(size_t)f] = off;
+        start_offsets.made[(size_t)f] = 1;
         mat_limits_struc ob = vo_box(&off);
         if (!(ob.y_min <= w.y_max && vo_box_extent(&off) >= mat_vec_tol))
             continue;
