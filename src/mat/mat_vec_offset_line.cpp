@@ -20,6 +20,7 @@ static const double LINE_PI = 3.14159265358979323846;
 #define KIND_CROSS 1     /* a proper crossing */
 #define KIND_SHARED 2    /* a shared end point */
 #define SHARED_NEAR 400  /* a crossing this near a shared end is that end */
+#define LOOP_CUT_STEP 100 /* growth step of a loop cut from the line */
 
 /* Module working records, made on first use and reused by every run. */
 static mat_darray_struc line_scratch;
@@ -119,11 +120,24 @@ static void take_last(mat_darray_struc *line)
     vo_line_changed(line, line->num);
 }
 
+/* mat__vec_darray_add for a live array: an edge of at least the merge size
+ * goes on directly while there is room; the growth and the merge of a
+ * smaller edge are left to it. */
+static int darray_push(mat_darray_struc *sa, const mat_cont_struc *edge, int n_add)
+{
+    if (sa->num < sa->n_alloc - 1 && vo_size(edge) >= MAT_VEC_DARRAY_SMALL) {
+        sa->s[sa->num++] = *edge;
+        return E_OK;
+    }
+    GEN_RAISE(mat__vec_darray_add(sa, edge, n_add));
+    return E_OK;
+}
+
 /* Appends to the line (the merge rule may change its last edge). */
 static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
 {
     vo_line_changed(line, line->num - 1);
-    GEN_RAISE(mat__vec_darray_add(line, edge, LINE_GROW));
+    GEN_RAISE(darray_push(line, edge, LINE_GROW));
     return E_OK;
 }
 
@@ -1204,7 +1218,12 @@ int mat__vec_line_cut_loop(mat_darray_struc *offset_line, int edge_id, const mat
     mat_cont_struc head;
     GEN_RAISE(set_point(&offset_line->s[edge_id], *cross, 0, &head));
     vo_line_changed(offset_line, edge_id);
-    GEN_RAISE(mat__vec_darray_cut(offset_line, edge_id, offset_line->num - 1, new_loop));
+    /* the edges from edge_id on move to the loop as mat__vec_darray_cut
+     * moves them (appended one by one, growing by its step of 100) */
+    new_loop->num = 0;
+    for (int i = edge_id; i < offset_line->num; i++)
+        GEN_RAISE(darray_push(new_loop, &offset_line->s[i], LOOP_CUT_STEP));
+    GEN_RAISE(mat__vec_darray_delete(offset_line, edge_id, offset_line->num - 1));
     if (vo_rlen(piece->e.seg.ps, *cross) > mat_vec_fold_tol / 4) {
         GEN_RAISE(mat__vec_darray_add(new_loop, piece, LINE_GROW));
     } else if (new_loop->num > 0) {
