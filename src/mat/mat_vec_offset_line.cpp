@@ -141,9 +141,15 @@ static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
     return E_OK;
 }
 
-/* The edge with its start (at_start) or end put on a point. */
+/* The edge with its start (at_start) or end put on a point (a segment needs
+ * no repair after it). */
 static int set_point(const mat_cont_struc *edge, mat_point_struc p, int at_start, mat_cont_struc *out)
 {
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        *out = *edge;
+        (at_start ? out->e.seg.ps : out->e.seg.pe) = p;
+        return E_OK;
+    }
     mat_cont_struc copy = *edge;
     GEN_RAISE(mat__vec_edge_set_point(&copy, &p, at_start, out));
     return E_OK;
