@@ -526,6 +526,47 @@ static double direction_angle(const mat_cont_struc &s)
     return mat__query_atan2((double)s.e.seg.pe.y - s.e.seg.ps.y, (double)s.e.seg.pe.x - s.e.seg.ps.x);
 }
 
+/* One end of a segment moved by mat__vec_seg_extend's sums: false when the
+ * segment has no length (the caller then asks mat__vec_seg_extend itself). */
+static bool extend_end(const mat_cont_struc *seg, double extension, bool at_end, mat_point_struc *moved,
+                       bool *in_range)
+{
+    const mat_point_struc ps = seg->e.seg.ps, pe = seg->e.seg.pe;
+    const double x1 = ps.x, y1 = ps.y, x2 = pe.x, y2 = pe.y;
+    const double len = mat__query_sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) + 0.5;
+    if (!(len > DP_TOL && len < MAXINT))
+        return false;
+    const double f = (len + extension) / len;
+    const double dx = ((double)pe.x - ps.x) * f, dy = ((double)pe.y - ps.y) * f;
+    const double x = at_end ? ps.x + dx : pe.x - dx, y = at_end ? ps.y + dy : pe.y - dy;
+    *in_range = !(ABS(x) >= MAXINT || ABS(y) >= MAXINT);
+    if (*in_range)
+        *moved = {vo_round(x), vo_round(y)};
+    return true;
+}
+
+/* mat__vec_extended_int for two segments, by the same sums without the
+ * calls: the first lengthened past its end, the second before its start,
+ * the pair's points; none when a lengthening leaves the coordinate range. */
+static int extended_seg_int(const mat_cont_struc *first, const mat_cont_struc *next, double extension, mat_ip_struc *ip)
+{
+    mat_point_struc a_end, b_start;
+    bool a_in = true, b_in = true;
+    if (C_TYPE(first) != MAT_CONT_TYPE_SEG || C_TYPE(next) != MAT_CONT_TYPE_SEG ||
+        !extend_end(first, extension, true, &a_end, &a_in) ||
+        (a_in && !extend_end(next, extension, false, &b_start, &b_in))) {
+        GEN_RAISE(mat__vec_extended_int(first, next, extension, ip));
+        return E_OK;
+    }
+    if (!a_in || !b_in) {
+        ip->num = 0;
+        return E_OK;
+    }
+    const mat_seg_struc a = {first->e.seg.ps, a_end}, b = {b_start, next->e.seg.pe};
+    GEN_RAISE(mat__int_seg_seg(&a, &b, ip, 0));
+    return E_OK;
+}
+
 /* mat__vec_line_join_segs
  *     The corner between the line's last segment p and a new segment q: a
  *     mitre or trimmed corner at their crossing, else a clipped mitre within
@@ -552,7 +593,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         q.e.seg.ps = p.e.seg.pe;
         ip_set_one(ip, p.e.seg.pe);
     } else {
-        GEN_RAISE(mat__vec_extended_int(&p, &q, mat_vec_reach + 2, ip));
+        GEN_RAISE(extended_seg_int(&p, &q, mat_vec_reach + 2, ip));
     }
     bool closing = vo_cheb(q.e.seg.ps, f.e.seg.ps) < LINE_NEAR && vo_cheb(q.e.seg.pe, f.e.seg.pe) < LINE_NEAR;
     if (ip->num == 1 && !(offset_line->num == 2 && closing && vo_cheb(f.e.seg.pe, ip->pt[0]) < LINE_NEAR)) {
@@ -574,7 +615,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         return E_OK;
     }
     *tri_connect_p = 1;
-    GEN_RAISE(mat__vec_extended_int(&p, &q, 10 * mat_vec_reach, ip));
+    GEN_RAISE(extended_seg_int(&p, &q, 10 * mat_vec_reach, ip));
     if (ip->num > 0) {
         mat_cont_struc pp, qq;
         GEN_RAISE(mat__vec_seg_extend(&p, mat_vec_reach, 1, &pp));
