@@ -256,12 +256,11 @@ int vo_edge_offset_at(int place, const mat_cont_struc *edge, double distance, ma
  * lengthened ends), the lengthening of a fold by the distance. The margin
  * taken is wider than all of them, and the segments lie far enough inside the
  * coordinate range that no lengthening leaves it (the corner could not fail). */
-static bool join_below(const mat_cont_struc &p, const mat_cont_struc &q, const mat_limits_struc &qb, double distance,
-                       int64_t best)
+static bool join_below(const mat_cont_struc &p, const mat_limits_struc &pb, const mat_cont_struc &q,
+                       const mat_limits_struc &qb, double distance, int64_t best)
 {
     if (C_TYPE(&p) != MAT_CONT_TYPE_SEG || C_TYPE(&q) != MAT_CONT_TYPE_SEG)
         return false;
-    const mat_limits_struc pb = vo_box(&p);
     const double x_min = std::min(pb.x_min, qb.x_min), y_min = std::min(pb.y_min, qb.y_min);
     const double x_max = std::max(pb.x_max, qb.x_max), y_max = std::max(pb.y_max, qb.y_max);
     const double reach = std::fabs(mat_vec_reach);
@@ -290,6 +289,8 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     int best_id = 0;
     mat_cont_struc prev;
     GEN_RAISE(mat__vec_edge_offset(edge_at(poly, n - 1), distance, &prev));
+    /* the box of prev, taken along with it */
+    mat_limits_struc prev_box = vo_box(&prev);
     mat_darray_struc tmp;
     GEN_RAISE(mat__vec_darray_init(&tmp, PREP_LINE));
     int st = E_OK;
@@ -313,13 +314,17 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
         start_offsets.off[(size_t)f] = off;
         start_offsets.made[(size_t)f] = 1;
         mat_limits_struc ob = vo_box(&off);
-        if (!(ob.y_min <= w.y_max && vo_box_extent(&off) >= mat_vec_tol))
+        auto extent = [](const mat_limits_struc &l) {
+            return std::max((int64_t)l.x_max - l.x_min, (int64_t)l.y_max - l.y_min);
+        };
+        if (!(ob.y_min <= w.y_max && extent(ob) >= mat_vec_tol))
             continue;
         mat_cont_struc first, second = off, third;
         int tri = 0;
-        if (vo_box_extent(&prev) >= mat_vec_tol) {
-            if (join_below(prev, off, ob, distance, best)) {
+        if (extent(prev_box) >= mat_vec_tol) {
+            if (join_below(prev, prev_box, off, ob, distance, best)) {
                 prev = off;
+                prev_box = ob;
                 continue;
             }
             tmp.num = 0;
@@ -336,6 +341,7 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
             if (tri && f == poly[0].e.poly.ntop && distance < 0 && C_TYPE(&prev) == MAT_CONT_TYPE_SEG &&
                 C_TYPE(&off) == MAT_CONT_TYPE_SEG) {
                 prev = off;
+                prev_box = ob;
                 continue;
             }
         }
@@ -366,6 +372,7 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
             }
         }
         prev = off;
+        prev_box = ob;
     }
     mat__vec_darray_free(&tmp);
     GEN_RAISE(st);
