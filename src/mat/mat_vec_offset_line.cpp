@@ -1340,22 +1340,20 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
     line_boxes_update(offset_line);
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
-    const mat_limits_struc *node_box[LINE_LEVELS];
-    for (int l = 0; l < LINE_LEVELS; l++)
-        node_box[l] = line_boxes.box[l].data();
+    const std::vector<mat_limits_struc> *node_box = line_boxes.box;
     for (int k = offset_line->num - 1; k >= 0; k--) {
         /* the whole nodes ending at edge k: those of the levels up to half
          * the trailing zero bits of k + 1 (k is never negative here) */
         const unsigned uk = (unsigned)k;
         int l = std::min(LINE_LEVELS - 1, __builtin_ctz(uk + 1) / LINE_FAN_BITS);
         for (; l > 0; l--)
-            if (!boxes_meet(node_box[l][uk >> (LINE_FAN_BITS * l)], pb))
+            if (!boxes_meet(node_box[l][(size_t)(uk >> (LINE_FAN_BITS * l))], pb))
                 break;
         if (l > 0) {
             k -= (1 << (LINE_FAN_BITS * l)) - 1;
             continue;
         }
-        if (!boxes_meet(node_box[0][k], pb))
+        if (!boxes_meet(node_box[0][(size_t)k], pb))
             continue;
         const mat_cont_struc *e = &offset_line->s[k];
         mat_point_struc x = {0, 0};
