@@ -124,8 +124,14 @@ struct run_parts {
     mat_poly_struc *rot = NULL;
     mat_darray_struc line = {0, 0, 0, NULL};
     mat_vec_loop_struc loops = {0, 0, NULL};
+    run_parts()
+    {
+        vo_run_begin();
+        vo_offsets_forget();
+    }
     ~run_parts()
     {
+        vo_run_end();
         if (copy)
             mat__poly_free(copy);
         if (rot)
@@ -301,13 +307,15 @@ int mat__vec_offset_run(const mat_poly_struc *in_poly, double distance, double r
     run.is_auto = reach_factor < 0;
     run.one_poly = one_poly;
     run.box = box;
-    int nr = C_POLY_NEDGE(rp.rot);
+    int nr = C_POLY_NEDGE(rp.rot), n_copy = C_POLY_NEDGE(rp.copy);
     for (int i = 1; i < nr; i++) {
         mat_cont_struc *e = edge_at(rp.rot, i);
         if (C_TYPE(e) == MAT_CONT_TYPE_SEG && vo_size(e) <= 1)
             continue;
+        /* the rotated polygon's edge i is the copy's edge start + i (a top
+         * curve split in two adds the last edge only) */
         mat_cont_struc off;
-        GEN_RAISE(mat__vec_edge_offset(e, distance, &off));
+        GEN_RAISE(vo_edge_offset_at((start + i) % n_copy, e, distance, &off));
         GEN_RAISE(mat__vec_line_add_edge(&run, &rp.line, &off, e, &rp.loops, i == nr - 1));
     }
     double reach = mat_vec_reach;

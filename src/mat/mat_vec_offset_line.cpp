@@ -20,6 +20,7 @@ static const double LINE_PI = 3.14159265358979323846;
 #define KIND_CROSS 1     /* a proper crossing */
 #define KIND_SHARED 2    /* a shared end point */
 #define SHARED_NEAR 400  /* a crossing this near a shared end is that end */
+#define LOOP_CUT_STEP 100 /* growth step of a loop cut from the line */
 
 /* Module working records, made on first use and reused by every run. */
 static mat_darray_struc line_scratch;
@@ -45,20 +46,19 @@ static mat_cont_struc *last_of(mat_darray_struc *a)
     return &a->s[a->num - 1];
 }
 
-/* Boxes of the offset line's edges, of groups of them, of blocks of groups
- * and of blocks of blocks, so that the crossing search of a new piece passes
- * over the parts of the line far from it. Every change of the line drops the
- * boxes from the changed edge on. Each edge keeps the union of the boxes from
- * its group's first edge to it, and so each group within its block and each
- * block within its block of blocks, so that appending an edge updates a few
- * boxes only. */
-#define LINE_GROUP 8
-#define LINE_BLOCK (8 * LINE_GROUP)  /* edges of a block of groups */
-#define LINE_SUPER (16 * LINE_BLOCK) /* edges of a block of blocks */
+/* Boxes of the offset line's edges and of its whole nodes of 4, 16, 64, ...
+ * edges (each node four of the level below), so that the crossing search of a
+ * new piece passes over the parts of the line far from it: at each step back
+ * it looks at the largest whole node ending at the edge reached. Every change
+ * of the line drops the boxes from the changed edge on; a node's box is made
+ * when its last edge comes, from the boxes of its four parts. */
+#define LINE_FAN_BITS 2 /* a node holds 4 items of the level below */
+#define LINE_LEVELS 7   /* nodes of 1, 4, ..., 4,096 edges */
+static_assert(LINE_FAN_BITS == 2, "a node's box is made as the union of its four parts");
 static struct {
     const mat_darray_struc *line;
     int valid; /* edges 0 .. valid - 1 have their boxes */
-    std::vector<mat_limits_struc> edge, edge_run, group, group_run, block, block_run, super;
+    std::vector<mat_limits_struc> box[LINE_LEVELS];
 } line_boxes;
 
 void vo_line_changed(const mat_darray_struc *line, int from)
@@ -73,20 +73,6 @@ static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_st
             std::max(a.y_max, b.y_max)};
 }
 
-/* The boxes of one level from item from on: each item's box the run of the
- * level below at its last part, its run the union within the next level up. */
-static void level_update(const std::vector<mat_limits_struc> &below_run, int n_below, int per, int per_up, int from,
-                         std::vector<mat_limits_struc> *box, std::vector<mat_limits_struc> *run)
-{
-    const int n = (n_below + per - 1) / per;
-    box->resize(n);
-    run->resize(n);
-    for (int i = from; i < n; i++) {
-        (*box)[i] = below_run[std::min(n_below - 1, (i + 1) * per - 1)];
-        (*run)[i] = i % per_up == 0 ? (*box)[i] : box_union((*run)[i - 1], (*box)[i]);
-    }
-}
-
 static void line_boxes_update(const mat_darray_struc *line)
 {
     if (line_boxes.line != line) {
@@ -94,21 +80,31 @@ static void line_boxes_update(const mat_darray_struc *line)
         line_boxes.valid = 0;
     }
     const int n = line->num, from = std::min(line_boxes.valid, n);
-    line_boxes.edge.resize(n);
-    line_boxes.edge_run.resize(n);
-    for (int i = from; i < n; i++) {
-        line_boxes.edge[i] = vo_box(&line->s[i]);
-        line_boxes.edge_run[i] =
-            i % LINE_GROUP == 0 ? line_boxes.edge[i] : box_union(line_boxes.edge_run[i - 1], line_boxes.edge[i]);
+    if (from == n)
+        return;
+    for (int l = 0; l < LINE_LEVELS; l++) {
+        std::vector<mat_limits_struc> &box = line_boxes.box[l];
+        /* a level whose node holding the changed edge is not yet whole has
+         * nothing to make, and neither has any level above it */
+        const int whole = n >> (LINE_FAN_BITS * l), first = from >> (LINE_FAN_BITS * l);
+        if (first >= whole)
+            break;
+        /* the arrays only grow, so that a line that loses and regains its
+         * last edges takes no new memory */
+        if ((int)box.size() < whole)
+            box.resize((size_t)whole + (size_t)whole / 2 + 64);
+        mat_limits_struc *b = box.data();
+        if (l == 0) {
+            for (int i = from; i < n; i++)
+                b[i] = vo_box(&line->s[i]);
+            continue;
+        }
+        const mat_limits_struc *part = line_boxes.box[l - 1].data();
+        for (int i = first; i < whole; i++) {
+            const mat_limits_struc *p = &part[(size_t)i << LINE_FAN_BITS];
+            b[i] = box_union(box_union(p[0], p[1]), box_union(p[2], p[3]));
+        }
     }
-    const int ng = (n + LINE_GROUP - 1) / LINE_GROUP, nb = (n + LINE_BLOCK - 1) / LINE_BLOCK;
-    level_update(line_boxes.edge_run, n, LINE_GROUP, LINE_BLOCK / LINE_GROUP, from / LINE_GROUP, &line_boxes.group,
-                 &line_boxes.group_run);
-    level_update(line_boxes.group_run, ng, LINE_BLOCK / LINE_GROUP, LINE_SUPER / LINE_BLOCK, from / LINE_BLOCK,
-                 &line_boxes.block, &line_boxes.block_run);
-    line_boxes.super.resize((n + LINE_SUPER - 1) / LINE_SUPER);
-    for (int s = from / LINE_SUPER; s < (int)line_boxes.super.size(); s++)
-        line_boxes.super[s] = line_boxes.block_run[std::min(nb - 1, (s + 1) * (LINE_SUPER / LINE_BLOCK) - 1)];
     line_boxes.valid = n;
 }
 
@@ -124,17 +120,36 @@ static void take_last(mat_darray_struc *line)
     vo_line_changed(line, line->num);
 }
 
+/* mat__vec_darray_add for a live array: an edge of at least the merge size
+ * goes on directly while there is room; the growth and the merge of a
+ * smaller edge are left to it. */
+static int darray_push(mat_darray_struc *sa, const mat_cont_struc *edge, int n_add)
+{
+    if (sa->num < sa->n_alloc - 1 && vo_size(edge) >= MAT_VEC_DARRAY_SMALL) {
+        sa->s[sa->num++] = *edge;
+        return E_OK;
+    }
+    GEN_RAISE(mat__vec_darray_add(sa, edge, n_add));
+    return E_OK;
+}
+
 /* Appends to the line (the merge rule may change its last edge). */
 static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
 {
     vo_line_changed(line, line->num - 1);
-    GEN_RAISE(mat__vec_darray_add(line, edge, LINE_GROW));
+    GEN_RAISE(darray_push(line, edge, LINE_GROW));
     return E_OK;
 }
 
-/* The edge with its start (at_start) or end put on a point. */
+/* The edge with its start (at_start) or end put on a point (a segment needs
+ * no repair after it). */
 static int set_point(const mat_cont_struc *edge, mat_point_struc p, int at_start, mat_cont_struc *out)
 {
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        *out = *edge;
+        (at_start ? out->e.seg.ps : out->e.seg.pe) = p;
+        return E_OK;
+    }
     mat_cont_struc copy = *edge;
     GEN_RAISE(mat__vec_edge_set_point(&copy, &p, at_start, out));
     return E_OK;
@@ -240,6 +255,114 @@ int mat__vec_edge_cross(const mat_cont_struc *first, const mat_cont_struc *next,
             ip_keep(ip, d1 < d0 ? cross[1] : cross[0]);
         }
     }
+    return E_OK;
+}
+
+/* Whether the segment pair's point of two segments that share the end s
+ * can only lie within 100 units of s (or be none), so that no crossing is
+ * taken from it: both segments meet at s, so the crossing of their lines as
+ * the pair works it out (a vertical against a horizontal exactly, any other
+ * pair through slopes and intercepts in doubles) strays from s only by the
+ * rounding, bounded here from the coordinates and slopes with a wide margin.
+ * False (the pair is then asked) for a segment of no length, two segments
+ * along one axis, two slanted ones of nearly one slope, or a bound too wide. */
+static bool only_near_shared(const mat_seg_struc &a, const mat_seg_struc &b)
+{
+    enum { V, H, G };
+    auto cls = [](const mat_seg_struc &g) { return g.ps.x == g.pe.x ? V : (g.ps.y == g.pe.y ? H : G); };
+    if (PT_EQ_INT(a.ps, a.pe) || PT_EQ_INT(b.ps, b.pe))
+        return false;
+    const int ca = cls(a), cb = cls(b);
+    if (ca == cb && ca != G)
+        return false;
+    if (ca != G && cb != G)
+        return true;
+    const double eps = 2.3e-16, limit = 100;
+    double m = 0;
+    for (const mat_point_struc *p : {&a.ps, &a.pe, &b.ps, &b.pe})
+        m = std::max({m, std::fabs((double)p->x), std::fabs((double)p->y)});
+    auto slope = [](const mat_seg_struc &g) { return ((double)g.ps.y - g.pe.y) / ((double)g.ps.x - g.pe.x); };
+    if (ca == G && cb == G) {
+        const double k1 = slope(a), k2 = slope(b), dk = std::fabs(k1 - k2);
+        if (!(dk > DP_TOL))
+            return false;
+        const double kmax = std::max(std::fabs(k1), std::fabs(k2)), kflat = std::min(std::fabs(k1), std::fabs(k2));
+        const double v = 4 * eps * (1 + kmax) * m;
+        const double dx = (2 * v + 4 * eps * (1 + kmax) * m) / dk + 4 * eps * m;
+        return (1 + kflat) * dx + v + 4 * eps * (1 + kflat) * (m + dx) < limit;
+    }
+    const mat_seg_struc &g = ca == G ? a : b;
+    const double k = std::fabs(slope(g));
+    if ((ca == V) || (cb == V))
+        return 4 * eps * (std::fabs((double)g.ps.y - g.pe.y) + (3 * k + 2) * m) < limit;
+    return 4 * eps * (std::fabs((double)g.ps.x - g.pe.x) + 3 * m + 2 * m / k) < limit;
+}
+
+/* The crossing mat__vec_edge_cross finds for two segments, worked out by the
+ * same steps on the segment pair's points alone: *hit set with the point x.
+ * *general is set instead for two crossings and no shared end, which the
+ * general test decides (by their places along the first segment). */
+static int seg_cross(const mat_cont_struc *e1, const mat_cont_struc *e2, bool *hit, mat_point_struc *x,
+                     bool *general)
+{
+    *hit = false;
+    *general = false;
+    const mat_point_struc &s1 = e1->e.seg.ps, &f1 = e1->e.seg.pe, &s2 = e2->e.seg.ps, &f2 = e2->e.seg.pe;
+    const bool shared_s = PT_EQ_INT(s1, s2) || PT_EQ_INT(s1, f2), shared_f = PT_EQ_INT(f1, s2) || PT_EQ_INT(f1, f2);
+    if (shared_s && shared_f)
+        return E_OK;
+    const mat_seg_struc a = {s1, f1}, b = {s2, f2};
+    if ((shared_s || shared_f) && only_near_shared(a, b))
+        return E_OK;
+    mat_ip_struc *raw = &line_ip[3];
+    GEN_RAISE(mat__int_seg_seg(&a, &b, raw, 0));
+    if (raw->num > 1)
+        GEN_RAISE(mat__int_remove_dup(raw));
+    if (!shared_s && !shared_f) {
+        if (raw->num == 1) {
+            *hit = true;
+            *x = raw->pt[0];
+        } else if (raw->num > 1) {
+            *general = true;
+        }
+        return E_OK;
+    }
+    const mat_point_struc s = shared_s ? s1 : f1;
+    if (raw->num == 1) {
+        if (!PT_EQ_INT(raw->pt[0], s) && vo_dist(raw->pt[0], s) > SHARED_NEAR) {
+            *hit = true;
+            *x = raw->pt[0];
+        }
+    } else if (raw->num >= 2) {
+        int k;
+        if (PT_EQ_INT(raw->pt[0], s))
+            k = 1;
+        else if (PT_EQ_INT(raw->pt[1], s))
+            k = 0;
+        else
+            k = vo_dist(raw->pt[1], s) > vo_dist(raw->pt[0], s) ? 1 : 0;
+        *hit = true;
+        *x = raw->pt[k];
+    }
+    return E_OK;
+}
+
+/* The crossing of two edges as mat__vec_edge_cross gives it (ip its work
+ * room): *hit set with the point x. */
+static int edge_cross_at(const mat_cont_struc *e1, const mat_cont_struc *e2, mat_ip_struc *ip, bool *hit,
+                         mat_point_struc *x)
+{
+    if (C_TYPE(e1) == MAT_CONT_TYPE_SEG && C_TYPE(e2) == MAT_CONT_TYPE_SEG) {
+        GEN_RAISE(line_scratch_init());
+        bool general = false;
+        GEN_RAISE(seg_cross(e1, e2, hit, x, &general));
+        if (!general)
+            return E_OK;
+    }
+    GEN_RAISE(mat__vec_edge_cross(e1, e2, ip));
+    *hit = ip->num > 0;
+    if (*hit)
+        *x = ip->pt[0];
     return E_OK;
 }
 
@@ -403,6 +526,47 @@ static double direction_angle(const mat_cont_struc &s)
     return mat__query_atan2((double)s.e.seg.pe.y - s.e.seg.ps.y, (double)s.e.seg.pe.x - s.e.seg.ps.x);
 }
 
+/* One end of a segment moved by mat__vec_seg_extend's sums: false when the
+ * segment has no length (the caller then asks mat__vec_seg_extend itself). */
+static bool extend_end(const mat_cont_struc *seg, double extension, bool at_end, mat_point_struc *moved,
+                       bool *in_range)
+{
+    const mat_point_struc ps = seg->e.seg.ps, pe = seg->e.seg.pe;
+    const double x1 = ps.x, y1 = ps.y, x2 = pe.x, y2 = pe.y;
+    const double len = mat__query_sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) + 0.5;
+    if (!(len > DP_TOL && len < MAXINT))
+        return false;
+    const double f = (len + extension) / len;
+    const double dx = ((double)pe.x - ps.x) * f, dy = ((double)pe.y - ps.y) * f;
+    const double x = at_end ? ps.x + dx : pe.x - dx, y = at_end ? ps.y + dy : pe.y - dy;
+    *in_range = !(ABS(x) >= MAXINT || ABS(y) >= MAXINT);
+    if (*in_range)
+        *moved = {vo_round(x), vo_round(y)};
+    return true;
+}
+
+/* mat__vec_extended_int for two segments, by the same sums without the
+ * calls: the first lengthened past its end, the second before its start,
+ * the pair's points; none when a lengthening leaves the coordinate range. */
+static int extended_seg_int(const mat_cont_struc *first, const mat_cont_struc *next, double extension, mat_ip_struc *ip)
+{
+    mat_point_struc a_end, b_start;
+    bool a_in = true, b_in = true;
+    if (C_TYPE(first) != MAT_CONT_TYPE_SEG || C_TYPE(next) != MAT_CONT_TYPE_SEG ||
+        !extend_end(first, extension, true, &a_end, &a_in) ||
+        (a_in && !extend_end(next, extension, false, &b_start, &b_in))) {
+        GEN_RAISE(mat__vec_extended_int(first, next, extension, ip));
+        return E_OK;
+    }
+    if (!a_in || !b_in) {
+        ip->num = 0;
+        return E_OK;
+    }
+    const mat_seg_struc a = {first->e.seg.ps, a_end}, b = {b_start, next->e.seg.pe};
+    GEN_RAISE(mat__int_seg_seg(&a, &b, ip, 0));
+    return E_OK;
+}
+
 /* mat__vec_line_join_segs
  *     The corner between the line's last segment p and a new segment q: a
  *     mitre or trimmed corner at their crossing, else a clipped mitre within
@@ -429,7 +593,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         q.e.seg.ps = p.e.seg.pe;
         ip_set_one(ip, p.e.seg.pe);
     } else {
-        GEN_RAISE(mat__vec_extended_int(&p, &q, mat_vec_reach + 2, ip));
+        GEN_RAISE(extended_seg_int(&p, &q, mat_vec_reach + 2, ip));
     }
     bool closing = vo_cheb(q.e.seg.ps, f.e.seg.ps) < LINE_NEAR && vo_cheb(q.e.seg.pe, f.e.seg.pe) < LINE_NEAR;
     if (ip->num == 1 && !(offset_line->num == 2 && closing && vo_cheb(f.e.seg.pe, ip->pt[0]) < LINE_NEAR)) {
@@ -451,7 +615,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         return E_OK;
     }
     *tri_connect_p = 1;
-    GEN_RAISE(mat__vec_extended_int(&p, &q, 10 * mat_vec_reach, ip));
+    GEN_RAISE(extended_seg_int(&p, &q, 10 * mat_vec_reach, ip));
     if (ip->num > 0) {
         mat_cont_struc pp, qq;
         GEN_RAISE(mat__vec_seg_extend(&p, mat_vec_reach, 1, &pp));
@@ -650,6 +814,63 @@ int mat__vec_loop_formable(const mat_darray_struc *loop, int *formable_p)
     return E_OK;
 }
 
+/* The polygon of a loop judged last, kept for the result: a loop that
+ * passes its test is stored as it is and its polygon is asked for again when
+ * the result is assembled. It is given back for a loop of the same edges
+ * under the same small-edge tolerance within the same run, and dropped when
+ * the run ends. */
+static struct {
+    std::vector<mat_cont_struc> edges;
+    int tol = 0;
+    mat_poly_struc *poly = NULL;
+} kept_poly;
+
+static int runs_open = 0; /* runs begun and not yet ended */
+
+static void forget_kept_poly(void)
+{
+    if (kept_poly.poly)
+        mat__poly_free(kept_poly.poly);
+    kept_poly.poly = NULL;
+    kept_poly.edges.clear();
+}
+
+void vo_run_begin(void)
+{
+    runs_open++;
+}
+
+void vo_run_end(void)
+{
+    runs_open--;
+    forget_kept_poly();
+}
+
+/* Keeps a loop's polygon within a run; outside one it goes at once. */
+static void keep_poly(const mat_darray_struc *loop, mat_poly_struc *poly)
+{
+    forget_kept_poly();
+    if (runs_open <= 0) {
+        mat__poly_free(poly);
+        return;
+    }
+    kept_poly.edges.assign(loop->s, loop->s + loop->num);
+    kept_poly.tol = mat_vec_tol;
+    kept_poly.poly = poly;
+}
+
+/* Hands over the kept polygon when it is the loop's; false otherwise. */
+static bool kept_poly_of(const mat_darray_struc *loop, mat_poly_struc **poly_p)
+{
+    if (!kept_poly.poly || loop->num != (int)kept_poly.edges.size() || mat_vec_tol != kept_poly.tol ||
+        std::memcmp(loop->s, kept_poly.edges.data(), sizeof(mat_cont_struc) * (size_t)loop->num) != 0)
+        return false;
+    *poly_p = kept_poly.poly;
+    kept_poly.poly = NULL;
+    kept_poly.edges.clear();
+    return true;
+}
+
 /* mat__vec_loop_to_poly
  *     A new closed polygon of a loop's edges, or none (NULL) when the loop
  *     cannot enclose area, fails its check, or is thin. Returns 0, 23001 or a
@@ -659,6 +880,8 @@ int mat__vec_loop_to_poly(const mat_darray_struc *loop, mat_poly_struc **poly_p)
     GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
     GEN_ASSERT(L_PTR(poly_p), MAT_VEC_STATUS_ARG);
     *poly_p = NULL;
+    if (kept_poly_of(loop, poly_p))
+        return E_OK;
     int formable = 0;
     GEN_RAISE(mat__vec_loop_formable(loop, &formable));
     if (!formable)
@@ -708,11 +931,19 @@ int mat__vec_loop_close(mat_darray_struc *loop)
     mat_ip_struc *ip = &line_ip[2];
     int found = -1;
     mat_point_struc x = loop->s[0].e.seg.ps;
+    /* two segments whose boxes are apart share no end and do not cross */
+    const mat_cont_struc *last = last_of(loop);
+    const bool last_seg = C_TYPE(last) == MAT_CONT_TYPE_SEG;
+    const mat_limits_struc lb = vo_box(last);
     for (int k = 0; k < loop->num - 1; k++) {
-        GEN_RAISE(mat__vec_edge_cross(&loop->s[k], last_of(loop), ip));
-        if (ip->num > 0) {
+        if (last_seg && C_TYPE(&loop->s[k]) == MAT_CONT_TYPE_SEG && !boxes_meet(vo_box(&loop->s[k]), lb))
+            continue;
+        bool hit = false;
+        mat_point_struc at = {0, 0};
+        GEN_RAISE(edge_cross_at(&loop->s[k], last, ip, &hit, &at));
+        if (hit) {
             found = k;
-            x = ip->pt[0];
+            x = at;
         }
     }
     if (found > 0)
@@ -742,6 +973,61 @@ static int edge_pair_dist(const mat_cont_struc *e1, const mat_cont_struc *e2, ma
     return E_OK;
 }
 
+/* Whether the distance of a point from a segment as mat__dist_point_seg
+ * gives it is 0, that is whether the nearest point it finds (an end, or the
+ * foot rounded to whole units) is the point itself. Along an axis that is
+ * the point lying on the segment. For a slanted segment the foot is the
+ * crossing with the perpendicular through the point, worked out to well
+ * within a unit while the perpendicular's slope stays below 10^4: a point 3
+ * units or more from the segment's line, and no end of it, is then not its
+ * own foot. Other points are measured as before. */
+static int point_seg_zero(const mat_point_struc &p, const mat_seg_struc &sg, bool *zero)
+{
+    const mat_point_struc &a = sg.ps, &b = sg.pe;
+    *zero = false;
+    if (a.x == b.x || a.y == b.y) {
+        if (a.x == b.x && a.y == b.y)
+            *zero = PT_EQ_INT(p, a);
+        else if (a.x == b.x)
+            *zero = p.x == a.x && p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+        else
+            *zero = p.y == a.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x);
+        return E_OK;
+    }
+    if (PT_EQ_INT(p, a) || PT_EQ_INT(p, b)) {
+        *zero = true;
+        return E_OK;
+    }
+    const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+    if (std::llabs(dx) <= 10000 * std::llabs(dy)) {
+        const __int128 cross = (__int128)dx * ((int64_t)p.y - a.y) - (__int128)dy * ((int64_t)p.x - a.x);
+        const double line_dist = std::fabs((double)cross) / std::sqrt((double)dx * (double)dx + (double)dy * (double)dy);
+        if (line_dist >= 3)
+            return E_OK;
+    }
+    mat_point_struc q;
+    int d = 0;
+    GEN_RAISE(mat__dist_point_seg(&p, &sg, &q, &d));
+    *zero = d == 0;
+    return E_OK;
+}
+
+/* Whether two segments cross or lie at distance 0 as mat__dist_seg_seg
+ * measures them: the segment pair has a point, or one of the four distances
+ * of an end from the other segment is 0. */
+static int segs_touch(const mat_cont_struc *e1, const mat_cont_struc *e2, bool *touch)
+{
+    GEN_RAISE(line_scratch_init());
+    const mat_seg_struc s1 = {e1->e.seg.ps, e1->e.seg.pe}, s2 = {e2->e.seg.ps, e2->e.seg.pe};
+    mat_ip_struc *ip = &line_ip[3];
+    GEN_RAISE(mat__int_seg_seg(&s1, &s2, ip, 0));
+    *touch = ip->num > 0;
+    const mat_point_struc *ends[4] = {&s1.ps, &s1.pe, &s2.ps, &s2.pe};
+    for (int k = 0; k < 4 && !*touch; k++)
+        GEN_RAISE(point_seg_zero(*ends[k], k < 2 ? s2 : s1, touch));
+    return E_OK;
+}
+
 #define MEASURE_DIRECT 1000000.0 /* edge pairs measured without the grid */
 #define MEASURE_CELLS 256        /* an edge over more cells is looked at by every query */
 #define MEASURE_TOUCH 16         /* edges whose boxes lie farther apart neither cross nor touch */
@@ -760,7 +1046,7 @@ static struct {
  * Small pairs and boxes that are not nested go through mat__dist_shapes.
  * Without need_dist only the crossing (dist 0) and the inclusion are sure:
  * edge pairs whose boxes lie farther apart than a few units are not
- * measured. */
+ * measured, and two segments are only asked whether they touch. */
 static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, bool need_dist,
                         mat_dist_struc *md)
 {
@@ -789,7 +1075,8 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         b2[j] = vo_box(&e2s[j]);
         ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
     }
-    double cell = std::max({ext / n2, (double)bound, 16.0});
+    /* cells of twice the mean extent: an edge lies in one to four of them */
+    double cell = std::max({2 * ext / n2, (double)bound, 16.0});
     auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
     mat_cell_table &grid = measure_work.grid;
     grid.clear();
@@ -829,6 +1116,13 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
             if (seen[j] == i || !boxes_meet(q, b2[j]))
                 return 0;
             seen[j] = i;
+            if (!need_dist && C_TYPE(&e1s[i]) == MAT_CONT_TYPE_SEG && C_TYPE(&e2s[j]) == MAT_CONT_TYPE_SEG) {
+                bool touch = false;
+                int st = segs_touch(&e1s[i], &e2s[j], &touch);
+                if (st != E_OK)
+                    return -st;
+                return touch ? 1 : 0;
+            }
             mat_dist_struc pr;
             int st = edge_pair_dist(&e1s[i], &e2s[j], &pr);
             if (st != E_OK)
@@ -909,7 +1203,10 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     std::memset(&md, 0, sizeof md);
     int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), run->is_auto != 0, &md);
     bool island = C_POLY_ISLAND(poly);
-    mat__poly_free(poly);
+    if (st == E_OK)
+        keep_poly(loop, poly);
+    else
+        mat__poly_free(poly);
     GEN_RAISE(st);
     bool qualifies;
     if (run->grow)
@@ -968,7 +1265,12 @@ int mat__vec_line_cut_loop(mat_darray_struc *offset_line, int edge_id, const mat
     mat_cont_struc head;
     GEN_RAISE(set_point(&offset_line->s[edge_id], *cross, 0, &head));
     vo_line_changed(offset_line, edge_id);
-    GEN_RAISE(mat__vec_darray_cut(offset_line, edge_id, offset_line->num - 1, new_loop));
+    /* the edges from edge_id on move to the loop as mat__vec_darray_cut
+     * moves them (appended one by one, growing by its step of 100) */
+    new_loop->num = 0;
+    for (int i = edge_id; i < offset_line->num; i++)
+        GEN_RAISE(darray_push(new_loop, &offset_line->s[i], LOOP_CUT_STEP));
+    GEN_RAISE(mat__vec_darray_delete(offset_line, edge_id, offset_line->num - 1));
     if (vo_rlen(piece->e.seg.ps, *cross) > mat_vec_fold_tol / 4) {
         GEN_RAISE(mat__vec_darray_add(new_loop, piece, LINE_GROW));
     } else if (new_loop->num > 0) {
@@ -1038,31 +1340,26 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
     line_boxes_update(offset_line);
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
+    const std::vector<mat_limits_struc> *node_box = line_boxes.box;
     for (int k = offset_line->num - 1; k >= 0; k--) {
-        /* k is never negative here: its remainders and quotients by the
-         * powers of two the levels hold are taken as unsigned */
+        /* the whole nodes ending at edge k: those of the levels up to half
+         * the trailing zero bits of k + 1 (k is never negative here) */
         const unsigned uk = (unsigned)k;
-        if (uk % LINE_SUPER == LINE_SUPER - 1 && !boxes_meet(line_boxes.super[uk / LINE_SUPER], pb)) {
-            k -= LINE_SUPER - 1;
+        int l = std::min(LINE_LEVELS - 1, __builtin_ctz(uk + 1) / LINE_FAN_BITS);
+        for (; l > 0; l--)
+            if (!boxes_meet(node_box[l][(size_t)(uk >> (LINE_FAN_BITS * l))], pb))
+                break;
+        if (l > 0) {
+            k -= (1 << (LINE_FAN_BITS * l)) - 1;
             continue;
         }
-        if (uk % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[uk / LINE_BLOCK], pb)) {
-            k -= LINE_BLOCK - 1;
-            continue;
-        }
-        if (uk % LINE_GROUP == LINE_GROUP - 1 && !boxes_meet(line_boxes.group[uk / LINE_GROUP], pb)) {
-            k -= LINE_GROUP - 1;
-            continue;
-        }
-        if (!boxes_meet(line_boxes.edge[k], pb))
+        if (!boxes_meet(node_box[0][(size_t)k], pb))
             continue;
         const mat_cont_struc *e = &offset_line->s[k];
-        GEN_RAISE(mat__vec_edge_cross(e, piece, ip));
         mat_point_struc x = {0, 0};
-        bool hit = ip->num > 0;
-        if (hit) {
-            x = ip->pt[0];
-        } else if (k == 0 && (C_TYPE(piece) == MAT_CONT_TYPE_CURVE || C_TYPE(e) == MAT_CONT_TYPE_CURVE)) {
+        bool hit = false;
+        GEN_RAISE(edge_cross_at(e, piece, ip, &hit, &x));
+        if (!hit && k == 0 && (C_TYPE(piece) == MAT_CONT_TYPE_CURVE || C_TYPE(e) == MAT_CONT_TYPE_CURVE)) {
             mat_point_struc near;
             int d = 0;
             if (C_TYPE(piece) == MAT_CONT_TYPE_CURVE)

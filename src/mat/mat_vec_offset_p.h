@@ -47,6 +47,10 @@ static inline int64_t vo_size(const mat_cont_struc *edge)
 static inline mat_limits_struc vo_box(const mat_cont_struc *edge)
 {
     mat_limits_struc l;
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        const mat_point_struc &a = edge->e.seg.ps, &b = edge->e.seg.pe;
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
     if (mat__trans_edge_limits(edge, &l) != E_OK) {
         const mat_point_struc &a = edge->e.seg.ps, &b = edge->e.seg.pe;
         l = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -85,5 +89,15 @@ static inline bool vo_box_within(const mat_limits_struc &in, const mat_limits_st
 
 /* The offset line changed from edge from on (the crossing search's boxes go). */
 void vo_line_changed(const mat_darray_struc *line, int from);
+
+/* The offset of the polygon's edge at a place, as the start search made it
+ * when it was made from the same edge under the same distance and
+ * tolerance, else made anew; the search's edges go when a run begins. */
+int vo_edge_offset_at(int place, const mat_cont_struc *edge, double distance, mat_cont_struc *off);
+void vo_offsets_forget(void);
+
+/* A run begins, or ends (the loop polygon kept for its result goes). */
+void vo_run_begin(void);
+void vo_run_end(void);
 
 #endif

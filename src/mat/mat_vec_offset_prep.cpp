@@ -8,6 +8,8 @@
 #include "mat.h"
 #include "mat_vec_offset_p.h"
 
+#include <vector>
+
 static const double PREP_PI = 3.14159265358979323846;
 #define PREP_CLOSE 2   /* vertices this near in x and y are merged */
 #define PREP_LINE 100  /* records of a fresh line */
@@ -85,12 +87,23 @@ int mat__vec_remove_folds(mat_poly_struc *poly, int fold_size, double distance)
         return 0;
     };
     int i1 = 0, i2 = 1;
+    /* a step that deletes nothing changes no edge: the window's first two
+     * lengths are then the last two of the step before */
+    bool kept = false;
+    double l1 = 0, l2 = 0, l3 = 0;
     while (i2 != 0 && i2 < n) {
         int i3 = next_live(i2);
         if (i3 == i1)
             break;
         mat_cont_struc *e1 = edge_at(poly, i1), *e2 = edge_at(poly, i2), *e3 = edge_at(poly, i3);
-        double l1 = length_of(e1), l2 = length_of(e2), l3 = length_of(e3);
+        if (kept) {
+            l1 = l2;
+            l2 = l3;
+        } else {
+            l1 = length_of(e1);
+            l2 = length_of(e2);
+        }
+        l3 = length_of(e3);
         bool deleted = false;
         bool tiny = C_TYPE(e2) == MAT_CONT_TYPE_SEG && l2 < 0.01 * std::fabs(distance) && l2 < 0.1 * std::min(l1, l3);
         if (tiny && C_TYPE(e1) == MAT_CONT_TYPE_SEG && C_TYPE(e3) == MAT_CONT_TYPE_SEG &&
@@ -107,6 +120,7 @@ int mat__vec_remove_folds(mat_poly_struc *poly, int fold_size, double distance)
             GEN_RAISE(mat__vec_fold_cut_test(e1, e2, e3, distance, fold_size, 0, &fold, &cut));
             deleted = C_TYPE(e2) == MAT_CONT_TYPE_DEL;
         }
+        kept = !deleted;
         if (!deleted) {
             i1 = i2;
             i2 = i3;
@@ -205,6 +219,58 @@ static bool bulges_up(const mat_cont_struc *e, int32_t y_max)
     return C_TYPE(e) == MAT_CONT_TYPE_CURVE && y_max > e->e.curve.ps.y && y_max > e->e.curve.pe.y;
 }
 
+/* The offset edges the start search made, by the edge's place in the
+ * polygon, each with the edge and the distance and small-edge tolerance it
+ * was made under, so that the run's walk round the polygon takes them
+ * again instead of making them anew. */
+static struct {
+    std::vector<mat_cont_struc> edge, off;
+    std::vector<char> made;
+    double distance = 0;
+    int tol = 0;
+} start_offsets;
+
+void vo_offsets_forget(void)
+{
+    start_offsets.made.clear();
+}
+
+int vo_edge_offset_at(int place, const mat_cont_struc *edge, double distance, mat_cont_struc *off)
+{
+    if (place >= 0 && place < (int)start_offsets.made.size() && start_offsets.made[(size_t)place] &&
+        distance == start_offsets.distance && mat_vec_tol == start_offsets.tol &&
+        std::memcmp(&start_offsets.edge[(size_t)place], edge, sizeof *edge) == 0) {
+        *off = start_offsets.off[(size_t)place];
+        return E_OK;
+    }
+    GEN_RAISE(mat__vec_edge_offset(edge, distance, off));
+    return E_OK;
+}
+
+/* Whether the corner of two offset segments (both longer than the small-edge
+ * tolerance) lies wholly below the height best, so that its pieces cannot
+ * change the start edge. Every piece the corner gives lies within the two
+ * segments' boxes widened by the corner's reach: the mitre's crossing within
+ * the reach, the square end's run (ext base), the clipped mitre's reach and
+ * the foot of its middle point (within a quarter of the gap between the
+ * lengthened ends), the lengthening of a fold by the distance. The margin
+ * taken is wider than all of them, and the segments lie far enough inside the
+ * coordinate range that no lengthening leaves it (the corner could not fail). */
+static bool join_below(const mat_cont_struc &p, const mat_limits_struc &pb, const mat_cont_struc &q,
+                       const mat_limits_struc &qb, double distance, int64_t best)
+{
+    if (C_TYPE(&p) != MAT_CONT_TYPE_SEG || C_TYPE(&q) != MAT_CONT_TYPE_SEG)
+        return false;
+    const double x_min = std::min(pb.x_min, qb.x_min), y_min = std::min(pb.y_min, qb.y_min);
+    const double x_max = std::max(pb.x_max, qb.x_max), y_max = std::max(pb.y_max, qb.y_max);
+    const double reach = std::fabs(mat_vec_reach);
+    const double margin = 3 * reach + std::fabs(distance) + mat_vec_ext_base + 500 + (x_max - x_min + y_max - y_min);
+    const double far = std::max(std::max(std::fabs(x_min), std::fabs(x_max)), std::max(std::fabs(y_min), std::fabs(y_max)));
+    if (!(far + 10 * reach + margin < MAXINT))
+        return false;
+    return y_max + margin < (double)best;
+}
+
 /* mat__vec_find_start_edge
  *     The edge where the offset line starts: the one whose offset (joined to
  *     its predecessor's) reaches highest inside the working box, a later edge
@@ -223,10 +289,17 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     int best_id = 0;
     mat_cont_struc prev;
     GEN_RAISE(mat__vec_edge_offset(edge_at(poly, n - 1), distance, &prev));
+    /* the box of prev, taken along with it */
+    mat_limits_struc prev_box = vo_box(&prev);
     mat_darray_struc tmp;
     GEN_RAISE(mat__vec_darray_init(&tmp, PREP_LINE));
     int st = E_OK;
     auto in_x = [&](int32_t x) { return x >= w.x_min && x <= w.x_max; };
+    start_offsets.made.assign((size_t)n, 0);
+    start_offsets.edge.resize((size_t)n);
+    start_offsets.off.resize((size_t)n);
+    start_offsets.distance = distance;
+    start_offsets.tol = mat_vec_tol;
     for (int f = 0; f < n && st == E_OK; f++) {
         mat_cont_struc *e = edge_at(poly, f);
         if (n > 2 && C_TYPE(e) == MAT_CONT_TYPE_CURVE)
@@ -237,12 +310,23 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
         st = mat__vec_edge_offset(e, distance, &off);
         if (st != E_OK)
             break;
+        start_offsets.edge[(size_t)f] = *e;
+        start_offsets.off[(size_t)f] = off;
+        start_offsets.made[(size_t)f] = 1;
         mat_limits_struc ob = vo_box(&off);
-        if (!(ob.y_min <= w.y_max && vo_box_extent(&off) >= mat_vec_tol))
+        auto extent = [](const mat_limits_struc &l) {
+            return std::max((int64_t)l.x_max - l.x_min, (int64_t)l.y_max - l.y_min);
+        };
+        if (!(ob.y_min <= w.y_max && extent(ob) >= mat_vec_tol))
             continue;
         mat_cont_struc first, second = off, third;
         int tri = 0;
-        if (vo_box_extent(&prev) >= mat_vec_tol) {
+        if (extent(prev_box) >= mat_vec_tol) {
+            if (join_below(prev, prev_box, off, ob, distance, best)) {
+                prev = off;
+                prev_box = ob;
+                continue;
+            }
             tmp.num = 0;
             int connected = 0;
             st = mat__vec_darray_add(&tmp, &prev, PREP_LINE);
@@ -257,6 +341,7 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
             if (tri && f == poly[0].e.poly.ntop && distance < 0 && C_TYPE(&prev) == MAT_CONT_TYPE_SEG &&
                 C_TYPE(&off) == MAT_CONT_TYPE_SEG) {
                 prev = off;
+                prev_box = ob;
                 continue;
             }
         }
@@ -287,6 +372,7 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
             }
         }
         prev = off;
+        prev_box = ob;
     }
     mat__vec_darray_free(&tmp);
     GEN_RAISE(st);

@@ -720,6 +720,53 @@ TEST(mat_vec_offset, a_comb_grown_past_its_gaps_fills_them)
     mat__poly_free(p);
 }
 
+/* A loop of 1,200 edges judged against a wavy polygon of as many (measured
+ * through the grid) in a shrink with a fixed reach: the polygon's corners
+ * moved 5,000 units toward the centre pass; the same loop with one corner
+ * on a corner of the polygon, or one beyond its border, touches or crosses
+ * it and fails. */
+TEST(mat_vec_offset, a_long_loop_passes_inside_and_fails_touching_or_crossing)
+{
+    const int n = 1200;
+    auto corners = [&](double inward) {
+        std::vector<std::pair<int, int>> pts;
+        for (int i = 0; i < n; i++) {
+            const double a = -2 * M_PI * i / n, r = 9500000 + 400000 * std::sin(29.0 * a) - inward;
+            pts.push_back({(int)std::lround(r * std::cos(a)), (int)std::lround(r * std::sin(a))});
+        }
+        return pts;
+    };
+    const std::vector<std::pair<int, int>> border = corners(0);
+    mat_poly_struc *rot = fx_poly(fx_segs(border));
+    ASSERT_TRUE(C_POLY_ISLAND(rot));
+    mat_vec_run_struc run = {rot, -1270, 0, 1, 0, 0, {-11000000, -11000000, 11000000, 11000000}};
+    auto judge = [&](const std::vector<std::pair<int, int>> &pts) {
+        mat_darray_struc loop;
+        EXPECT_EQ(mat__vec_darray_init(&loop, 100), E_OK);
+        for (int i = 0; i < n; i++) {
+            const auto &a = pts[(size_t)i], &b = pts[(size_t)(i + 1) % n];
+            mat_cont_struc e = {};
+            C_SET_TYPE(&e, MAT_CONT_TYPE_SEG);
+            e.e.seg.ps = {a.first, a.second};
+            e.e.seg.pe = {b.first, b.second};
+            EXPECT_EQ(mat__vec_darray_add(&loop, &e, 100), E_OK);
+        }
+        int ok = -1;
+        EXPECT_EQ(mat__vec_loop_ok(&run, &loop, &ok), E_OK);
+        mat__vec_darray_free(&loop);
+        return ok;
+    };
+    std::vector<std::pair<int, int>> inside = corners(5000);
+    EXPECT_EQ(judge(inside), 1);
+    std::vector<std::pair<int, int>> touching = inside;
+    touching[640] = border[640];
+    EXPECT_EQ(judge(touching), 0);
+    std::vector<std::pair<int, int>> crossing = inside;
+    crossing[100] = corners(-5000)[100];
+    EXPECT_EQ(judge(crossing), 0);
+    mat__poly_free(rot);
+}
+
 /* ---- Growing and shrinking polygons ---- */
 
 TEST(mat_poly_grow, wrong_signs_are_refused_with_their_checks)
