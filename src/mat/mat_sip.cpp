@@ -398,6 +398,77 @@ int fix_segment(mat_cont_struc *edges, int num, int p, seg_grid *grid, bool *fou
     return E_OK;
 }
 
+/* An end x of one segment that may lie on another segment s away from s's
+ * ends. The repair counts x on s when the point of s nearest to x, rounded
+ * to whole units, is x itself: x is then within 2 units of s's box, within
+ * 0.71 units of its line and its foot falls on s. Here x passes within a unit
+ * of the line and its foot within a unit of the segment. */
+bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a, const mat_point_struc &b)
+{
+    if (PT_EQ_INT(x, a) || PT_EQ_INT(x, b))
+        return false;
+    if ((int64_t)x.x < (int64_t)std::min(a.x, b.x) - 2 || (int64_t)x.x > (int64_t)std::max(a.x, b.x) + 2 ||
+        (int64_t)x.y < (int64_t)std::min(a.y, b.y) - 2 || (int64_t)x.y > (int64_t)std::max(a.y, b.y) + 2)
+        return false;
+    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    const double ux = (double)x.x - a.x, uy = (double)x.y - a.y;
+    const double len2 = dx * dx + dy * dy, cross = dx * uy - dy * ux, along = dx * ux + dy * uy;
+    if (cross * cross > len2)
+        return false;
+    const double len = std::sqrt(len2);
+    return along > -len && along < len2 + len;
+}
+
+/* The boxes of the segments and their order by left side, kept between calls. */
+std::vector<mat_limits_struc> g_scan_box;
+std::vector<int64_t> g_scan_order;
+
+/* Whether the pair step of the repair can change anything. It changes a
+ * zero-length segment, and a pair of segments only when an end of one lies
+ * on the other away from its ends or when both run the same stretch there and
+ * back; every other pair it tries it leaves as it is. The pairs whose boxes
+ * come within 2 units are found through the segments sorted by their left
+ * sides. Most outlines give no such pair, and the step is then left out. */
+bool pairs_may_change(const mat_cont_struc *edges, int num)
+{
+    std::vector<mat_limits_struc> &box = g_scan_box;
+    std::vector<int64_t> &order = g_scan_order;
+    box.resize((size_t)num);
+    order.clear();
+    for (int i = 0; i < num; i++) {
+        const mat_cont_struc *e = &edges[i];
+        if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
+            continue;
+        if (seg_zero(e))
+            return true;
+        box[(size_t)i] = seg_box(e);
+        order.push_back((int64_t)box[(size_t)i].x_min * 4294967296LL + i);
+    }
+    std::sort(order.begin(), order.end());
+    const size_t n = order.size();
+    for (size_t k = 0; k < n; k++) {
+        const int i = (int)(order[k] & 0xffffffffLL);
+        const mat_limits_struc &bi = box[(size_t)i];
+        const int64_t x_reach = (int64_t)bi.x_max + 2;
+        for (size_t m = k + 1; m < n; m++) {
+            const int j = (int)(order[m] & 0xffffffffLL);
+            const mat_limits_struc &bj = box[(size_t)j];
+            if ((int64_t)bj.x_min > x_reach)
+                break;
+            if ((int64_t)bj.y_min > (int64_t)bi.y_max + 2 || (int64_t)bj.y_max + 2 < (int64_t)bi.y_min)
+                continue;
+            const mat_point_struc &ps = edges[i].e.seg.ps, &pe = edges[i].e.seg.pe;
+            const mat_point_struc &qs = edges[j].e.seg.ps, &qe = edges[j].e.seg.pe;
+            if (PT_EQ_INT(pe, qs) && PT_EQ_INT(qe, ps))
+                return true;
+            if (end_may_touch(ps, qs, qe) || end_may_touch(pe, qs, qe) || end_may_touch(qs, ps, pe) ||
+                end_may_touch(qe, ps, pe))
+                return true;
+        }
+    }
+    return false;
+}
+
 mat_ip_struc g_joint_ip; /* the curve-joint crossings, kept between calls */
 
 mat_dpoint_struc dpt(mat_point_struc p)
@@ -570,17 +641,19 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
     GEN_RAISE(mat__sip_poly_edges(*poly_p, &edges, &num, &has_curve));
     bool found = false;
     int st = E_OK;
-    seg_grid grid;
-    grid_build(edges, num, &grid);
-    for (int p = 0; p < num && st == E_OK; p++) {
-        mat_cont_struc *ep = &edges[p];
-        if (C_TYPE(ep) != MAT_CONT_TYPE_SEG)
-            continue;
-        if (seg_zero(ep)) {
-            found = true;
-            continue;
+    if (pairs_may_change(edges, num)) {
+        seg_grid grid;
+        grid_build(edges, num, &grid);
+        for (int p = 0; p < num && st == E_OK; p++) {
+            mat_cont_struc *ep = &edges[p];
+            if (C_TYPE(ep) != MAT_CONT_TYPE_SEG)
+                continue;
+            if (seg_zero(ep)) {
+                found = true;
+                continue;
+            }
+            st = fix_segment(edges, num, p, &grid, &found);
         }
-        st = fix_segment(edges, num, p, &grid, &found);
     }
     if (st == E_OK && has_curve && num > 2)
         st = fix_joints(edges, num, &found);

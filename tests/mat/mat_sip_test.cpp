@@ -165,6 +165,21 @@ TEST(MatSip, local_repair)
          1e6},
         {"fold-back from a corner", cont_of({{0, 0}, {0, 1000}, {1000, 1000}, {700, 1000}, {1000, 1000}, {1000, 0}}),
          true, true, 1e6},
+        /* the way back ends off the way out's line, on it once rounded to whole units */
+        {"fold-back along a slope",
+         cont_of({{0, 0}, {0, 1000}, {500, 1000}, {800, 1301}, {600, 1100}, {1000, 1000}, {1000, 0}}), true, true,
+         1025000},
+        {"spiked square left of and below the origin",
+         cont_of({{-5000, -3000}, {-5000, -2000}, {-4500, -2000}, {-4500, -1400}, {-4500, -2000}, {-4000, -2000},
+                  {-4000, -3000}}),
+         true, true, 1e6},
+        /* two edges far apart in the polygon overlap, run opposite ways: the
+         * ends are reconnected around the overlap, which leaves the outline
+         * (880000) and the pocket below the slit run the other way round */
+        {"slit run both ways",
+         cont_of({{0, 0}, {0, 1000}, {400, 1000}, {400, 300}, {200, 300}, {200, 200}, {400, 200}, {400, 800},
+                  {1000, 800}, {1000, 0}}),
+         true, true, 880000 - 20000},
         {"figure-eight", figure_eight(), false, false, 0},
         {"edges touching end to start", cont_of({{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}), false, false, 1e6},
     };
