@@ -419,9 +419,43 @@ bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a, const mat
     return along > -len && along < len2 + len;
 }
 
-/* The boxes of the segments and their order by left side, kept between calls. */
-std::vector<mat_limits_struc> g_scan_box;
-std::vector<int64_t> g_scan_order;
+/* A segment in the first pass: its box grown by 2 units to the right and
+ * upwards, and its number. */
+struct scan_seg {
+    int64_t x0, x1, y0, y1;
+    int i;
+};
+
+/* The first pass's segments as found and sorted, and the counts of the
+ * sort, kept between calls. */
+std::vector<scan_seg> g_scan_seg, g_scan_sorted;
+std::vector<int> g_scan_count;
+
+/* The segments sorted by their left sides: a stable sort on the left sides'
+ * distance from the leftmost, 11 bits a pass. */
+void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, int64_t left, int64_t right)
+{
+    const uint64_t span = (uint64_t)(right - left);
+    std::vector<int> &count = g_scan_count;
+    int passes = 0;
+    for (uint64_t v = span; passes == 0 || v != 0; v >>= 11)
+        passes++;
+    out.resize(seg.size());
+    std::vector<scan_seg> *from = &seg, *to = &out;
+    for (int pass = 0; pass < passes; pass++) {
+        const int shift = 11 * pass;
+        count.assign(2049, 0);
+        for (const scan_seg &r : *from)
+            count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & 2047) + 1]++;
+        for (size_t d = 1; d < count.size(); d++)
+            count[d] += count[d - 1];
+        for (const scan_seg &r : *from)
+            (*to)[(size_t)count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & 2047)]++] = r;
+        std::swap(from, to);
+    }
+    if (from != &out)
+        out.swap(seg);
+}
 
 /* Whether the pair step of the repair can change anything. It changes a
  * zero-length segment, and a pair of segments only when an end of one lies
@@ -431,34 +465,40 @@ std::vector<int64_t> g_scan_order;
  * sides. Most outlines give no such pair, and the step is then left out. */
 bool pairs_may_change(const mat_cont_struc *edges, int num)
 {
-    std::vector<mat_limits_struc> &box = g_scan_box;
-    std::vector<int64_t> &order = g_scan_order;
-    box.resize((size_t)num);
-    order.clear();
+    std::vector<scan_seg> &seg = g_scan_seg, &sorted = g_scan_sorted;
+    seg.resize((size_t)num);
+    size_t n = 0;
+    int64_t left = INT64_MAX, right = INT64_MIN;
     for (int i = 0; i < num; i++) {
         const mat_cont_struc *e = &edges[i];
         if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
             continue;
-        if (seg_zero(e))
+        const mat_point_struc &a = e->e.seg.ps, &b = e->e.seg.pe;
+        if (PT_EQ_INT(a, b))
             return true;
-        box[(size_t)i] = seg_box(e);
-        order.push_back((int64_t)box[(size_t)i].x_min * 4294967296LL + i);
+        scan_seg &r = seg[n++];
+        r.x0 = std::min(a.x, b.x);
+        r.x1 = (int64_t)std::max(a.x, b.x) + 2;
+        r.y0 = std::min(a.y, b.y);
+        r.y1 = (int64_t)std::max(a.y, b.y) + 2;
+        r.i = i;
+        left = std::min(left, r.x0);
+        right = std::max(right, r.x0);
     }
-    std::sort(order.begin(), order.end());
-    const size_t n = order.size();
+    if (n < 2)
+        return false;
+    seg.resize(n);
+    scan_sort(seg, sorted, left, right);
     for (size_t k = 0; k < n; k++) {
-        const int i = (int)(order[k] & 0xffffffffLL);
-        const mat_limits_struc &bi = box[(size_t)i];
-        const int64_t x_reach = (int64_t)bi.x_max + 2;
+        const scan_seg &ri = sorted[k];
         for (size_t m = k + 1; m < n; m++) {
-            const int j = (int)(order[m] & 0xffffffffLL);
-            const mat_limits_struc &bj = box[(size_t)j];
-            if ((int64_t)bj.x_min > x_reach)
+            const scan_seg &rj = sorted[m];
+            if (rj.x0 > ri.x1)
                 break;
-            if ((int64_t)bj.y_min > (int64_t)bi.y_max + 2 || (int64_t)bj.y_max + 2 < (int64_t)bi.y_min)
+            if (rj.y0 > ri.y1 || rj.y1 < ri.y0)
                 continue;
-            const mat_point_struc &ps = edges[i].e.seg.ps, &pe = edges[i].e.seg.pe;
-            const mat_point_struc &qs = edges[j].e.seg.ps, &qe = edges[j].e.seg.pe;
+            const mat_point_struc &ps = edges[ri.i].e.seg.ps, &pe = edges[ri.i].e.seg.pe;
+            const mat_point_struc &qs = edges[rj.i].e.seg.ps, &qe = edges[rj.i].e.seg.pe;
             if (PT_EQ_INT(pe, qs) && PT_EQ_INT(qe, ps))
                 return true;
             if (end_may_touch(ps, qs, qe) || end_may_touch(pe, qs, qe) || end_may_touch(qs, ps, pe) ||

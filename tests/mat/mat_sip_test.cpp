@@ -327,3 +327,41 @@ TEST(MatSip, local_repair_of_a_loop_at_a_curve_joint)
     EXPECT_GE(lim.x_min, 299) << "the loop left of the crossing is gone";
     mat__cont_free(c);
 }
+
+/* A fold-back on a long zigzag outline, 100 million units wide: whichever
+ * tooth carries it, the repair finds it and cuts the fold off where the way
+ * back ends (it rounds onto the way out). */
+TEST(MatSip, local_repair_of_a_fold_back_on_a_wide_outline)
+{
+    const int teeth = 500, pitch = 200003;
+    for (int at : {1, 137, 250, 498}) {
+        SCOPED_TRACE(at);
+        ipts folded, cut;
+        folded.push_back({0, 0});
+        cut.push_back({0, 0});
+        for (int k = 0; k <= teeth; k++) {
+            const int x = k * pitch, y = 1000 + (k % 2) * 500;
+            folded.push_back({x, y});
+            cut.push_back({x, y});
+            if (k == at) {
+                folded.push_back({x + 300, y + 700});
+                folded.push_back({x + 100, y + 233});
+                cut.push_back({x + 100, y + 233});
+            }
+        }
+        folded.push_back({teeth * pitch, 0});
+        cut.push_back({teeth * pitch, 0});
+        mat_cont_struc *c = cont_of(folded), *want = cont_of(cut);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(want, nullptr);
+        log_capture cap;
+        char found = 9, fixed = 9;
+        ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(fixed, 1);
+        EXPECT_FALSE(has_zero_segment(c));
+        EXPECT_EQ(std::fabs(sip_area_of(c)), std::fabs(sip_area_of(want)));
+        mat__cont_free(c);
+        mat__cont_free(want);
+    }
+}
