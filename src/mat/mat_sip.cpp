@@ -398,17 +398,25 @@ int fix_segment(mat_cont_struc *edges, int num, int p, seg_grid *grid, bool *fou
     return E_OK;
 }
 
-/* An end x of one segment that may lie on another segment s away from s's
- * ends. The repair counts x on s when the point of s nearest to x, rounded
- * to whole units, is x itself: x is then within 2 units of s's box, within
- * 0.71 units of its line and its foot falls on s. Here x passes within a unit
- * of the line and its foot within a unit of the segment. */
-bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a, const mat_point_struc &b)
+/* A segment in the first pass: its box grown by 2 units to the right and
+ * upwards, and its number. */
+struct scan_seg {
+    int64_t x0, x1, y0, y1;
+    int i;
+};
+
+/* An end x of one segment that may lie on another segment a b (its record
+ * r) away from its ends. The repair counts x on the segment when the point
+ * of the segment nearest to x, rounded to whole units, is x itself: x is
+ * then within 2 units of the segment's box, within 0.71 units of its line
+ * and its foot falls on the segment. Here x passes within a unit of the line
+ * and its foot within a unit of the segment. */
+[[gnu::always_inline]] inline bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a,
+                                                 const mat_point_struc &b, const scan_seg &r)
 {
-    if (PT_EQ_INT(x, a) || PT_EQ_INT(x, b))
+    if ((int64_t)x.x < r.x0 - 2 || (int64_t)x.x > r.x1 || (int64_t)x.y < r.y0 - 2 || (int64_t)x.y > r.y1)
         return false;
-    if ((int64_t)x.x < (int64_t)std::min(a.x, b.x) - 2 || (int64_t)x.x > (int64_t)std::max(a.x, b.x) + 2 ||
-        (int64_t)x.y < (int64_t)std::min(a.y, b.y) - 2 || (int64_t)x.y > (int64_t)std::max(a.y, b.y) + 2)
+    if (PT_EQ_INT(x, a) || PT_EQ_INT(x, b))
         return false;
     const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
     const double ux = (double)x.x - a.x, uy = (double)x.y - a.y;
@@ -418,13 +426,6 @@ bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a, const mat
     const double len = std::sqrt(len2);
     return along > -len && along < len2 + len;
 }
-
-/* A segment in the first pass: its box grown by 2 units to the right and
- * upwards, and its number. */
-struct scan_seg {
-    int64_t x0, x1, y0, y1;
-    int i;
-};
 
 /* The first pass's segments as found and sorted, and the counts of the
  * sort, kept between calls. */
@@ -501,8 +502,8 @@ bool pairs_may_change(const mat_cont_struc *edges, int num)
             const mat_point_struc &qs = edges[rj.i].e.seg.ps, &qe = edges[rj.i].e.seg.pe;
             if (PT_EQ_INT(pe, qs) && PT_EQ_INT(qe, ps))
                 return true;
-            if (end_may_touch(ps, qs, qe) || end_may_touch(pe, qs, qe) || end_may_touch(qs, ps, pe) ||
-                end_may_touch(qe, ps, pe))
+            if (end_may_touch(ps, qs, qe, rj) || end_may_touch(pe, qs, qe, rj) || end_may_touch(qs, ps, pe, ri) ||
+                end_may_touch(qe, ps, pe, ri))
                 return true;
         }
     }
