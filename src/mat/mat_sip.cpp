@@ -490,9 +490,13 @@ bool pairs_may_change(const mat_cont_struc *edges, int num)
         return false;
     seg.resize(n);
     scan_sort(seg, sorted, left, right);
+    /* boxes over one another in long rows (a meander) make the sweep slow:
+     * past this many tries the step is run instead */
+    size_t tries = 64 * n + 4096;
     for (size_t k = 0; k < n; k++) {
         const scan_seg &ri = sorted[k];
-        for (size_t m = k + 1; m < n; m++) {
+        size_t m = k + 1;
+        for (; m < n; m++) {
             const scan_seg &rj = sorted[m];
             if (rj.x0 > ri.x1)
                 break;
@@ -506,6 +510,9 @@ bool pairs_may_change(const mat_cont_struc *edges, int num)
                 end_may_touch(qe, ps, pe, ri))
                 return true;
         }
+        if (m - k > tries)
+            return true;
+        tries -= m - k;
     }
     return false;
 }

@@ -365,3 +365,35 @@ TEST(MatSip, local_repair_of_a_fold_back_on_a_wide_outline)
         mat__cont_free(want);
     }
 }
+
+/* A comb of 400 long teeth, one over the other, with a fold-back past the
+ * corner of one tooth: found and cut off however many teeth lie over it. */
+TEST(MatSip, local_repair_of_a_fold_back_on_a_comb)
+{
+    const int teeth = 400, len = 1000000, gap = 1000, spine = 5000;
+    for (int at : {0, 217, teeth - 1}) {
+        SCOPED_TRACE(at);
+        ipts folded = {{0, 0}}, plain = {{0, 0}};
+        for (int r = 0; r < teeth; r++) {
+            const int y = 2 * r * gap;
+            if (r == at)
+                folded.push_back({len + 300, y});
+            for (ipts *p : {&folded, &plain})
+                p->insert(p->end(), {{len, y}, {len, y + gap}, {spine, y + gap}, {spine, y + 2 * gap}});
+        }
+        for (ipts *p : {&folded, &plain})
+            p->push_back({0, 2 * teeth * gap});
+        mat_cont_struc *c = cont_of(folded), *want = cont_of(plain);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(want, nullptr);
+        log_capture cap;
+        char found = 9, fixed = 9;
+        ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(fixed, 1);
+        EXPECT_FALSE(has_zero_segment(c));
+        EXPECT_EQ(std::fabs(sip_area_of(c)), std::fabs(sip_area_of(want)));
+        mat__cont_free(c);
+        mat__cont_free(want);
+    }
+}
