@@ -398,6 +398,125 @@ int fix_segment(mat_cont_struc *edges, int num, int p, seg_grid *grid, bool *fou
     return E_OK;
 }
 
+/* A segment in the first pass: its box grown by 2 units to the right and
+ * upwards, and its number. */
+struct scan_seg {
+    int64_t x0, x1, y0, y1;
+    int i;
+};
+
+/* An end x of one segment that may lie on another segment a b (its record
+ * r) away from its ends. The repair counts x on the segment when the point
+ * of the segment nearest to x, rounded to whole units, is x itself: x is
+ * then within 2 units of the segment's box, within 0.71 units of its line
+ * and its foot falls on the segment. Here x passes within a unit of the line
+ * and its foot within a unit of the segment. */
+[[gnu::always_inline]] inline bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a,
+                                                 const mat_point_struc &b, const scan_seg &r)
+{
+    if ((int64_t)x.x < r.x0 - 2 || (int64_t)x.x > r.x1 || (int64_t)x.y < r.y0 - 2 || (int64_t)x.y > r.y1)
+        return false;
+    if (PT_EQ_INT(x, a) || PT_EQ_INT(x, b))
+        return false;
+    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    const double ux = (double)x.x - a.x, uy = (double)x.y - a.y;
+    const double len2 = dx * dx + dy * dy, cross = dx * uy - dy * ux, along = dx * ux + dy * uy;
+    if (cross * cross > len2)
+        return false;
+    const double len = std::sqrt(len2);
+    return along > -len && along < len2 + len;
+}
+
+/* The first pass's segments as found and sorted, and the counts of the
+ * sort, kept between calls. */
+std::vector<scan_seg> g_scan_seg, g_scan_sorted;
+std::vector<int> g_scan_count;
+
+/* The segments sorted by their left sides: a stable sort on the left sides'
+ * distance from the leftmost, 11 bits a pass. */
+void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, int64_t left, int64_t right)
+{
+    const uint64_t span = (uint64_t)(right - left);
+    std::vector<int> &count = g_scan_count;
+    int passes = 0;
+    for (uint64_t v = span; passes == 0 || v != 0; v >>= 11)
+        passes++;
+    out.resize(seg.size());
+    std::vector<scan_seg> *from = &seg, *to = &out;
+    for (int pass = 0; pass < passes; pass++) {
+        const int shift = 11 * pass;
+        count.assign(2049, 0);
+        for (const scan_seg &r : *from)
+            count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & 2047) + 1]++;
+        for (size_t d = 1; d < count.size(); d++)
+            count[d] += count[d - 1];
+        for (const scan_seg &r : *from)
+            (*to)[(size_t)count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & 2047)]++] = r;
+        std::swap(from, to);
+    }
+    if (from != &out)
+        out.swap(seg);
+}
+
+/* Whether the pair step of the repair can change anything. It changes a
+ * zero-length segment, and a pair of segments only when an end of one lies
+ * on the other away from its ends or when both run the same stretch there and
+ * back; every other pair it tries it leaves as it is. The pairs whose boxes
+ * come within 2 units are found through the segments sorted by their left
+ * sides. Most outlines give no such pair, and the step is then left out. */
+bool pairs_may_change(const mat_cont_struc *edges, int num)
+{
+    std::vector<scan_seg> &seg = g_scan_seg, &sorted = g_scan_sorted;
+    seg.resize((size_t)num);
+    size_t n = 0;
+    int64_t left = INT64_MAX, right = INT64_MIN;
+    for (int i = 0; i < num; i++) {
+        const mat_cont_struc *e = &edges[i];
+        if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
+            continue;
+        const mat_point_struc &a = e->e.seg.ps, &b = e->e.seg.pe;
+        if (PT_EQ_INT(a, b))
+            return true;
+        scan_seg &r = seg[n++];
+        r.x0 = std::min(a.x, b.x);
+        r.x1 = (int64_t)std::max(a.x, b.x) + 2;
+        r.y0 = std::min(a.y, b.y);
+        r.y1 = (int64_t)std::max(a.y, b.y) + 2;
+        r.i = i;
+        left = std::min(left, r.x0);
+        right = std::max(right, r.x0);
+    }
+    if (n < 2)
+        return false;
+    seg.resize(n);
+    scan_sort(seg, sorted, left, right);
+    /* boxes over one another in long rows (a meander) make the sweep slow:
+     * past this many tries the step is run instead */
+    size_t tries = 64 * n + 4096;
+    for (size_t k = 0; k < n; k++) {
+        const scan_seg &ri = sorted[k];
+        size_t m = k + 1;
+        for (; m < n; m++) {
+            const scan_seg &rj = sorted[m];
+            if (rj.x0 > ri.x1)
+                break;
+            if (rj.y0 > ri.y1 || rj.y1 < ri.y0)
+                continue;
+            const mat_point_struc &ps = edges[ri.i].e.seg.ps, &pe = edges[ri.i].e.seg.pe;
+            const mat_point_struc &qs = edges[rj.i].e.seg.ps, &qe = edges[rj.i].e.seg.pe;
+            if (PT_EQ_INT(pe, qs) && PT_EQ_INT(qe, ps))
+                return true;
+            if (end_may_touch(ps, qs, qe, rj) || end_may_touch(pe, qs, qe, rj) || end_may_touch(qs, ps, pe, ri) ||
+                end_may_touch(qe, ps, pe, ri))
+                return true;
+        }
+        if (m - k > tries)
+            return true;
+        tries -= m - k;
+    }
+    return false;
+}
+
 mat_ip_struc g_joint_ip; /* the curve-joint crossings, kept between calls */
 
 mat_dpoint_struc dpt(mat_point_struc p)
@@ -570,17 +689,19 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
     GEN_RAISE(mat__sip_poly_edges(*poly_p, &edges, &num, &has_curve));
     bool found = false;
     int st = E_OK;
-    seg_grid grid;
-    grid_build(edges, num, &grid);
-    for (int p = 0; p < num && st == E_OK; p++) {
-        mat_cont_struc *ep = &edges[p];
-        if (C_TYPE(ep) != MAT_CONT_TYPE_SEG)
-            continue;
-        if (seg_zero(ep)) {
-            found = true;
-            continue;
+    if (pairs_may_change(edges, num)) {
+        seg_grid grid;
+        grid_build(edges, num, &grid);
+        for (int p = 0; p < num && st == E_OK; p++) {
+            mat_cont_struc *ep = &edges[p];
+            if (C_TYPE(ep) != MAT_CONT_TYPE_SEG)
+                continue;
+            if (seg_zero(ep)) {
+                found = true;
+                continue;
+            }
+            st = fix_segment(edges, num, p, &grid, &found);
         }
-        st = fix_segment(edges, num, p, &grid, &found);
     }
     if (st == E_OK && has_curve && num > 2)
         st = fix_joints(edges, num, &found);

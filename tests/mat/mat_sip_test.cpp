@@ -165,6 +165,21 @@ TEST(MatSip, local_repair)
          1e6},
         {"fold-back from a corner", cont_of({{0, 0}, {0, 1000}, {1000, 1000}, {700, 1000}, {1000, 1000}, {1000, 0}}),
          true, true, 1e6},
+        /* the way back ends off the way out's line, on it once rounded to whole units */
+        {"fold-back along a slope",
+         cont_of({{0, 0}, {0, 1000}, {500, 1000}, {800, 1301}, {600, 1100}, {1000, 1000}, {1000, 0}}), true, true,
+         1025000},
+        {"spiked square left of and below the origin",
+         cont_of({{-5000, -3000}, {-5000, -2000}, {-4500, -2000}, {-4500, -1400}, {-4500, -2000}, {-4000, -2000},
+                  {-4000, -3000}}),
+         true, true, 1e6},
+        /* two edges far apart in the polygon overlap, run opposite ways: the
+         * ends are reconnected around the overlap, which leaves the outline
+         * (880000) and the pocket below the slit run the other way round */
+        {"slit run both ways",
+         cont_of({{0, 0}, {0, 1000}, {400, 1000}, {400, 300}, {200, 300}, {200, 200}, {400, 200}, {400, 800},
+                  {1000, 800}, {1000, 0}}),
+         true, true, 880000 - 20000},
         {"figure-eight", figure_eight(), false, false, 0},
         {"edges touching end to start", cont_of({{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}), false, false, 1e6},
     };
@@ -311,4 +326,74 @@ TEST(MatSip, local_repair_of_a_loop_at_a_curve_joint)
     ASSERT_EQ(mat__cont_limits(c, &lim), E_OK);
     EXPECT_GE(lim.x_min, 299) << "the loop left of the crossing is gone";
     mat__cont_free(c);
+}
+
+/* A fold-back on a long zigzag outline, 100 million units wide: whichever
+ * tooth carries it, the repair finds it and cuts the fold off where the way
+ * back ends (it rounds onto the way out). */
+TEST(MatSip, local_repair_of_a_fold_back_on_a_wide_outline)
+{
+    const int teeth = 500, pitch = 200003;
+    for (int at : {1, 137, 250, 498}) {
+        SCOPED_TRACE(at);
+        ipts folded, cut;
+        folded.push_back({0, 0});
+        cut.push_back({0, 0});
+        for (int k = 0; k <= teeth; k++) {
+            const int x = k * pitch, y = 1000 + (k % 2) * 500;
+            folded.push_back({x, y});
+            cut.push_back({x, y});
+            if (k == at) {
+                folded.push_back({x + 300, y + 700});
+                folded.push_back({x + 100, y + 233});
+                cut.push_back({x + 100, y + 233});
+            }
+        }
+        folded.push_back({teeth * pitch, 0});
+        cut.push_back({teeth * pitch, 0});
+        mat_cont_struc *c = cont_of(folded), *want = cont_of(cut);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(want, nullptr);
+        log_capture cap;
+        char found = 9, fixed = 9;
+        ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(fixed, 1);
+        EXPECT_FALSE(has_zero_segment(c));
+        EXPECT_EQ(std::fabs(sip_area_of(c)), std::fabs(sip_area_of(want)));
+        mat__cont_free(c);
+        mat__cont_free(want);
+    }
+}
+
+/* A comb of 400 long teeth, one over the other, with a fold-back past the
+ * corner of one tooth: found and cut off however many teeth lie over it. */
+TEST(MatSip, local_repair_of_a_fold_back_on_a_comb)
+{
+    const int teeth = 400, len = 1000000, gap = 1000, spine = 5000;
+    for (int at : {0, 217, teeth - 1}) {
+        SCOPED_TRACE(at);
+        ipts folded = {{0, 0}}, plain = {{0, 0}};
+        for (int r = 0; r < teeth; r++) {
+            const int y = 2 * r * gap;
+            if (r == at)
+                folded.push_back({len + 300, y});
+            for (ipts *p : {&folded, &plain})
+                p->insert(p->end(), {{len, y}, {len, y + gap}, {spine, y + gap}, {spine, y + 2 * gap}});
+        }
+        for (ipts *p : {&folded, &plain})
+            p->push_back({0, 2 * teeth * gap});
+        mat_cont_struc *c = cont_of(folded), *want = cont_of(plain);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(want, nullptr);
+        log_capture cap;
+        char found = 9, fixed = 9;
+        ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(fixed, 1);
+        EXPECT_FALSE(has_zero_segment(c));
+        EXPECT_EQ(std::fabs(sip_area_of(c)), std::fabs(sip_area_of(want)));
+        mat__cont_free(c);
+        mat__cont_free(want);
+    }
 }
