@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mat_cop_fixture.h"
+#include "mat_scratch_tmp.h"
 
 using namespace cop_fixture;
 
@@ -133,6 +134,7 @@ TEST_F(mat_cop_result, traced_polygons_kept_or_dropped)
 
 TEST_F(mat_cop_result, odd_junction_points_are_kept_when_asked)
 {
+    mat_scratch_tmp scratch; /* for the dumps the debug switch writes */
     /* The debug switch decides the retry-debug flag; "1" also writes the dump. */
     struct {
         const char *id;

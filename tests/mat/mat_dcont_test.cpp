@@ -12,6 +12,7 @@
 #include "mat.h"
 #include "mat_counting_heap.h"
 #include "mat_poly_fixture.h"
+#include "mat_scratch_tmp.h"
 
 namespace
 {
@@ -209,6 +210,7 @@ TEST(mat_dcont, candidates_come_from_other_polygons_only_with_and_without_index)
 
 TEST(mat_dcont, a_failed_allocation_anywhere_in_the_repair_leaves_the_contour_as_it_was)
 {
+    mat_scratch_tmp scratch; /* a failed engine run leaves its input dump there */
     /* one repair first, so that the contour engine's own working records exist */
     mat_cont_struc *warm = inh(dcont_square(5), {diamond(9500, 5000, 1000), diamond(3000, 3000, 1000)});
     ASSERT_NE(warm, nullptr);

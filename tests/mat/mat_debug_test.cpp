@@ -17,29 +17,15 @@
 #include "mat.h"
 #include "mat/mat_log_capture.h"
 #include "mat/mat_poly_fixture.h"
-#include "test_tmpdir.h"
+#include "mat/mat_scratch_tmp.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 /* A temporary directory of its own for the debug files, restored afterwards. */
-struct debug_dir {
-    std::string dir, old;
-    debug_dir()
-    {
-        old = gen__kavro_get_tmp();
-        char tmpl[] = "/tmp/mat_debug_testXXXXXX";
-        dir = ::mkdtemp(tmpl);
-        test_remove_at_exit(dir);
-        EXPECT_EQ(gen__kavro_set_tmp(dir.c_str()), E_OK);
-    }
-    ~debug_dir()
-    {
-        gen__kavro_set_tmp(old.c_str());
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+struct debug_dir : mat_scratch_tmp {
+    debug_dir() : mat_scratch_tmp("mat_debug_test") {}
     std::string out() const { return dir + "/mat_debug.out"; }
     std::string in() const { return dir + "/mat_debug.in"; }
     std::string read_out() const
