@@ -40,8 +40,9 @@
  * island's boundary (a stroke along its middle would cross that side, so it
  * gets none either way); otherwise the engine decides, as it does on a
  * tangency at a circle's side, a stroke's lowest or highest point within a
- * hair of another's or of the polygon's bottom or top, and a piece near the
- * engine's smallest size. */
+ * hair of another's, a stroke's highest point within a hair of the
+ * polygon's top or its lowest within a hair of the polygon's bottom, and a
+ * piece near the engine's smallest size. */
 
 #define THIN_EPS 3.0 /* a hair: the most the engine's rounding may move an end */
 #define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
@@ -568,10 +569,16 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             continue;
         /* a stroke's lowest or highest point within a hair of the polygon's
          * bottom or top, or of another stroke's, leaves a layer thinner than a
-         * hair between them */
-        for (double ye : {y0, y1})
-            if (std::fabs(st.ymax - ye) < THIN_EPS || std::fabs(st.ymin - ye) < THIN_EPS)
-                return E_OK;
+         * hair between them; but a stroke beyond the polygon's top (bottom)
+         * that reaches less than a hair into it only takes a sliver off that
+         * edge: what it leaves of each column still reaches down (up) as
+         * before, so it parts no piece unless another stroke's top (bottom)
+         * lies within a hair of the edge too, and the sliver's slab is swept
+         * as any other */
+        if (std::fabs(st.ymax - y1) < THIN_EPS || std::fabs(st.ymin - y0) < THIN_EPS)
+            return E_OK;
+        if (st.ymax <= y0 || st.ymin >= y1)
+            continue;
         for (size_t j = 1; j < thin_shapes.size(); j++) {
             const thin_shape &o = *thin_shapes[j];
             if (o.xmin <= st.xmax + THIN_EPS && o.xmax >= st.xmin - THIN_EPS &&

@@ -201,6 +201,18 @@ TEST(mat_fill_thin, pieces_of_plain_cases)
          {round_line(-6000, 1500, 36000, 1500)}, 0},
         {"a stroke along the left side a unit in: the sliver is below the smallest size", 0, 400000, 0, 0, 400000,
          3000, 0, 0, {round_line(R + 1, -9000, R + 1, 12000)}, 1},
+        {"a stroke above the top reaching a unit into it", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(100000, 3000 + R - 1, 200000, 3000 + R - 1)}, 1},
+        {"a stroke below the bottom reaching two units into it across a corner", 0, 400000, 0, 3000, 400000, 3000, 0,
+         0, {round_line(-2000, 2 - R, 50000, 2 - R)}, 1},
+        {"strokes just clear of the top and the bottom", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(100000, 3002 + R, 200000, 3002 + R), round_line(100000, -1 - R, 200000, -1 - R)}, 1},
+        {"a stroke above the top reaching over a cut and a narrow piece", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(200000, -8000, 200000, 11000), round_line(200000 + 2 * R + 300, -8000, 200000 + 2 * R + 300, 11000),
+          round_line(150000, 3000 + R - 2, 250000, 3000 + R - 2)},
+         3},
+        {"a stroke below the bottom of an arc-sided face", 0, 300000, 0, 2000, 0, 3000, 200000, 40000,
+         {round_line(250000, 1 - R, 320000, 1 - R)}, 1},
     };
     for (const plain &p : cases) {
         SCOPED_TRACE(p.id);
