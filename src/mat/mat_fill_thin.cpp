@@ -38,11 +38,12 @@
  * than its rounding (the engine drops whatever it makes of it), or when all
  * its runs keep within hug of one side of the polygon that lies on the
  * island's boundary (a stroke along its middle would cross that side, so it
- * gets none either way), or when its parts are joined across a hair only
- * (runs of neighbouring slabs that overlap less than a hair) and neither the
- * two nor the whole would get a stroke of the fill; a piece near the
- * engine's smallest size that would get no stroke is left out too;
- * otherwise the engine decides, as it does on a
+ * gets none either way). A piece of two parts joined across a hair only
+ * (runs of neighbouring slabs that overlap less than a hair), one of them
+ * well below the smallest size and within a unit of the other's limits,
+ * has the other's limits whether the engine joins them or not. A piece
+ * near the engine's smallest size that would get no stroke is left out.
+ * Otherwise the engine decides, as it does on a
  * tangency at a circle's side, a stroke's lowest or highest point within a
  * hair of another's, a stroke's highest point within a hair of the
  * polygon's top or its lowest within a hair of the polygon's bottom, and a
@@ -540,9 +541,8 @@ int find_root(std::vector<int> &parent, int i)
  *     hug a side on the boundary of the edge set cont (within hug) and whose
  *     shape the engine's rounding decides are left out (cont NULL: none is),
  *     as are such pieces well below the engine's smallest size, and pieces
- *     the rounding may keep or drop, or join or part, when none of the
- *     outcomes would get a stroke of the fill (radius hug + 8, along a
- *     piece's middle row, where clear of cont's boundary).
+ *     near that size that would get no stroke of the fill (radius hug + 8,
+ *     along a piece's middle row, where clear of cont's boundary).
  *     Writes up to max pieces in the engine's order (by their left limits)
  *     into pieces, their number into *num_p, and *direct_p 1; *direct_p 0
  *     when the case is not one of these or lies too near a degeneracy (the
@@ -772,7 +772,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
      * that come within a hair of each other may be joined or not, which
      * matters only when nothing else joins them (else it makes at most a
      * hole, and the pieces and their limits stay): such pairs are joined
-     * after all the others, and their parts are kept apart too */
+     * after all the others, and the parts they join are kept */
     thin_parent.resize(runs.size());
     for (size_t k = 0; k < runs.size(); k++)
         thin_parent[k] = (int)k;
@@ -845,21 +845,19 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                 GEN_RAISE(mat__fill_seg_on_boundary(side[0], cont, &on));
             if (cont != NULL && !on && (pl.hugs & 2))
                 GEN_RAISE(mat__fill_seg_on_boundary(side[1], cont, &on));
-            if (!on && cont != NULL && !pl.unsure) {
-                /* two parts joined across a hair only: the engine makes one
-                 * piece of them or two, and none of those gets a stroke */
-                bool none = true;
-                GEN_RAISE(gets_no_stroke(pl.x_min, pl.y_min, pl.x_max, pl.y_max, cont, hug, &none));
-                /* the parts' limits */
+            if (!on && !pl.unsure) {
+                /* parts joined across a hair only: with two of them, the
+                 * engine makes one piece of them or two */
                 int part[2] = {-1, -1};
                 double box[2][4] = {{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}};
-                for (size_t i = 0; none && i + 1 < thin_slab_first.size(); i++)
-                    for (size_t u = thin_slab_first[i]; none && u < thin_slab_first[i + 1]; u++) {
+                bool two = true;
+                for (size_t i = 0; two && i + 1 < thin_slab_first.size(); i++)
+                    for (size_t u = thin_slab_first[i]; two && u < thin_slab_first[i + 1]; u++) {
                         if (find_root(thin_parent, (int)u) != pl.root)
                             continue;
                         const int q = thin_part[u] == part[0] || part[0] < 0 ? 0 : 1;
                         if (q == 1 && part[1] >= 0 && thin_part[u] != part[1])
-                            none = false; /* more than two */
+                            two = false;
                         part[q] = thin_part[u];
                         const thin_run &run = runs[u];
                         double *b = box[q];
@@ -868,12 +866,26 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                         b[2] = std::max(b[2], std::max(run.hi0, run.hi1));
                         b[3] = std::max(b[3], ys[i + 1]);
                     }
-                for (int q = 0; q < 2 && none; q++)
-                    if (part[q] < 0)
-                        none = false;
-                    else
-                        GEN_RAISE(gets_no_stroke(box[q][0], box[q][1], box[q][2], box[q][3], cont, hug, &none));
-                on = none;
+                two = two && part[1] >= 0;
+                /* a part well below the smallest size (which the engine
+                 * drops when it keeps it apart) within a unit of the other's
+                 * limits: the piece has the other's limits either way */
+                int keep = -1;
+                for (int q = 0; two && q < 2; q++) {
+                    const double *t = box[1 - q], *o = box[q];
+                    if ((t[2] - t[0] < THIN_SMALL || t[3] - t[1] < THIN_SMALL) && t[0] >= o[0] - 1 && t[1] >= o[1] - 1 &&
+                        t[2] <= o[2] + 1 && t[3] <= o[3] + 1)
+                        keep = q;
+                }
+                if (keep >= 0) {
+                    found[kept] = pl;
+                    found[kept].x_min = box[keep][0];
+                    found[kept].y_min = box[keep][1];
+                    found[kept].x_max = box[keep][2];
+                    found[kept].y_max = box[keep][3];
+                    kept++;
+                    continue;
+                }
             }
             if (!on)
                 return E_OK;

@@ -394,8 +394,9 @@ TEST_F(mat_fill_thin_f, a_piece_about_the_smallest_size_is_left_out_only_when_it
 
 /* A flat face whose right side meets its top at a sharp corner, and strokes
  * along a wavy border below it: the free room narrows to that corner, and
- * the tip there is a part the engine's rounding may join or leave. */
-TEST_F(mat_fill_thin_f, parts_joined_across_a_hair_are_decided_only_when_none_gets_a_stroke)
+ * the tip there is a part the engine's rounding may join or leave; the
+ * piece has the same limits either way. */
+TEST(mat_fill_thin, a_tip_joined_across_a_hair_leaves_the_limits)
 {
     thin_case c;
     c.face = fx_poly(fx_segs({{-9069666, 2139420}, {-9044476, 2139538}, {9044476, 2139538}, {9069666, 2139420}}));
@@ -417,30 +418,12 @@ TEST_F(mat_fill_thin_f, parts_joined_across_a_hair_are_decided_only_when_none_ge
     int uhp = 0;
     ASSERT_EQ(mat__cop_ultra_hi_prec_get(&uhp), 0);
     ASSERT_EQ(mat__cop_ultra_hi_prec_set(0), 0);
-    struct room {
-        const char *id;
-        int margin; /* of the island round the face */
-        int direct;
-    };
-    for (const room &m : {room{"the face is the island: no piece gets a stroke", 0, 1},
-                          room{"a wide island round the face: the piece at the corner gets one", 30000, 0}}) {
-        SCOPED_TRACE(m.id);
-        mat__cop_cont_clear(&mat_fill_edges);
-        mat_poly_struc *isl = fx_poly(fx_segs({{-9069666 - m.margin, 2139420 - m.margin},
-                                               {-9069666 - m.margin, 2139538 + m.margin},
-                                               {9069666 + m.margin, 2139538 + m.margin},
-                                               {9069666 + m.margin, 2139420 - m.margin}}));
-        ASSERT_NE(isl, nullptr);
-        island(isl);
-        mat_limits_struc pieces[64];
-        int num = 0, direct = -1;
-        ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), &mat_fill_edges, R - 8.0, pieces, 64, &num, &direct),
-                  E_OK);
-        EXPECT_EQ(direct, m.direct);
-        if (direct)
-            EXPECT_TRUE(direct_strokes_match_engine(c));
-        mat__poly_free(isl);
-    }
+    mat_limits_struc pieces[64];
+    int num = 0, direct = -1;
+    EXPECT_EQ(sweep(ops, pieces, &num, &direct), E_OK);
+    EXPECT_EQ(direct, 1);
+    EXPECT_EQ(num, 3);
+    EXPECT_TRUE(direct_matches_engine(c));
     ASSERT_EQ(mat__cop_ultra_hi_prec_set(uhp), 0);
     free_case(c);
 }
