@@ -38,11 +38,12 @@
  * than its rounding (the engine drops whatever it makes of it), or when all
  * its runs keep within hug of one side of the polygon that lies on the
  * island's boundary (a stroke along its middle would cross that side, so it
- * gets none either way). A piece of two parts joined across a hair only
- * (runs of neighbouring slabs that overlap less than a hair), one of them
- * well below the smallest size and within a unit of the other's limits,
- * has the other's limits whether the engine joins them or not. A piece
- * near the engine's smallest size that would get no stroke is left out.
+ * gets none either way). A piece of parts joined across a hair only (runs
+ * of neighbouring slabs that overlap less than a hair), all of them but one
+ * well below the smallest size together and within a unit of that one's
+ * limits, has that one's limits whether the engine joins them or not. A
+ * piece near the engine's smallest size that would get no stroke is left
+ * out.
  * Otherwise the engine decides, as it does on a
  * tangency at a circle's side, a stroke's lowest or highest point within a
  * hair of another's, a stroke's highest point within a hair of the
@@ -846,43 +847,55 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             if (cont != NULL && !on && (pl.hugs & 2))
                 GEN_RAISE(mat__fill_seg_on_boundary(side[1], cont, &on));
             if (!on && !pl.unsure) {
-                /* parts joined across a hair only: with two of them, the
-                 * engine makes one piece of them or two */
-                int part[2] = {-1, -1};
-                double box[2][4] = {{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}};
-                bool two = true;
-                for (size_t i = 0; two && i + 1 < thin_slab_first.size(); i++)
-                    for (size_t u = thin_slab_first[i]; two && u < thin_slab_first[i + 1]; u++) {
+                /* parts joined across a hair only, which the engine joins
+                 * or not: when all of them but one are well below the
+                 * smallest size together (the engine drops whatever it
+                 * keeps apart of them) and lie within a unit of that one's
+                 * limits, the piece has its limits either way */
+                struct part_box {
+                    int part;
+                    double b[4];
+                };
+                static std::vector<part_box> boxes;
+                boxes.clear();
+                for (size_t i = 0; i + 1 < thin_slab_first.size(); i++)
+                    for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++) {
                         if (find_root(thin_parent, (int)u) != pl.root)
                             continue;
-                        const int q = thin_part[u] == part[0] || part[0] < 0 ? 0 : 1;
-                        if (q == 1 && part[1] >= 0 && thin_part[u] != part[1])
-                            two = false;
-                        part[q] = thin_part[u];
+                        auto it = std::find_if(boxes.begin(), boxes.end(),
+                                               [&](const part_box &q) { return q.part == thin_part[u]; });
+                        if (it == boxes.end())
+                            it = boxes.insert(boxes.end(), {thin_part[u], {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}});
                         const thin_run &run = runs[u];
-                        double *b = box[q];
-                        b[0] = std::min(b[0], std::min(run.lo0, run.lo1));
-                        b[1] = std::min(b[1], ys[i]);
-                        b[2] = std::max(b[2], std::max(run.hi0, run.hi1));
-                        b[3] = std::max(b[3], ys[i + 1]);
+                        it->b[0] = std::min(it->b[0], std::min(run.lo0, run.lo1));
+                        it->b[1] = std::min(it->b[1], ys[i]);
+                        it->b[2] = std::max(it->b[2], std::max(run.hi0, run.hi1));
+                        it->b[3] = std::max(it->b[3], ys[i + 1]);
                     }
-                two = two && part[1] >= 0;
-                /* a part well below the smallest size (which the engine
-                 * drops when it keeps it apart) within a unit of the other's
-                 * limits: the piece has the other's limits either way */
-                int keep = -1;
-                for (int q = 0; two && q < 2; q++) {
-                    const double *t = box[1 - q], *o = box[q];
-                    if ((t[2] - t[0] < THIN_SMALL || t[3] - t[1] < THIN_SMALL) && t[0] >= o[0] - 1 && t[1] >= o[1] - 1 &&
-                        t[2] <= o[2] + 1 && t[3] <= o[3] + 1)
-                        keep = q;
+                const part_box *big = NULL;
+                double small[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+                bool one = true;
+                for (const part_box &q : boxes) {
+                    if (q.b[2] - q.b[0] < THIN_SMALL || q.b[3] - q.b[1] < THIN_SMALL) {
+                        small[0] = std::min(small[0], q.b[0]);
+                        small[1] = std::min(small[1], q.b[1]);
+                        small[2] = std::max(small[2], q.b[2]);
+                        small[3] = std::max(small[3], q.b[3]);
+                    } else if (big == NULL) {
+                        big = &q;
+                    } else {
+                        one = false;
+                    }
                 }
-                if (keep >= 0) {
+                if (one && big != NULL && boxes.size() > 1 &&
+                    (small[2] - small[0] < THIN_SMALL || small[3] - small[1] < THIN_SMALL) &&
+                    small[0] >= big->b[0] - 1 && small[1] >= big->b[1] - 1 && small[2] <= big->b[2] + 1 &&
+                    small[3] <= big->b[3] + 1) {
                     found[kept] = pl;
-                    found[kept].x_min = box[keep][0];
-                    found[kept].y_min = box[keep][1];
-                    found[kept].x_max = box[keep][2];
-                    found[kept].y_max = box[keep][3];
+                    found[kept].x_min = big->b[0];
+                    found[kept].y_min = big->b[1];
+                    found[kept].x_max = big->b[2];
+                    found[kept].y_max = big->b[3];
                     kept++;
                     continue;
                 }

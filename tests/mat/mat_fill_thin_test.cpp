@@ -392,38 +392,75 @@ TEST_F(mat_fill_thin_f, a_piece_about_the_smallest_size_is_left_out_only_when_it
     free_case(c);
 }
 
-/* A flat face whose right side meets its top at a sharp corner, and strokes
- * along a wavy border below it: the free room narrows to that corner, and
- * the tip there is a part the engine's rounding may join or leave; the
- * piece has the same limits either way. */
-TEST(mat_fill_thin, a_tip_joined_across_a_hair_leaves_the_limits)
+/* Flat faces whose slanted sides meet their tops at sharp corners, and
+ * strokes along a wavy border below them: the free room narrows into those
+ * corners, and the tips there are parts the engine's rounding may join or
+ * leave; the pieces have the same limits either way. The island shares the
+ * faces' slanted sides and lies far above and below them. */
+TEST_F(mat_fill_thin_f, tips_joined_across_a_hair_leave_the_limits)
 {
-    thin_case c;
-    c.face = fx_poly(fx_segs({{-9069666, 2139420}, {-9044476, 2139538}, {9044476, 2139538}, {9069666, 2139420}}));
-    ASSERT_NE(c.face, nullptr);
-    const int border[][4] = {
-        {-8928629, 2143211, -8915975, 2146205}, {-8948357, 2141894, -8928629, 2143211},
-        {-8963242, 2139423, -8948357, 2141894}, {-8985045, 2138582, -8963242, 2139423},
-        {-9001946, 2136556, -8985045, 2138582}, {-9025615, 2136115, -9001946, 2136556},
-        {-9044240, 2134459, -9025615, 2136115}, {-9069482, 2134341, -9044240, 2134459},
-        {-9089542, 2132976, -9069482, 2134341}, {9069483, 2134341, 9089541, 2132976},
-        {9044240, 2134459, 9069483, 2134341},   {9025614, 2136115, 9044240, 2134459},
-        {9001943, 2136556, 9025614, 2136115},   {8985043, 2138582, 9001943, 2136556},
-        {8963241, 2139423, 8985043, 2138582},   {8948357, 2141894, 8963241, 2139423},
-        {8928630, 2143211, 8948357, 2141894},   {8915977, 2146205, 8928630, 2143211}};
-    for (const auto &l : border)
-        c.strokes.push_back(round_line(l[0], l[1], l[2], l[3]));
-    const std::vector<cont_op> ops = case_ops(c);
+    struct tips {
+        const char *id;
+        std::vector<std::pair<int, int>> face;
+        std::vector<std::vector<int>> strokes;
+        bool alone; /* decided without an edge set too (no piece hugs a side) */
+    };
+    const std::vector<tips> cases = {
+        {"one tip at a corner",
+         {{-9069666, 2139420}, {-9044476, 2139538}, {9044476, 2139538}, {9069666, 2139420}},
+         {{-8928629, 2143211, -8915975, 2146205}, {-8948357, 2141894, -8928629, 2143211},
+          {-8963242, 2139423, -8948357, 2141894}, {-8985045, 2138582, -8963242, 2139423},
+          {-9001946, 2136556, -8985045, 2138582}, {-9025615, 2136115, -9001946, 2136556},
+          {-9044240, 2134459, -9025615, 2136115}, {-9069482, 2134341, -9044240, 2134459},
+          {-9089542, 2132976, -9069482, 2134341}, {9069483, 2134341, 9089541, 2132976},
+          {9044240, 2134459, 9069483, 2134341},   {9025614, 2136115, 9044240, 2134459},
+          {9001943, 2136556, 9025614, 2136115},   {8985043, 2138582, 9001943, 2136556},
+          {8963241, 2139423, 8985043, 2138582},   {8948357, 2141894, 8963241, 2139423},
+          {8928630, 2143211, 8948357, 2141894},   {8915977, 2146205, 8928630, 2143211}},
+         true},
+        {"two tips on one piece",
+         {{-9533782, -2422077}, {-9550491, -2419870}, {9550491, -2419870}, {9533782, -2422077}},
+         {{-9549152, -2414923, -9558595, -2410974}, {-9532766, -2417087, -9549152, -2414923},
+          {9549151, -2414923, 9532762, -2417088},   {9558596, -2410973, 9549151, -2414923},
+          {-9520757, -2420405, -9532766, -2417087}, {-9501840, -2421939, -9520757, -2420405},
+          {-9487488, -2424648, -9501840, -2421939}, {-9466325, -2425583, -9487488, -2424648},
+          {-9449868, -2427729, -9466325, -2425583}, {-9088678, -2427110, -9116424, -2428338},
+          {-9067041, -2427492, -9088678, -2427110}, {-9040034, -2426403, -9067041, -2427492},
+          {-9019317, -2426980, -9040034, -2426403}, {-8993405, -2426124, -9019317, -2426980},
+          {-8973975, -2426990, -8993405, -2426124}, {-8949450, -2426461, -8973975, -2426990},
+          {-8931574, -2427708, -8949450, -2426461}, {8949452, -2426461, 8931575, -2427708},
+          {8973974, -2426990, 8949452, -2426461},   {8993404, -2426124, 8973974, -2426990},
+          {9019316, -2426980, 8993404, -2426124},   {9040034, -2426403, 9019316, -2426980},
+          {9067040, -2427492, 9040034, -2426403},   {9088679, -2427110, 9067040, -2427492},
+          {9116422, -2428338, 9088679, -2427110},   {9466323, -2425583, 9449868, -2427729},
+          {9487487, -2424649, 9466323, -2425583},   {9501842, -2421938, 9487487, -2424649},
+          {9520757, -2420405, 9501842, -2421938},   {9532762, -2417088, 9520757, -2420405}},
+         false},
+    };
     /* nearly straight strokes snapped, as in a fill */
     int uhp = 0;
     ASSERT_EQ(mat__cop_ultra_hi_prec_get(&uhp), 0);
     ASSERT_EQ(mat__cop_ultra_hi_prec_set(0), 0);
-    mat_limits_struc pieces[64];
-    int num = 0, direct = -1;
-    EXPECT_EQ(sweep(ops, pieces, &num, &direct), E_OK);
-    EXPECT_EQ(direct, 1);
-    EXPECT_EQ(num, 3);
-    EXPECT_TRUE(direct_matches_engine(c));
+    for (const tips &t : cases) {
+        SCOPED_TRACE(t.id);
+        thin_case c;
+        c.face = fx_poly(fx_segs(t.face));
+        ASSERT_NE(c.face, nullptr);
+        for (const std::vector<int> &l : t.strokes)
+            c.strokes.push_back(round_line(l[0], l[1], l[2], l[3]));
+        if (t.alone)
+            EXPECT_TRUE(direct_matches_engine(c));
+        const std::vector<std::pair<int, int>> &f = t.face;
+        const int far = 30000;
+        mat_poly_struc *isl = fx_poly(fx_segs({f[0], f[1], {f[1].first, f[1].second + far}, {f[2].first, f[2].second + far},
+                                               f[2], f[3], {f[3].first, f[3].second - far},
+                                               {f[0].first, f[0].second - far}}));
+        ASSERT_NE(isl, nullptr);
+        mat__cop_cont_clear(&mat_fill_edges);
+        island(isl);
+        EXPECT_TRUE(direct_strokes_match_engine(c));
+        mat__poly_free(isl);
+        free_case(c);
+    }
     ASSERT_EQ(mat__cop_ultra_hi_prec_set(uhp), 0);
-    free_case(c);
 }
