@@ -38,10 +38,17 @@
  * than its rounding (the engine drops whatever it makes of it), or when all
  * its runs keep within hug of one side of the polygon that lies on the
  * island's boundary (a stroke along its middle would cross that side, so it
- * gets none either way); otherwise the engine decides, as it does on a
+ * gets none either way). A piece of parts joined across a hair only (runs
+ * of neighbouring slabs that overlap less than a hair), all of them but one
+ * well below the smallest size together and within a unit of that one's
+ * limits, has that one's limits whether the engine joins them or not. A
+ * piece near the engine's smallest size that would get no stroke is left
+ * out.
+ * Otherwise the engine decides, as it does on a
  * tangency at a circle's side, a stroke's lowest or highest point within a
- * hair of another's or of the polygon's bottom or top, and a piece near the
- * engine's smallest size. */
+ * hair of another's, a stroke's highest point within a hair of the
+ * polygon's top or its lowest within a hair of the polygon's bottom, and a
+ * piece near the engine's smallest size. */
 
 #define THIN_EPS 3.0 /* a hair: the most the engine's rounding may move an end */
 #define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
@@ -92,6 +99,7 @@ struct thin_run {
     int lo_end, hi_end; /* 2 * shape + (0 left end, 1 right end) */
     double lo0, hi0, lo1, hi1;
     bool unsure; /* thinner than a hair somewhere: the engine's rounding decides its shape */
+    bool near = false; /* within a hair of a run of a neighbouring slab that nothing else joins it to */
 };
 
 /* The square root of a number that is not negative: the processor's own,
@@ -334,6 +342,8 @@ std::vector<double> thin_ys;
 std::vector<thin_run> thin_runs;
 std::vector<size_t> thin_slab_first;
 std::vector<int> thin_parent;
+std::vector<int> thin_part; /* a run's root before the runs within a hair of each other are joined */
+std::vector<std::pair<int, int>> thin_near; /* runs of neighbouring slabs within a hair of each other */
 std::vector<std::pair<double, int>> thin_active;
 std::vector<double> thin_value;
 std::vector<char> thin_was_active;
@@ -497,6 +507,24 @@ bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y
     return pieces_cross(u, v, ua, vb, y0, y1, strict, ys);
 }
 
+/* Whether the stroke the fill gives a piece of these limits (along its
+ * middle row from its left to its right limit, of the fill's radius hug + 8,
+ * tested for clearance of the boundary at 4 less) comes within a unit of the
+ * boundary of the edge set even when 6 units thinner, into *none_p: then no
+ * piece whose limits lie within 2 units of these gets a stroke. Returns 0 or
+ * a status of the edge set's index. */
+int gets_no_stroke(double x_min, double y_min, double x_max, double y_max, g_cont *cont, double hug, bool *none_p)
+{
+    mat_cont_struc seg_kind{};
+    C_SET_TYPE(&seg_kind, MAT_CONT_TYPE_SEG);
+    const int y = ((int)std::lround(y_min) + (int)std::lround(y_max)) / 2;
+    mat_point_struc e = {(int)std::lround(x_min), y}, p = {(int)std::lround(x_max), y};
+    int clear = 1;
+    GEN_RAISE(mat__fill_stroke_clear(&seg_kind, &p, &e, 1, (int)hug, cont, MAT_CAP_ROUND, &clear));
+    *none_p = !clear;
+    return E_OK;
+}
+
 int find_root(std::vector<int> &parent, int i)
 {
     while (parent[(size_t)i] != i)
@@ -513,7 +541,9 @@ int find_root(std::vector<int> &parent, int i)
  *     segment or one arc each, and every stroke is a round line. Pieces that
  *     hug a side on the boundary of the edge set cont (within hug) and whose
  *     shape the engine's rounding decides are left out (cont NULL: none is),
- *     as are such pieces well below the engine's smallest size.
+ *     as are such pieces well below the engine's smallest size, and pieces
+ *     near that size that would get no stroke of the fill (radius hug + 8,
+ *     along a piece's middle row, where clear of cont's boundary).
  *     Writes up to max pieces in the engine's order (by their left limits)
  *     into pieces, their number into *num_p, and *direct_p 1; *direct_p 0
  *     when the case is not one of these or lies too near a degeneracy (the
@@ -568,10 +598,16 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             continue;
         /* a stroke's lowest or highest point within a hair of the polygon's
          * bottom or top, or of another stroke's, leaves a layer thinner than a
-         * hair between them */
-        for (double ye : {y0, y1})
-            if (std::fabs(st.ymax - ye) < THIN_EPS || std::fabs(st.ymin - ye) < THIN_EPS)
-                return E_OK;
+         * hair between them; but a stroke beyond the polygon's top (bottom)
+         * that reaches less than a hair into it only takes a sliver off that
+         * edge: what it leaves of each column still reaches down (up) as
+         * before, so it parts no piece unless another stroke's top (bottom)
+         * lies within a hair of the edge too, and the sliver's slab is swept
+         * as any other */
+        if (std::fabs(st.ymax - y1) < THIN_EPS || std::fabs(st.ymin - y0) < THIN_EPS)
+            return E_OK;
+        if (st.ymax <= y0 || st.ymin >= y1)
+            continue;
         for (size_t j = 1; j < thin_shapes.size(); j++) {
             const thin_shape &o = *thin_shapes[j];
             if (o.xmin <= st.xmax + THIN_EPS && o.xmax >= st.xmin - THIN_EPS &&
@@ -734,21 +770,35 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         }
     }
     /* pieces: runs of neighbouring slabs joined where they overlap; runs
-     * that come within a hair of each other may be joined or not */
+     * that come within a hair of each other may be joined or not, which
+     * matters only when nothing else joins them (else it makes at most a
+     * hole, and the pieces and their limits stay): such pairs are joined
+     * after all the others, and the parts they join are kept */
     thin_parent.resize(runs.size());
     for (size_t k = 0; k < runs.size(); k++)
         thin_parent[k] = (int)k;
+    thin_near.clear();
     for (size_t i = 0; i + 2 < thin_slab_first.size(); i++) {
         for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++)
             for (size_t v = thin_slab_first[i + 1]; v < thin_slab_first[i + 2]; v++) {
                 const double ov = std::min(runs[u].hi1, runs[v].hi0) - std::max(runs[u].lo1, runs[v].lo0);
                 if (ov <= -THIN_EPS)
                     continue;
-                if (ov < THIN_EPS && runs[u].hi1 - runs[u].lo1 > 1e-6 && runs[v].hi0 - runs[v].lo0 > 1e-6)
-                    runs[u].unsure = runs[v].unsure = true;
+                if (ov < THIN_EPS && runs[u].hi1 - runs[u].lo1 > 1e-6 && runs[v].hi0 - runs[v].lo0 > 1e-6) {
+                    thin_near.push_back({(int)u, (int)v});
+                    continue;
+                }
                 thin_parent[(size_t)find_root(thin_parent, (int)u)] = find_root(thin_parent, (int)v);
             }
     }
+    thin_part.resize(thin_near.empty() ? 0 : runs.size());
+    for (size_t k = 0; k < thin_part.size(); k++)
+        thin_part[k] = find_root(thin_parent, (int)k);
+    for (const auto &nv : thin_near)
+        if (thin_part[(size_t)nv.first] != thin_part[(size_t)nv.second]) {
+            runs[(size_t)nv.first].near = runs[(size_t)nv.second].near = true;
+            thin_parent[(size_t)find_root(thin_parent, nv.first)] = find_root(thin_parent, nv.second);
+        }
     /* limits of every piece; a piece with an unsure run must keep within
      * hug of a side on the island's boundary (it gets no stroke then) */
     struct piece_lim {
@@ -756,6 +806,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         int root;
         bool unsure;
         int hugs; /* bit 0: within hug of the left side, bit 1 of the right */
+        bool near;
     };
     static std::vector<piece_lim> found;
     found.clear();
@@ -769,7 +820,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             if (run.hi_end == 1 && std::max(run.hi0 - run.lo0, run.hi1 - run.lo1) < hug)
                 hugs |= 2;
             piece_lim pl = {std::min(run.lo0, run.lo1), ys[i], std::max(run.hi0, run.hi1), ys[i + 1], root, run.unsure,
-                            hugs};
+                            hugs, run.near};
             auto it = std::find_if(found.begin(), found.end(), [&](const piece_lim &q) { return q.root == root; });
             if (it == found.end()) {
                 found.push_back(pl);
@@ -781,10 +832,11 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             it->y_max = std::max(it->y_max, pl.y_max);
             it->unsure = it->unsure || pl.unsure;
             it->hugs &= pl.hugs;
+            it->near = it->near || pl.near;
         }
     size_t kept = 0;
     for (const piece_lim &pl : found) {
-        if (pl.unsure) {
+        if (pl.unsure || pl.near) {
             /* the engine's pieces there lie within a hair of it: all of
              * them are dropped when it is well below the smallest size */
             if (pl.x_max - pl.x_min < THIN_SMALL || pl.y_max - pl.y_min < THIN_SMALL)
@@ -794,6 +846,60 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                 GEN_RAISE(mat__fill_seg_on_boundary(side[0], cont, &on));
             if (cont != NULL && !on && (pl.hugs & 2))
                 GEN_RAISE(mat__fill_seg_on_boundary(side[1], cont, &on));
+            if (!on && !pl.unsure) {
+                /* parts joined across a hair only, which the engine joins
+                 * or not: when all of them but one are well below the
+                 * smallest size together (the engine drops whatever it
+                 * keeps apart of them) and lie within a unit of that one's
+                 * limits, the piece has its limits either way */
+                struct part_box {
+                    int part;
+                    double b[4];
+                };
+                static std::vector<part_box> boxes;
+                boxes.clear();
+                for (size_t i = 0; i + 1 < thin_slab_first.size(); i++)
+                    for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++) {
+                        if (find_root(thin_parent, (int)u) != pl.root)
+                            continue;
+                        auto it = std::find_if(boxes.begin(), boxes.end(),
+                                               [&](const part_box &q) { return q.part == thin_part[u]; });
+                        if (it == boxes.end())
+                            it = boxes.insert(boxes.end(), {thin_part[u], {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}});
+                        const thin_run &run = runs[u];
+                        it->b[0] = std::min(it->b[0], std::min(run.lo0, run.lo1));
+                        it->b[1] = std::min(it->b[1], ys[i]);
+                        it->b[2] = std::max(it->b[2], std::max(run.hi0, run.hi1));
+                        it->b[3] = std::max(it->b[3], ys[i + 1]);
+                    }
+                const part_box *big = NULL;
+                double small[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+                bool one = true;
+                for (const part_box &q : boxes) {
+                    if (q.b[2] - q.b[0] < THIN_SMALL || q.b[3] - q.b[1] < THIN_SMALL) {
+                        small[0] = std::min(small[0], q.b[0]);
+                        small[1] = std::min(small[1], q.b[1]);
+                        small[2] = std::max(small[2], q.b[2]);
+                        small[3] = std::max(small[3], q.b[3]);
+                    } else if (big == NULL) {
+                        big = &q;
+                    } else {
+                        one = false;
+                    }
+                }
+                if (one && big != NULL && boxes.size() > 1 &&
+                    (small[2] - small[0] < THIN_SMALL || small[3] - small[1] < THIN_SMALL) &&
+                    small[0] >= big->b[0] - 1 && small[1] >= big->b[1] - 1 && small[2] <= big->b[2] + 1 &&
+                    small[3] <= big->b[3] + 1) {
+                    found[kept] = pl;
+                    found[kept].x_min = big->b[0];
+                    found[kept].y_min = big->b[1];
+                    found[kept].x_max = big->b[2];
+                    found[kept].y_max = big->b[3];
+                    kept++;
+                    continue;
+                }
+            }
             if (!on)
                 return E_OK;
             continue;
@@ -809,8 +915,15 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         const mat_limits_struc l = {(int)std::lround(pl.x_min), (int)std::lround(pl.y_min), (int)std::lround(pl.x_max),
                                     (int)std::lround(pl.y_max)};
         const double w = pl.x_max - pl.x_min, h = pl.y_max - pl.y_min;
-        if (std::fabs(w - THIN_MIN_SIZE) < THIN_EPS || std::fabs(h - THIN_MIN_SIZE) < THIN_EPS)
-            return E_OK;
+        if (std::fabs(w - THIN_MIN_SIZE) < THIN_EPS || std::fabs(h - THIN_MIN_SIZE) < THIN_EPS) {
+            /* the engine may keep it or not: it matters only when it gets a stroke */
+            bool none = false;
+            if (cont != NULL)
+                GEN_RAISE(gets_no_stroke(pl.x_min, pl.y_min, pl.x_max, pl.y_max, cont, hug, &none));
+            if (!none)
+                return E_OK;
+            continue;
+        }
         if (w <= THIN_MIN_SIZE || h <= THIN_MIN_SIZE)
             continue;
         out.push_back(l);

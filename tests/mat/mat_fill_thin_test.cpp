@@ -2,6 +2,7 @@
  * engine, against the engine's own pieces. */
 #include "mat.h"
 
+#include "mat_fill_class_fixture.h"
 #include "mat_poly_fixture.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,55 @@ void free_case(thin_case &c)
     c.face = nullptr;
 }
 
+/* The strokes the fill gives the pieces: along a piece's middle row from its
+ * left to its right limit, where that stays clear of the fill edge set's
+ * boundary. */
+std::vector<fill_line> piece_strokes(const mat_limits_struc *pieces, int num)
+{
+    std::vector<fill_line> out;
+    mat_cont_struc seg_kind{};
+    C_SET_TYPE(&seg_kind, MAT_CONT_TYPE_SEG);
+    for (int k = 0; k < num; k++) {
+        const int y = (pieces[k].y_min + pieces[k].y_max) / 2;
+        mat_point_struc e = {pieces[k].x_min, y}, q = {pieces[k].x_max, y};
+        int clear = 0;
+        EXPECT_EQ(mat__fill_stroke_clear(&seg_kind, &q, &e, 1, R - 2, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+        if (clear)
+            out.push_back({e, q, MAT_W_MAKE(R, MAT_CAP_ROUND)});
+    }
+    return out;
+}
+
+/* Runs the direct routine on the case against the fill edge set and, when
+ * it answers, checks the strokes its pieces get against those the engine's
+ * pieces get: the same number, each end within 2 units. Returns whether it
+ * answered. */
+bool direct_strokes_match_engine(const thin_case &c)
+{
+    const std::vector<cont_op> ops = case_ops(c);
+    mat_limits_struc pieces[64];
+    int num = 0, direct = 0;
+    EXPECT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), &mat_fill_edges, R - 8.0, pieces, 64, &num, &direct),
+              E_OK);
+    if (!direct)
+        return false;
+    std::vector<mat_limits_struc> eng;
+    if (!engine_pieces(ops, &eng))
+        return true;
+    const std::vector<fill_line> got = piece_strokes(pieces, num), want = piece_strokes(eng.data(), (int)eng.size());
+    EXPECT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < got.size() && k < want.size(); k++) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(got[k].ps.x, want[k].ps.x, 2);
+        EXPECT_NEAR(got[k].ps.y, want[k].ps.y, 2);
+        EXPECT_NEAR(got[k].pe.x, want[k].pe.x, 2);
+        EXPECT_NEAR(got[k].pe.y, want[k].pe.y, 2);
+    }
+    return true;
+}
+
+using mat_fill_thin_f = mat_fill_class_f;
+
 } // namespace
 
 TEST(mat_fill_thin, pieces_match_the_engine_on_random_faces)
@@ -201,6 +251,18 @@ TEST(mat_fill_thin, pieces_of_plain_cases)
          {round_line(-6000, 1500, 36000, 1500)}, 0},
         {"a stroke along the left side a unit in: the sliver is below the smallest size", 0, 400000, 0, 0, 400000,
          3000, 0, 0, {round_line(R + 1, -9000, R + 1, 12000)}, 1},
+        {"a stroke above the top reaching a unit into it", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(100000, 3000 + R - 1, 200000, 3000 + R - 1)}, 1},
+        {"a stroke below the bottom reaching two units into it across a corner", 0, 400000, 0, 3000, 400000, 3000, 0,
+         0, {round_line(-2000, 2 - R, 50000, 2 - R)}, 1},
+        {"strokes just clear of the top and the bottom", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(100000, 3002 + R, 200000, 3002 + R), round_line(100000, -1 - R, 200000, -1 - R)}, 1},
+        {"a stroke above the top reaching over a cut and a narrow piece", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         {round_line(200000, -8000, 200000, 11000), round_line(200000 + 2 * R + 300, -8000, 200000 + 2 * R + 300, 11000),
+          round_line(150000, 3000 + R - 2, 250000, 3000 + R - 2)},
+         3},
+        {"a stroke below the bottom of an arc-sided face", 0, 300000, 0, 2000, 0, 3000, 200000, 40000,
+         {round_line(250000, 1 - R, 320000, 1 - R)}, 1},
     };
     for (const plain &p : cases) {
         SCOPED_TRACE(p.id);
@@ -268,4 +330,137 @@ TEST(mat_fill_thin, near_degenerate_cases_are_left_to_the_engine)
     ASSERT_EQ(sweep(ops, pieces, &num, &direct), E_OK);
     EXPECT_EQ(direct, 0);
     free_case(c);
+}
+
+/* Within an island: the pieces the engine's rounding may keep or drop, part
+ * or join are decided directly when none of them can get a stroke, and the
+ * strokes are the engine's. */
+TEST_F(mat_fill_thin_f, strokes_of_the_pieces_match_the_engine_within_an_island)
+{
+    for (unsigned seed = 1; seed <= 300; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        thin_case c = random_case(seed);
+        ASSERT_NE(c.face, nullptr);
+        /* the island: the face's box grown by up to 3 radii on each side */
+        std::mt19937 rng(seed * 7919u);
+        auto margin = [&]() { return std::uniform_int_distribution<int>(0, 3 * R)(rng); };
+        const mat_limits_struc lim = C_POLY_LIMITS(c.face);
+        const int xl = lim.x_min - margin(), yb = lim.y_min - margin(), xr = lim.x_max + margin(),
+                  yt = lim.y_max + margin();
+        mat_poly_struc *isl = fx_poly(fx_segs({{xl, yb}, {xl, yt}, {xr, yt}, {xr, yb}}));
+        ASSERT_NE(isl, nullptr);
+        mat__cop_cont_clear(&mat_fill_edges);
+        island(isl);
+        direct_strokes_match_engine(c);
+        mat__poly_free(isl);
+        free_case(c);
+    }
+}
+
+TEST_F(mat_fill_thin_f, a_piece_about_the_smallest_size_is_left_out_only_when_it_gets_no_stroke)
+{
+    /* two upright strokes leave a piece 50 units wide between them */
+    thin_case c;
+    c.face = face(0, 400000, 0, 0, 400000, 3000);
+    ASSERT_NE(c.face, nullptr);
+    c.strokes = {round_line(100000, -9000, 100000, 12000), round_line(100000 + 2 * R + 50, -9000, 100000 + 2 * R + 50, 12000)};
+    const std::vector<cont_op> ops = case_ops(c);
+    struct room {
+        const char *id;
+        int margin; /* of the island round the face */
+        int direct;
+    };
+    for (const room &m : {room{"the face is the island: no piece gets a stroke", 0, 1},
+                          room{"a wide island round the face: the narrow piece's stroke is clear", 30000, 0}}) {
+        SCOPED_TRACE(m.id);
+        mat__cop_cont_clear(&mat_fill_edges);
+        mat_poly_struc *isl = fx_poly(fx_segs(
+            {{-m.margin, -m.margin}, {-m.margin, 3000 + m.margin}, {400000 + m.margin, 3000 + m.margin}, {400000 + m.margin, -m.margin}}));
+        ASSERT_NE(isl, nullptr);
+        island(isl);
+        mat_limits_struc pieces[64];
+        int num = 0, direct = -1;
+        ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), &mat_fill_edges, R - 8.0, pieces, 64, &num, &direct),
+                  E_OK);
+        EXPECT_EQ(direct, m.direct);
+        if (direct) {
+            EXPECT_EQ(num, 2);
+            EXPECT_TRUE(direct_strokes_match_engine(c));
+        }
+        mat__poly_free(isl);
+    }
+    free_case(c);
+}
+
+/* Flat faces whose slanted sides meet their tops at sharp corners, and
+ * strokes along a wavy border below them: the free room narrows into those
+ * corners, and the tips there are parts the engine's rounding may join or
+ * leave; the pieces have the same limits either way. The island shares the
+ * faces' slanted sides and lies far above and below them. */
+TEST_F(mat_fill_thin_f, tips_joined_across_a_hair_leave_the_limits)
+{
+    struct tips {
+        const char *id;
+        std::vector<std::pair<int, int>> face;
+        std::vector<std::vector<int>> strokes;
+        bool alone; /* decided without an edge set too (no piece hugs a side) */
+    };
+    const std::vector<tips> cases = {
+        {"one tip at a corner",
+         {{-9069666, 2139420}, {-9044476, 2139538}, {9044476, 2139538}, {9069666, 2139420}},
+         {{-8928629, 2143211, -8915975, 2146205}, {-8948357, 2141894, -8928629, 2143211},
+          {-8963242, 2139423, -8948357, 2141894}, {-8985045, 2138582, -8963242, 2139423},
+          {-9001946, 2136556, -8985045, 2138582}, {-9025615, 2136115, -9001946, 2136556},
+          {-9044240, 2134459, -9025615, 2136115}, {-9069482, 2134341, -9044240, 2134459},
+          {-9089542, 2132976, -9069482, 2134341}, {9069483, 2134341, 9089541, 2132976},
+          {9044240, 2134459, 9069483, 2134341},   {9025614, 2136115, 9044240, 2134459},
+          {9001943, 2136556, 9025614, 2136115},   {8985043, 2138582, 9001943, 2136556},
+          {8963241, 2139423, 8985043, 2138582},   {8948357, 2141894, 8963241, 2139423},
+          {8928630, 2143211, 8948357, 2141894},   {8915977, 2146205, 8928630, 2143211}},
+         true},
+        {"two tips on one piece",
+         {{-9533782, -2422077}, {-9550491, -2419870}, {9550491, -2419870}, {9533782, -2422077}},
+         {{-9549152, -2414923, -9558595, -2410974}, {-9532766, -2417087, -9549152, -2414923},
+          {9549151, -2414923, 9532762, -2417088},   {9558596, -2410973, 9549151, -2414923},
+          {-9520757, -2420405, -9532766, -2417087}, {-9501840, -2421939, -9520757, -2420405},
+          {-9487488, -2424648, -9501840, -2421939}, {-9466325, -2425583, -9487488, -2424648},
+          {-9449868, -2427729, -9466325, -2425583}, {-9088678, -2427110, -9116424, -2428338},
+          {-9067041, -2427492, -9088678, -2427110}, {-9040034, -2426403, -9067041, -2427492},
+          {-9019317, -2426980, -9040034, -2426403}, {-8993405, -2426124, -9019317, -2426980},
+          {-8973975, -2426990, -8993405, -2426124}, {-8949450, -2426461, -8973975, -2426990},
+          {-8931574, -2427708, -8949450, -2426461}, {8949452, -2426461, 8931575, -2427708},
+          {8973974, -2426990, 8949452, -2426461},   {8993404, -2426124, 8973974, -2426990},
+          {9019316, -2426980, 8993404, -2426124},   {9040034, -2426403, 9019316, -2426980},
+          {9067040, -2427492, 9040034, -2426403},   {9088679, -2427110, 9067040, -2427492},
+          {9116422, -2428338, 9088679, -2427110},   {9466323, -2425583, 9449868, -2427729},
+          {9487487, -2424649, 9466323, -2425583},   {9501842, -2421938, 9487487, -2424649},
+          {9520757, -2420405, 9501842, -2421938},   {9532762, -2417088, 9520757, -2420405}},
+         false},
+    };
+    /* nearly straight strokes snapped, as in a fill */
+    int uhp = 0;
+    ASSERT_EQ(mat__cop_ultra_hi_prec_get(&uhp), 0);
+    ASSERT_EQ(mat__cop_ultra_hi_prec_set(0), 0);
+    for (const tips &t : cases) {
+        SCOPED_TRACE(t.id);
+        thin_case c;
+        c.face = fx_poly(fx_segs(t.face));
+        ASSERT_NE(c.face, nullptr);
+        for (const std::vector<int> &l : t.strokes)
+            c.strokes.push_back(round_line(l[0], l[1], l[2], l[3]));
+        if (t.alone)
+            EXPECT_TRUE(direct_matches_engine(c));
+        const std::vector<std::pair<int, int>> &f = t.face;
+        const int far = 30000;
+        mat_poly_struc *isl = fx_poly(fx_segs({f[0], f[1], {f[1].first, f[1].second + far}, {f[2].first, f[2].second + far},
+                                               f[2], f[3], {f[3].first, f[3].second - far},
+                                               {f[0].first, f[0].second - far}}));
+        ASSERT_NE(isl, nullptr);
+        mat__cop_cont_clear(&mat_fill_edges);
+        island(isl);
+        EXPECT_TRUE(direct_strokes_match_engine(c));
+        mat__poly_free(isl);
+        free_case(c);
+    }
+    ASSERT_EQ(mat__cop_ultra_hi_prec_set(uhp), 0);
 }
