@@ -59,6 +59,12 @@ struct dml_f_text_param_struc {
     char *sys_enc;
 };
 
+/* The angle and the pointers of a feature record lie on 4-byte boundaries,
+ * so that the record takes 56 bytes with no padding (loads from there are
+ * plain ones on the machines we build for). The compiler refuses a pointer
+ * or reference to such a member: read or assign it through a local. */
+#define DML_F_ALIGN4 __attribute__((packed, aligned(4)))
+
 /* One feature: the word of bit fields, the symbol word, its own index, the
  * fast-find masks, the free angle and the geometry by type. A record owns its
  * surface contour, text string and text parameter block. */
@@ -67,7 +73,7 @@ struct dml_f_struc {
     int32_t sym;
     int32_t ind;
     uint32_t x_mask, y_mask;
-    double angle;
+    double angle DML_F_ALIGN4;
     union {
         struct {
             int32_t xs, ys, xe, ye;
@@ -76,19 +82,20 @@ struct dml_f_struc {
             int32_t x, y;
         } pad;
         struct {
-            mat_cont_struc *cont;
+            mat_cont_struc *cont DML_F_ALIGN4;
         } surface;
         struct {
             int32_t xs, ys, xe, ye, xc, yc;
         } arc;
         struct {
             int32_t x, y;
-            char *str;
+            char *str DML_F_ALIGN4;
             int32_t fntid;
-            dml_f_text_param_struc *par;
+            dml_f_text_param_struc *par DML_F_ALIGN4;
         } text;
     } f;
 };
+static_assert(sizeof(dml_f_struc) == 56, "the feature record is 56 bytes");
 
 #define DML_F_BITS(f, shift, width) ((int)(((f)->word >> (shift)) & ((1u << (width)) - 1u)))
 #define DML_F_SET_BITS(f, shift, width, v)                                                   \
