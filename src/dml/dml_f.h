@@ -136,6 +136,11 @@ static_assert(sizeof(dml_f_struc) == 56, "the feature record is 56 bytes");
 #define F_TEXT_STR(p_) ((p_)->f.text.str)
 #define F_TEXT_PARAM(p_) ((p_)->f.text.par)
 #define F_TEXT_SYS_ENC(p_) ((p_)->f.text.par->sys_enc)
+/* A text's string may be kept just after its parameter block, in the
+ * block's own storage (one allocation for both); it then goes with the
+ * block and is never released alone. */
+#define F_TEXT_STR_IN_PARAM(p_) \
+    (F_TEXT_PARAM(p_) != nullptr && F_TEXT_STR(p_) == (char *)(F_TEXT_PARAM(p_) + 1))
 
 /* The feature array of a layer record. */
 #define DML_LYR_F(lyr) ((dml_f_struc *)(lyr)->f)
@@ -167,6 +172,8 @@ int dml__f_get_type(int lyrid, int f_ind, int *type_p, int *sym_type_p, int *sym
 int dml__f_dup(const dml_f_struc *f1, dml_f_struc *f2, const char *file, int line);
 int dml__f_arr_free(dml_f_struc *f, int num_f);
 int dml__f_text_par_alloc(dml_f_struc *f);
+int dml__f_text_par_str_alloc(dml_f_struc *f, const char *str, const char *file, int line);
+void dml__f_text_str_free(dml_f_struc *f);
 void dml__f_ind_str_init(ind_str *list);
 void dml__f_ind_str_reset(ind_str *list);
 void dml__f_ind_str_free(ind_str *list);
