@@ -482,15 +482,14 @@ int dml__f_dup(const dml_f_struc *f1, dml_f_struc *f2, const char *file, int lin
         GEN_RAISE(dml__f_text_par_str_alloc(f2, F_TEXT_STR(f1), file, line));
         dml_f_text_param_struc *par = F_TEXT_PARAM(f2);
         *par = *F_TEXT_PARAM(f1);
-        if (par->kind == 1) {
-            par->cont = nullptr;
-            par->sys_enc = nullptr;
-            bool ok = true;
-            if (L_PTR(F_TEXT_PARAM(f1)->cont))
-                ok = mat__cont_dup(F_TEXT_PARAM(f1)->cont, &par->cont, file, line) == E_OK;
-            GEN_CHECK(ok);
-            if (ok && L_PTR(F_TEXT_PARAM(f1)->sys_enc)) {
-                par->sys_enc = gen__str_dup(F_TEXT_PARAM(f1)->sys_enc, file, line);
+        if (par->kind == 1 && L_PTR(par->sys)) {
+            const dml_f_text_sys_struc *sys1 = F_TEXT_PARAM(f1)->sys;
+            par->sys = (dml_f_text_sys_struc *)gen__mem_calloc(1, sizeof(dml_f_text_sys_struc), 1, file, line);
+            bool ok = GEN_CHECK(L_PTR (par->sys));
+            if (ok && L_PTR(sys1->cont))
+                ok = GEN_CHECK(mat__cont_dup(sys1->cont, &par->sys->cont, file, line) == E_OK);
+            if (ok && L_PTR(sys1->sys_enc)) {
+                par->sys->sys_enc = gen__str_dup(sys1->sys_enc, file, line);
                 ok = GEN_CHECK(F_TEXT_SYS_ENC (f2) != NULL);
             }
             if (!ok) {
@@ -523,11 +522,12 @@ int dml__f_arr_free(dml_f_struc *f, int num_f)
             dml__f_text_str_free(r);
             dml_f_text_param_struc *par = F_TEXT_PARAM(r);
             if (L_PTR(par)) {
-                if (par->kind == 1) {
-                    if (L_PTR(par->cont))
-                        mat__cont_free(par->cont);
-                    if (L_PTR(par->sys_enc))
-                        GEN_FREE(par->sys_enc);
+                if (par->kind == 1 && L_PTR(par->sys)) {
+                    if (L_PTR(par->sys->cont))
+                        mat__cont_free(par->sys->cont);
+                    if (L_PTR(par->sys->sys_enc))
+                        GEN_FREE(par->sys->sys_enc);
+                    GEN_FREE(par->sys);
                 }
                 GEN_FREE(par);
             }

@@ -48,15 +48,22 @@
 
 extern const char *const dml_f_type_names[DML_F_TYPES_LEN];
 
-/* The parameter block of a text feature; kind 1 also owns a contour and the
- * text in the system encoding. */
+/* What a text parameter block of kind 1 owns: a contour and the text in the
+ * system encoding (either may be null). */
+struct dml_f_text_sys_struc {
+    mat_cont_struc *cont;
+    char *sys_enc;
+};
+
+/* The parameter block of a text feature; kind 1 also owns, through sys (null
+ * for none), a contour and the text in the system encoding. Other kinds have
+ * no sys. */
 struct dml_f_text_param_struc {
     int32_t kind;
     int32_t xsize, ysize;
     int32_t bar_word;
     double width_factor;
-    mat_cont_struc *cont;
-    char *sys_enc;
+    dml_f_text_sys_struc *sys;
 };
 
 /* The angle and the pointers of a feature record lie on 4-byte boundaries,
@@ -135,7 +142,7 @@ static_assert(sizeof(dml_f_struc) == 56, "the feature record is 56 bytes");
 #define F_SURFACE_CONT(p_) ((p_)->f.surface.cont)
 #define F_TEXT_STR(p_) ((p_)->f.text.str)
 #define F_TEXT_PARAM(p_) ((p_)->f.text.par)
-#define F_TEXT_SYS_ENC(p_) ((p_)->f.text.par->sys_enc)
+#define F_TEXT_SYS_ENC(p_) ((p_)->f.text.par->sys->sys_enc)
 /* A text's string may be kept just after its parameter block, in the
  * block's own storage (one allocation for both); it then goes with the
  * block and is never released alone. */
