@@ -419,6 +419,35 @@ int dml__f_text_par_alloc(dml_f_struc *f)
     return E_OK;
 }
 
+/* dml__f_text_par_str_alloc
+ *     Gives a text record a new zeroed parameter block and a copy of str
+ *     kept just after it, both in one block charged to the given source
+ *     position; refused when the record has a block. */
+int dml__f_text_par_str_alloc(dml_f_struc *f, const char *str, const char *file, int line)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (str) && !L_PTR (F_TEXT_PARAM (f)), DML_F_STATUS_ARG);
+    std::size_t len = std::strlen(str);
+    GEN_ASSERT(len < (std::size_t)INT_MAX - sizeof(dml_f_text_param_struc), DML_F_STATUS_ARG);
+    char *b = (char *)gen__mem_malloc((int)(sizeof(dml_f_text_param_struc) + len + 1), 1, file, line);
+    GEN_ASSERT(L_PTR (b), DML_F_STATUS_ARG);
+    dml_f_text_param_struc *par = (dml_f_text_param_struc *)b;
+    std::memset(par, 0, sizeof(*par));
+    std::memcpy(b + sizeof(*par), str, len + 1);
+    F_TEXT_PARAM(f) = par;
+    F_TEXT_STR(f) = b + sizeof(*par);
+    return E_OK;
+}
+
+/* dml__f_text_str_free
+ *     Releases a text record's string unless its parameter block keeps it;
+ *     the record is left without one. */
+void dml__f_text_str_free(dml_f_struc *f)
+{
+    if (L_PTR(F_TEXT_STR(f)) && !F_TEXT_STR_IN_PARAM(f))
+        GEN_FREE(F_TEXT_STR(f));
+    F_TEXT_STR(f) = nullptr;
+}
+
 /* dml__f_dup
  *     Deep copy of a record: a surface's contour, a text's string and
  *     parameter block are copied, charged to the given source position. */
@@ -431,7 +460,9 @@ int dml__f_dup(const dml_f_struc *f1, dml_f_struc *f2, const char *file, int lin
     case DML_F_TYPE_SURFACE:
         F_SURFACE_CONT(f2) = nullptr;
         if (L_PTR(F_SURFACE_CONT(f1))) {
-            int status = mat__cont_dup(F_SURFACE_CONT(f1), &F_SURFACE_CONT(f2), file, line);
+            mat_cont_struc *cont = nullptr;
+            int status = mat__cont_dup(F_SURFACE_CONT(f1), &cont, file, line);
+            F_SURFACE_CONT(f2) = cont;
             if (status != E_OK) {
                 F_SURFACE_CONT(f2) = nullptr;
                 GEN_ASSERT(status == E_OK, DML_F_STATUS_ARG);
@@ -442,27 +473,23 @@ int dml__f_dup(const dml_f_struc *f1, dml_f_struc *f2, const char *file, int lin
         F_TEXT_STR(f2) = nullptr;
         F_TEXT_PARAM(f2) = nullptr;
         GEN_ASSERT(L_PTR (F_TEXT_STR (f1)), DML_F_STATUS_ARG);
-        F_TEXT_STR(f2) = gen__str_dup(F_TEXT_STR(f1), file, line);
-        GEN_ASSERT(F_TEXT_STR (f2) != NULL, DML_F_STATUS_ARG);
-        if (!L_PTR(F_TEXT_PARAM(f1)))
+        if (!L_PTR(F_TEXT_PARAM(f1))) {
+            F_TEXT_STR(f2) = gen__str_dup(F_TEXT_STR(f1), file, line);
+            GEN_ASSERT(F_TEXT_STR (f2) != NULL, DML_F_STATUS_ARG);
             break;
-        dml_f_text_param_struc *par = (dml_f_text_param_struc *)gen__mem_malloc(sizeof(*par), 1, file, line);
-        if (!L_PTR(par)) {
-            GEN_FREE(F_TEXT_STR(f2));
-            F_TEXT_STR(f2) = nullptr;
-            GEN_ASSERT(L_PTR (par), DML_F_STATUS_ARG);
         }
+        /* the copy keeps its string with its parameter block */
+        GEN_RAISE(dml__f_text_par_str_alloc(f2, F_TEXT_STR(f1), file, line));
+        dml_f_text_param_struc *par = F_TEXT_PARAM(f2);
         *par = *F_TEXT_PARAM(f1);
-        F_TEXT_PARAM(f2) = par;
-        if (par->kind == 1) {
-            par->cont = nullptr;
-            par->sys_enc = nullptr;
-            bool ok = true;
-            if (L_PTR(F_TEXT_PARAM(f1)->cont))
-                ok = mat__cont_dup(F_TEXT_PARAM(f1)->cont, &par->cont, file, line) == E_OK;
-            GEN_CHECK(ok);
-            if (ok && L_PTR(F_TEXT_PARAM(f1)->sys_enc)) {
-                par->sys_enc = gen__str_dup(F_TEXT_PARAM(f1)->sys_enc, file, line);
+        if (par->kind == 1 && L_PTR(par->sys)) {
+            const dml_f_text_sys_struc *sys1 = F_TEXT_PARAM(f1)->sys;
+            par->sys = (dml_f_text_sys_struc *)gen__mem_calloc(1, sizeof(dml_f_text_sys_struc), 1, file, line);
+            bool ok = GEN_CHECK(L_PTR (par->sys));
+            if (ok && L_PTR(sys1->cont))
+                ok = GEN_CHECK(mat__cont_dup(sys1->cont, &par->sys->cont, file, line) == E_OK);
+            if (ok && L_PTR(sys1->sys_enc)) {
+                par->sys->sys_enc = gen__str_dup(sys1->sys_enc, file, line);
                 ok = GEN_CHECK(F_TEXT_SYS_ENC (f2) != NULL);
             }
             if (!ok) {
@@ -492,16 +519,15 @@ int dml__f_arr_free(dml_f_struc *f, int num_f)
                 mat__cont_free(F_SURFACE_CONT(r));
             F_SURFACE_CONT(r) = nullptr;
         } else if (F_TYPE(r) == DML_F_TYPE_TEXT) {
-            if (L_PTR(F_TEXT_STR(r)))
-                GEN_FREE(F_TEXT_STR(r));
-            F_TEXT_STR(r) = nullptr;
+            dml__f_text_str_free(r);
             dml_f_text_param_struc *par = F_TEXT_PARAM(r);
             if (L_PTR(par)) {
-                if (par->kind == 1) {
-                    if (L_PTR(par->cont))
-                        mat__cont_free(par->cont);
-                    if (L_PTR(par->sys_enc))
-                        GEN_FREE(par->sys_enc);
+                if (par->kind == 1 && L_PTR(par->sys)) {
+                    if (L_PTR(par->sys->cont))
+                        mat__cont_free(par->sys->cont);
+                    if (L_PTR(par->sys->sys_enc))
+                        GEN_FREE(par->sys->sys_enc);
+                    GEN_FREE(par->sys);
                 }
                 GEN_FREE(par);
             }

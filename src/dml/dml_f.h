@@ -48,16 +48,29 @@
 
 extern const char *const dml_f_type_names[DML_F_TYPES_LEN];
 
-/* The parameter block of a text feature; kind 1 also owns a contour and the
- * text in the system encoding. */
+/* What a text parameter block of kind 1 owns: a contour and the text in the
+ * system encoding (either may be null). */
+struct dml_f_text_sys_struc {
+    mat_cont_struc *cont;
+    char *sys_enc;
+};
+
+/* The parameter block of a text feature; kind 1 also owns, through sys (null
+ * for none), a contour and the text in the system encoding. Other kinds have
+ * no sys. */
 struct dml_f_text_param_struc {
     int32_t kind;
     int32_t xsize, ysize;
     int32_t bar_word;
     double width_factor;
-    mat_cont_struc *cont;
-    char *sys_enc;
+    dml_f_text_sys_struc *sys;
 };
+
+/* The angle and the pointers of a feature record lie on 4-byte boundaries,
+ * so that the record takes 56 bytes with no padding (loads from there are
+ * plain ones on the machines we build for). The compiler refuses a pointer
+ * or reference to such a member: read or assign it through a local. */
+#define DML_F_ALIGN4 __attribute__((packed, aligned(4)))
 
 /* One feature: the word of bit fields, the symbol word, its own index, the
  * fast-find masks, the free angle and the geometry by type. A record owns its
@@ -67,7 +80,7 @@ struct dml_f_struc {
     int32_t sym;
     int32_t ind;
     uint32_t x_mask, y_mask;
-    double angle;
+    double angle DML_F_ALIGN4;
     union {
         struct {
             int32_t xs, ys, xe, ye;
@@ -76,19 +89,20 @@ struct dml_f_struc {
             int32_t x, y;
         } pad;
         struct {
-            mat_cont_struc *cont;
+            mat_cont_struc *cont DML_F_ALIGN4;
         } surface;
         struct {
             int32_t xs, ys, xe, ye, xc, yc;
         } arc;
         struct {
             int32_t x, y;
-            char *str;
+            char *str DML_F_ALIGN4;
             int32_t fntid;
-            dml_f_text_param_struc *par;
+            dml_f_text_param_struc *par DML_F_ALIGN4;
         } text;
     } f;
 };
+static_assert(sizeof(dml_f_struc) == 56, "the feature record is 56 bytes");
 
 #define DML_F_BITS(f, shift, width) ((int)(((f)->word >> (shift)) & ((1u << (width)) - 1u)))
 #define DML_F_SET_BITS(f, shift, width, v)                                                   \
@@ -128,7 +142,12 @@ struct dml_f_struc {
 #define F_SURFACE_CONT(p_) ((p_)->f.surface.cont)
 #define F_TEXT_STR(p_) ((p_)->f.text.str)
 #define F_TEXT_PARAM(p_) ((p_)->f.text.par)
-#define F_TEXT_SYS_ENC(p_) ((p_)->f.text.par->sys_enc)
+#define F_TEXT_SYS_ENC(p_) ((p_)->f.text.par->sys->sys_enc)
+/* A text's string may be kept just after its parameter block, in the
+ * block's own storage (one allocation for both); it then goes with the
+ * block and is never released alone. */
+#define F_TEXT_STR_IN_PARAM(p_) \
+    (F_TEXT_PARAM(p_) != nullptr && F_TEXT_STR(p_) == (char *)(F_TEXT_PARAM(p_) + 1))
 
 /* The feature array of a layer record. */
 #define DML_LYR_F(lyr) ((dml_f_struc *)(lyr)->f)
@@ -160,6 +179,8 @@ int dml__f_get_type(int lyrid, int f_ind, int *type_p, int *sym_type_p, int *sym
 int dml__f_dup(const dml_f_struc *f1, dml_f_struc *f2, const char *file, int line);
 int dml__f_arr_free(dml_f_struc *f, int num_f);
 int dml__f_text_par_alloc(dml_f_struc *f);
+int dml__f_text_par_str_alloc(dml_f_struc *f, const char *str, const char *file, int line);
+void dml__f_text_str_free(dml_f_struc *f);
 void dml__f_ind_str_init(ind_str *list);
 void dml__f_ind_str_reset(ind_str *list);
 void dml__f_ind_str_free(ind_str *list);

@@ -317,7 +317,7 @@ int dml__f_text_freeze(dml_f_struc *f)
     char *expanded = nullptr;
     GEN_RAISE(dml__f_text_get_str(f, 0, 0, &expanded));
     if (std::strcmp(expanded, F_TEXT_STR(f)) != 0) {
-        GEN_FREE(F_TEXT_STR(f));
+        dml__f_text_str_free(f);
         F_TEXT_STR(f) = expanded;
     } else {
         GEN_FREE(expanded);

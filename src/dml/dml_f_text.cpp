@@ -18,9 +18,7 @@ int dml__f_text_set(dml_f_struc *f_p, const char *str, int xsize, int ysize, dou
     GEN_ASSERT(L_PTR (f_p) && L_PTR (str), DML_F_STATUS_ARG);
     GEN_ASSERT(F_TYPE (f_p) == DML_F_TYPE_TEXT, DML_F_STATUS_ARG);
     GEN_RAISE(dml__f_arr_free(f_p, 1));
-    GEN_RAISE(dml__f_text_par_alloc(f_p));
-    F_TEXT_STR(f_p) = GEN_STRDUP(str);
-    GEN_ASSERT(F_TEXT_STR (f_p) != NULL, DML_F_STATUS_ARG);
+    GEN_RAISE(dml__f_text_par_str_alloc(f_p, str, __FILE__, __LINE__));
     dml_f_text_param_struc *par = F_TEXT_PARAM(f_p);
     par->xsize = xsize;
     par->ysize = ysize;
@@ -39,8 +37,7 @@ int dml__f_text_modify(dml_f_struc *f_p, const char *str, int xsize, int ysize, 
     if (L_PTR(str) && str[0]) {
         char *copy = GEN_STRDUP(str);
         GEN_ASSERT(copy != NULL, DML_F_STATUS_ARG);
-        if (L_PTR(F_TEXT_STR(f_p)))
-            GEN_FREE(F_TEXT_STR(f_p));
+        dml__f_text_str_free(f_p);
         F_TEXT_STR(f_p) = copy;
     }
     if (!L_PTR(F_TEXT_PARAM(f_p)))

@@ -20,13 +20,10 @@ static int dml_textb_common(int jobid, dml_f_struc *f, int lyrid, const char *fo
         return DML_F_STATUS_FNT_MISSING;
     }
     std::memset(f, 0, sizeof(*f));
-    GEN_RAISE(dml__f_text_par_alloc(f));
     F_SET_TYPE(f, DML_F_TYPE_TEXT);
-    F_TEXT_STR(f) = GEN_STRDUP(str);
-    if (!L_PTR(F_TEXT_STR(f))) {
-        dml__f_arr_free(f, 1);
+    if (!L_PTR(str))
         return 2;
-    }
+    GEN_RAISE(dml__f_text_par_str_alloc(f, str, __FILE__, __LINE__));
     f->f.text.fntid = fntid;
     f->f.text.x = x;
     f->f.text.y = y;

@@ -240,7 +240,8 @@ TEST_F(DmlF, copies_own_their_parts)
     t.f.text.str = GEN_STRDUP("hello");
     ASSERT_EQ(dml__f_text_par_alloc(&t), E_OK);
     t.f.text.par->kind = 1;
-    t.f.text.par->sys_enc = GEN_STRDUP("hello");
+    t.f.text.par->sys = (dml_f_text_sys_struc *)GEN_CALLOC(1, sizeof(dml_f_text_sys_struc));
+    t.f.text.par->sys->sys_enc = GEN_STRDUP("hello");
     testing::internal::CaptureStderr();
     EXPECT_EQ(dml__f_text_par_alloc(&t), DML_F_STATUS_ARG) << "it has a block";
     testing::internal::GetCapturedStderr();
@@ -248,8 +249,9 @@ TEST_F(DmlF, copies_own_their_parts)
     ASSERT_EQ(dml__f_dup(&t, &c, __FILE__, __LINE__), E_OK);
     EXPECT_NE(c.f.text.str, t.f.text.str);
     EXPECT_NE(c.f.text.par, t.f.text.par);
-    EXPECT_NE(c.f.text.par->sys_enc, t.f.text.par->sys_enc);
-    EXPECT_STREQ(c.f.text.par->sys_enc, "hello");
+    EXPECT_NE(c.f.text.par->sys, t.f.text.par->sys);
+    EXPECT_NE(F_TEXT_SYS_ENC(&c), F_TEXT_SYS_ENC(&t));
+    EXPECT_STREQ(F_TEXT_SYS_ENC(&c), "hello");
     dml__f_arr_free(&t, 1);
     EXPECT_EQ(t.f.text.str, nullptr);
     EXPECT_STREQ(c.f.text.str, "hello") << "the copy outlives its source";

@@ -68,6 +68,49 @@ TEST_F(DmlFText, range_lists_live_features_only)
     }
 }
 
+/* A text's string is kept with its parameter block when the record is set
+ * or copied; a string put in later is a block of its own. Each is released
+ * once, with nothing left behind. */
+TEST_F(DmlFText, string_kept_with_its_block_is_released_once)
+{
+    gen_mem_info_struc info = {};
+    ASSERT_EQ(gen__mem_get_info(&info), E_OK);
+    const int before = info.alloc_num;
+    testing::internal::CaptureStderr();
+    dml_f_struc f;
+    std::memset(&f, 0, sizeof(f));
+    F_SET_TYPE(&f, DML_F_TYPE_TEXT);
+    f.sym = top;
+    ASSERT_EQ(dml__f_text_set(&f, "R1", 10, 10, 6), E_OK);
+    EXPECT_TRUE(F_TEXT_STR_IN_PARAM(&f));
+    dml_f_struc kept;
+    ASSERT_EQ(dml__f_dup(&f, &kept, __FILE__, __LINE__), E_OK);
+    EXPECT_TRUE(F_TEXT_STR_IN_PARAM(&kept));
+    EXPECT_NE(F_TEXT_STR(&kept), F_TEXT_STR(&f));
+
+    ASSERT_EQ(dml__f_text_modify(&f, "$$LAYER", 0, 0, 0, -1, -1), E_OK);
+    EXPECT_FALSE(F_TEXT_STR_IN_PARAM(&f));
+    EXPECT_STREQ(F_TEXT_STR(&f), "$$LAYER");
+    EXPECT_EQ(F_TEXT_PARAM(&f)->xsize, 10) << "the block stays";
+    dml_f_struc own;
+    ASSERT_EQ(dml__f_dup(&f, &own, __FILE__, __LINE__), E_OK);
+    EXPECT_STREQ(F_TEXT_STR(&own), "$$LAYER");
+    /* the field expands to the layer's name, in place of a kept string */
+    ASSERT_EQ(dml__f_text_freeze(&own), E_OK);
+    EXPECT_STRNE(F_TEXT_STR(&own), "$$LAYER");
+    EXPECT_FALSE(F_TEXT_STR_IN_PARAM(&own));
+    EXPECT_STREQ(F_TEXT_STR(&kept), "R1") << "the first copy is untouched";
+
+    dml__f_arr_free(&f, 1);
+    dml__f_arr_free(&kept, 1);
+    dml__f_arr_free(&own, 1);
+    EXPECT_EQ(F_TEXT_STR(&own), nullptr);
+    EXPECT_EQ(F_TEXT_PARAM(&own), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no block is refused";
+    ASSERT_EQ(gen__mem_get_info(&info), E_OK);
+    EXPECT_EQ(info.alloc_num, before);
+}
+
 TEST_F(DmlFText, set_replaces_string_and_block)
 {
     dml_f_struc f;
