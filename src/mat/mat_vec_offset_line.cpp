@@ -133,10 +133,14 @@ static int darray_push(mat_darray_struc *sa, const mat_cont_struc *edge, int n_a
     return E_OK;
 }
 
-/* Appends to the line (the merge rule may change its last edge). */
+/* Appends to the line (the merge rule may change its last edge). A full
+ * line doubles its room, so that a line of many thousand edges is not moved
+ * a hundred records at a time. */
 static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
 {
     vo_line_changed(line, line->num - 1);
+    if (line->num >= line->n_alloc - 1)
+        GEN_RAISE(mat__vec_darray_realloc(line, line->n_alloc + std::max(LINE_GROW, line->n_alloc)));
     GEN_RAISE(darray_push(line, edge, LINE_GROW));
     return E_OK;
 }
@@ -1266,8 +1270,11 @@ int mat__vec_line_cut_loop(mat_darray_struc *offset_line, int edge_id, const mat
     GEN_RAISE(set_point(&offset_line->s[edge_id], *cross, 0, &head));
     vo_line_changed(offset_line, edge_id);
     /* the edges from edge_id on move to the loop as mat__vec_darray_cut
-     * moves them (appended one by one, growing by its step of 100) */
+     * moves them (appended one by one), the loop taking its room at once */
     new_loop->num = 0;
+    const int need = offset_line->num - edge_id + 2;
+    if (new_loop->n_alloc < need)
+        GEN_RAISE(mat__vec_darray_realloc(new_loop, need + LOOP_CUT_STEP));
     for (int i = edge_id; i < offset_line->num; i++)
         GEN_RAISE(darray_push(new_loop, &offset_line->s[i], LOOP_CUT_STEP));
     GEN_RAISE(mat__vec_darray_delete(offset_line, edge_id, offset_line->num - 1));

@@ -68,6 +68,19 @@ static double length_of(const mat_cont_struc *e)
     return l;
 }
 
+/* Whether the segment e3 surely runs on from the chord of e2, their
+ * directions less than a right angle apart by a margin far above the
+ * rounding of the unit directions mat__vec_fold_cut_test works with: it then
+ * cuts nothing, as a fold and a spike both need e3 to turn back over e2. */
+static bool runs_on(const mat_cont_struc *e2, const mat_cont_struc *e3)
+{
+    if (C_TYPE(e3) != MAT_CONT_TYPE_SEG)
+        return false;
+    const double ax = (double)e2->e.seg.pe.x - e2->e.seg.ps.x, ay = (double)e2->e.seg.pe.y - e2->e.seg.ps.y;
+    const double bx = (double)e3->e.seg.pe.x - e3->e.seg.ps.x, by = (double)e3->e.seg.pe.y - e3->e.seg.ps.y;
+    return ax * bx + ay * by > 1e-9 * (std::fabs(ax) + std::fabs(ay)) * (std::fabs(bx) + std::fabs(by));
+}
+
 /* mat__vec_remove_folds
  *     In place: segments much shorter than the distance and their neighbours,
  *     zig-zag folds and needle spikes narrower than fold_size are removed
@@ -115,7 +128,7 @@ int mat__vec_remove_folds(mat_poly_struc *poly, int fold_size, double distance)
             *e1 = moved;
             C_SET_TYPE(e2, MAT_CONT_TYPE_DEL);
             deleted = true;
-        } else {
+        } else if (!runs_on(e2, e3)) {
             int fold = 0, cut = 0;
             GEN_RAISE(mat__vec_fold_cut_test(e1, e2, e3, distance, fold_size, 0, &fold, &cut));
             deleted = C_TYPE(e2) == MAT_CONT_TYPE_DEL;
