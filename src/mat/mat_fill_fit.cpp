@@ -495,7 +495,10 @@ static int fit_make_locus(mat_poly_struc *poly, const mat_cont_struc *e, const m
     }
     mat_dpoint_struc a = {(double)e->e.seg.ps.x, (double)e->e.seg.ps.y};
     mat_dpoint_struc b = {(double)e->e.seg.pe.x, (double)e->e.seg.pe.y};
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    /* a level or upright edge's length is the hypot of a difference and 0 */
+    const double len = b.y == a.y   ? std::fabs(b.x - a.x)
+                       : b.x == a.x ? std::fabs(b.y - a.y)
+                                    : std::hypot(b.x - a.x, b.y - a.y);
     GEN_ASSERT(len > 0, MAT_FILL_STATUS_ARG);
     /* the side of the line where the other edge lies: inside the angle of the two */
     mat_dpoint_struc probe[3];

@@ -309,8 +309,9 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
         MAT_FAIL("FALSE", MAT_FILL_STATUS_ARG);
     const mat_point_struc C = circle->s.circle.pc;
     const double R = circle->s.circle.r;
-    const double d0 = fill_pdist(V, C);
-    const double th0 = d0 > 0 ? std::atan2((double)V.y - C.y, (double)V.x - C.x) : 0;
+    /* the corner apart from the centre (a distance above 0) */
+    const bool apart = V.x != C.x || V.y != C.y;
+    const double th0 = apart ? std::atan2((double)V.y - C.y, (double)V.x - C.x) : 0;
     auto at = [&](double th) {
         mat_shape_struc p{};
         p.type = MAT_SHAPE_POINT;
@@ -344,7 +345,7 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
     const mat_shape_struc &other = first_curved ? *side2 : *side1;
     const double rho = std::lround(fill_pdist(curve.ps, curve.pc));
     const bool convex = (curve.flags & MAT_CONVEX) != 0;
-    double th = th0, prev = 2 * std::fabs(d0 - R);
+    double th = th0, prev = 2 * std::fabs(fill_pdist(V, C) - R);
     for (int k = 0; k < 200; k++) {
         mat_shape_struc p = at(th);
         int a, b, o;
