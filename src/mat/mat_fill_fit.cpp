@@ -6,6 +6,7 @@
  *     neighbours, and the small aperture choices of the class fillers. */
 #include "mat.h"
 
+#include "mat_cop.h"
 #include "mat_fill_class_p.h"
 
 #include <cmath>
@@ -494,7 +495,10 @@ static int fit_make_locus(mat_poly_struc *poly, const mat_cont_struc *e, const m
     }
     mat_dpoint_struc a = {(double)e->e.seg.ps.x, (double)e->e.seg.ps.y};
     mat_dpoint_struc b = {(double)e->e.seg.pe.x, (double)e->e.seg.pe.y};
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    /* a level or upright edge's length is the hypot of a difference and 0 */
+    const double len = b.y == a.y   ? std::fabs(b.x - a.x)
+                       : b.x == a.x ? std::fabs(b.y - a.y)
+                                    : std::hypot(b.x - a.x, b.y - a.y);
     GEN_ASSERT(len > 0, MAT_FILL_STATUS_ARG);
     /* the side of the line where the other edge lies: inside the angle of the two */
     mat_dpoint_struc probe[3];
@@ -528,6 +532,78 @@ static int fit_make_locus(mat_poly_struc *poly, const mat_cont_struc *e, const m
     return E_OK;
 }
 
+/* The contour engine's view of a locus line (mat__cop_seg_geom): its box and
+ * its orientation, with the line's slope and height for a sloped one. */
+struct fit_line_geom {
+    double x_min, x_max, y_min, y_max;
+    int orient; /* 0 upright, 1 level, 2 sloped */
+    double a, b;
+};
+
+static fit_line_geom fit_line_of(const fit_locus &l)
+{
+    fit_line_geom g;
+    g.x_min = mat__cop_fmin(l.a.x, l.b.x);
+    g.x_max = mat__cop_fmax(l.a.x, l.b.x);
+    g.y_min = mat__cop_fmin(l.a.y, l.b.y);
+    g.y_max = mat__cop_fmax(l.a.y, l.b.y);
+    g.a = g.b = 0;
+    if (std::fabs(l.a.x - l.b.x) <= DP_TOL) {
+        g.orient = 0;
+    } else if (std::fabs(l.a.y - l.b.y) > DP_TOL) {
+        g.orient = 2;
+        g.a = (l.a.y - l.b.y) / (l.a.x - l.b.x);
+        g.b = l.a.y - g.a * l.a.x;
+    } else {
+        g.orient = 1;
+    }
+    return g;
+}
+
+static bool fit_near(const mat_dpoint_struc &p, const mat_dpoint_struc &q)
+{
+    return std::fabs(p.x - q.x) <= DP_TOL && std::fabs(p.y - q.y) <= DP_TOL;
+}
+
+static bool fit_in_grown(const mat_dpoint_struc &p, const fit_line_geom &g)
+{
+    return !(p.x < g.x_min - DP_TOL || p.x > g.x_max + DP_TOL || p.y < g.y_min - DP_TOL || p.y > g.y_max + DP_TOL);
+}
+
+/* The crossing of two locus lines of which one is upright or level, found as
+ * the contour engine's segment crossing (mat__cop_seg_seg_ip) finds it, by its
+ * orientation test, its crossing and its range test on the same numbers, and
+ * put into ip as it puts it. *done stays clear for the pairs left to the
+ * engine: two lines of one orientation and two sloped lines. */
+static int fit_axis_cross(const fit_locus &l1, const fit_locus &l2, mat_ip_struc *ip, bool *done)
+{
+    *done = false;
+    const fit_line_geom g1 = fit_line_of(l1), g2 = fit_line_of(l2);
+    if (g1.orient == g2.orient)
+        return E_OK;
+    *done = true;
+    ip->num = 0;
+    ip->tangent = 0;
+    if (fit_near(l1.a, l2.a) || fit_near(l1.a, l2.b) || fit_near(l1.b, l2.a) || fit_near(l1.b, l2.b))
+        return E_OK;
+    /* u: the upright or level line (upright before level), o: the other */
+    const bool first_u = g1.orient < g2.orient;
+    const fit_locus &lu = first_u ? l1 : l2;
+    const fit_line_geom &gu = first_u ? g1 : g2, &go = first_u ? g2 : g1;
+    mat_dpoint_struc p;
+    if (gu.orient == 0 && go.orient == 1)
+        p = {lu.a.x, (first_u ? l2 : l1).a.y};
+    else if (gu.orient == 0)
+        p = {lu.a.x, go.a * lu.a.x + go.b};
+    else
+        p = {(lu.a.y - go.b) / go.a, lu.a.y};
+    if (!fit_in_grown(p, gu) || !fit_in_grown(p, go))
+        return E_OK;
+    GEN_RAISE(mat__int_add_point(ip, p.x >= 0 ? (int32_t)(p.x + 0.5) : (int32_t)(p.x - 0.5),
+                                 p.y >= 0 ? (int32_t)(p.y + 0.5) : (int32_t)(p.y - 0.5), p.x, p.y));
+    return E_OK;
+}
+
 /* mat__fill_tangent_circles
  *     Centres (0 to 2) of the circles of a radius tangent to both edges and
  *     inside the polygon, the one nearer to the edges' meeting point first. */
@@ -542,8 +618,12 @@ int mat__fill_tangent_circles(mat_poly_struc *poly, const mat_cont_struc *edge1,
     GEN_RAISE(fit_make_locus(poly, edge2, edge1, radius, 0, &l2));
     mat_ip_struc *ip = &mat_fill_ip;
     if (!l1.is_circle && !l2.is_circle) {
-        const double e1[4] = {l1.a.x, l1.a.y, l1.b.x, l1.b.y}, e2[4] = {l2.a.x, l2.a.y, l2.b.x, l2.b.y};
-        GEN_RAISE(mat__cop_seg_seg_ip(e1, e2, ip, 0));
+        bool done = false;
+        GEN_RAISE(fit_axis_cross(l1, l2, ip, &done));
+        if (!done) {
+            const double e1[4] = {l1.a.x, l1.a.y, l1.b.x, l1.b.y}, e2[4] = {l2.a.x, l2.a.y, l2.b.x, l2.b.y};
+            GEN_RAISE(mat__cop_seg_seg_ip(e1, e2, ip, 0));
+        }
     } else if (l1.is_circle && l2.is_circle) {
         GEN_RAISE(mat__int_dcircle_dcircle(&l1.c, &l2.c, ip, 0));
     } else {

@@ -74,6 +74,26 @@ int mat__fill_slider_ends(const mat_cont_struc *edge1, const mat_cont_struc *edg
     return E_OK;
 }
 
+/* Distance from a point to a side shape, as mat__dist_shapes measures it: a
+ * segment or curve side is measured by its own routine without the dispatch. */
+static int side_dist(const mat_point_struc &p, const mat_shape_struc &side, int *dist)
+{
+    mat_point_struc q;
+    if (side.type == MAT_SHAPE_SEG) {
+        GEN_RAISE(mat__dist_point_seg(&p, &side.s.seg, &q, dist));
+    } else if (side.type == MAT_SHAPE_CURVE) {
+        GEN_RAISE(mat__dist_point_curve(&p, &side.s.curve, &q, dist));
+    } else {
+        mat_shape_struc ps{};
+        ps.type = MAT_SHAPE_POINT;
+        ps.s.point = p;
+        mat_dist_struc d{};
+        GEN_RAISE(mat__dist_shapes(&ps, &side, &d, 0));
+        *dist = d.dist;
+    }
+    return E_OK;
+}
+
 /* The largest distance from a side to where the horizontal line at h leaves a
  * stroke end circle on that side's side. */
 static int slider_gap(const mat_point_struc &c, int R, int h, bool left, const mat_shape_struc &side, double *gap)
@@ -82,13 +102,10 @@ static int slider_gap(const mat_point_struc &c, int R, int h, bool left, const m
     if (std::fabs(dy) > R)
         MAT_FAIL("int_points.num >= 1", MAT_FILL_STATUS_ARG);
     const double dx = std::sqrt((double)R * R - dy * dy);
-    mat_shape_struc p{};
-    p.type = MAT_SHAPE_POINT;
-    p.s.point = {fill_round_half(left ? c.x - dx : c.x + dx), h};
-    mat_dist_struc d{};
-    GEN_RAISE(mat__dist_shapes(&p, &side, &d, 0));
-    if (d.dist > *gap)
-        *gap = d.dist;
+    int d;
+    GEN_RAISE(side_dist({fill_round_half(left ? c.x - dx : c.x + dx), h}, side, &d));
+    if (d > *gap)
+        *gap = d;
     return E_OK;
 }
 
@@ -292,8 +309,9 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
         MAT_FAIL("FALSE", MAT_FILL_STATUS_ARG);
     const mat_point_struc C = circle->s.circle.pc;
     const double R = circle->s.circle.r;
-    const double d0 = fill_pdist(V, C);
-    const double th0 = d0 > 0 ? std::atan2((double)V.y - C.y, (double)V.x - C.x) : 0;
+    /* the corner apart from the centre (a distance above 0) */
+    const bool apart = V.x != C.x || V.y != C.y;
+    const double th0 = apart ? std::atan2((double)V.y - C.y, (double)V.x - C.x) : 0;
     auto at = [&](double th) {
         mat_shape_struc p{};
         p.type = MAT_SHAPE_POINT;
@@ -302,10 +320,10 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
     };
     auto delta = [&](double th, int *dd) {
         mat_shape_struc p = at(th);
-        mat_dist_struc a{}, b{};
-        GEN_RAISE(mat__dist_shapes(&p, side1, &a, 0));
-        GEN_RAISE(mat__dist_shapes(&p, side2, &b, 0));
-        *dd = a.dist - b.dist;
+        int a, b;
+        GEN_RAISE(side_dist(p.s.point, *side1, &a));
+        GEN_RAISE(side_dist(p.s.point, *side2, &b));
+        *dd = a - b;
         return E_OK;
     };
     /* between two straight sides the point toward the corner is the gap point
@@ -327,13 +345,13 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
     const mat_shape_struc &other = first_curved ? *side2 : *side1;
     const double rho = std::lround(fill_pdist(curve.ps, curve.pc));
     const bool convex = (curve.flags & MAT_CONVEX) != 0;
-    double th = th0, prev = 2 * std::fabs(d0 - R);
+    double th = th0, prev = 2 * std::fabs(fill_pdist(V, C) - R);
     for (int k = 0; k < 200; k++) {
         mat_shape_struc p = at(th);
-        mat_dist_struc a{}, b{}, o{};
-        GEN_RAISE(mat__dist_shapes(&p, side1, &a, 0));
-        GEN_RAISE(mat__dist_shapes(&p, side2, &b, 0));
-        const double dd = std::fabs((double)a.dist - b.dist);
+        int a, b, o;
+        GEN_RAISE(side_dist(p.s.point, *side1, &a));
+        GEN_RAISE(side_dist(p.s.point, *side2, &b));
+        const double dd = std::fabs((double)a - b);
         if (dd < FILL_SETUP->overlap) {
             *point = p;
             return E_OK;
@@ -341,9 +359,8 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
         if (!(dd < prev))
             MAT_FAIL("delta_dist<prev_delta_dist", MAT_FILL_STATUS_ARG);
         prev = dd;
-        GEN_RAISE(mat__dist_shapes(&p, &other, &o, 0));
-        const mat_dcircle_struc level = {{(double)curve.pc.x, (double)curve.pc.y},
-                                         convex ? rho - o.dist : rho + o.dist};
+        GEN_RAISE(side_dist(p.s.point, other, &o));
+        const mat_dcircle_struc level = {{(double)curve.pc.x, (double)curve.pc.y}, convex ? rho - o : rho + o};
         const mat_dcircle_struc corner = {{(double)C.x, (double)C.y}, R};
         GEN_RAISE(mat__int_dcircle_dcircle(&level, &corner, &mat_fill_ip, 0));
         if (mat_fill_ip.num != 2)
@@ -372,9 +389,9 @@ int mat__fill_poly_next_radius(mat_poly_struc *poly, mat_cont_struc **edge, cons
         circle.s.circle = {centres[i], radius};
         mat_shape_struc a = fill_edge_shape(edge[i]), b = fill_edge_shape(edge[(i + n - 1) % n]), p{};
         GEN_RAISE(mat__fill_corner_gap(&circle, &a, &b, &p));
-        mat_dist_struc d{};
-        GEN_RAISE(mat__dist_shapes(&p, &a, &d, 0));
-        best = std::max(best, d.dist);
+        int d;
+        GEN_RAISE(side_dist(p.s.point, a, &d));
+        best = std::max(best, d);
     }
     *next_radius = best / 2;
     return E_OK;

@@ -518,6 +518,46 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
     mat__poly_free(half);
 }
 
+/* Distance from a point to the line through a segment edge. */
+double line_dist(const mat_point_struc &c, const mat_cont_struc *e)
+{
+    const double ax = e->e.seg.ps.x, ay = e->e.seg.ps.y, bx = e->e.seg.pe.x, by = e->e.seg.pe.y;
+    return std::fabs((bx - ax) * (c.y - ay) - (by - ay) * (c.x - ax)) / std::hypot(bx - ax, by - ay);
+}
+
+TEST_F(mat_fill_class_f, tangent_circle_at_corners_of_upright_level_and_sloped_sides)
+{
+    /* corners of an upright and a level side, a level and a sloped, an
+     * upright and a sloped, and two sloped sides */
+    const std::vector<std::vector<std::pair<int, int>>> shapes = {
+        {{0, 0}, {0, 60000}, {100000, 60000}, {100000, 0}},
+        {{0, 0}, {20000, 60000}, {80000, 60000}, {100000, 0}},
+        {{0, 0}, {0, 60000}, {100000, 80000}, {100000, 0}},
+        {{0, 0}, {50000, 80000}, {100000, 0}},
+    };
+    const double R = 10000;
+    for (size_t k = 0; k < shapes.size(); k++) {
+        mat_poly_struc *poly = fx_poly(fx_segs(shapes[k]));
+        island(poly);
+        const int n = C_POLY_NEDGE(poly);
+        for (int i = 0; i < n; i++) {
+            SCOPED_TRACE(testing::Message() << "shape " << k << " corner " << i);
+            const mat_cont_struc *e1 = &poly[MAT_CONT_POLY_HDR_NUM + (i + n - 1) % n];
+            const mat_cont_struc *e2 = &poly[MAT_CONT_POLY_HDR_NUM + i];
+            mat_point_struc c[2];
+            int np = 0;
+            ASSERT_EQ(mat__fill_tangent_circles(poly, e1, e2, R, &np, c), 0);
+            ASSERT_EQ(np, 1);
+            EXPECT_NEAR(line_dist(c[0], e1), R, 1.0);
+            EXPECT_NEAR(line_dist(c[0], e2), R, 1.0);
+            int in = 0;
+            ASSERT_EQ(mat__query_point_in_poly(poly, &c[0], &in), 0);
+            EXPECT_EQ(in, 1);
+        }
+        mat__poly_free(poly);
+    }
+}
+
 TEST_F(mat_fill_class_f, slider_strokes)
 {
     mat_poly_struc *r = class_rect(0, 0, 100000, 20320);
