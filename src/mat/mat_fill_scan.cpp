@@ -998,7 +998,10 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
         const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
         if (!want[0] && !want[1])
             continue;
-        const bool at_s = pt_same(e->ps, px, py), at_e = pt_same(e->pe, px, py);
+        /* the edge's ends at the line's height, each difference taken once
+         * (the same either way round) for the end test and the meeting */
+        const bool s_on = std::fabs(py - e->ps.y) <= DP_TOL, e_on = std::fabs(py - e->pe.y) <= DP_TOL;
+        const bool at_s = s_on && std::fabs(e->ps.x - px) <= DP_TOL, at_e = e_on && std::fabs(e->pe.x - px) <= DP_TOL;
         if (at_s || at_e) {
             if (e->type == MAT_CONT_TYPE_SEG && e->f.orient == OR_HORIZONTAL) {
                 const double other = at_s ? e->pe.x : e->ps.x;
@@ -1019,7 +1022,15 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
                     take(1, e->x_min >= px ? e->x_min : px, e->ps.y, n, 1);
                 continue;
             }
-            seg_point(e, py, &m);
+            /* as seg_point: at an end of the edge the crossing is that end */
+            if (s_on)
+                m = {2, e->ps.x, e->ps.y, 0, false};
+            else if (e_on)
+                m = {2, e->pe.x, e->pe.y, 0, false};
+            else
+                m = {2, e->f.orient == OR_VERTICAL ? e->ps.x : (py - e->cons.line.b) / e->cons.line.a, py, 0, false};
+            m.is_vertex = at_y_end(e, py) ? 1 : 0;
+            m.counts = py > e->y_min + DP_TOL;
         } else if (e->type == MAT_CONT_TYPE_CURVE) {
             GEN_RAISE(curve_meet(e, py, &m));
             if (m.kind != 2)
@@ -1028,12 +1039,15 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
             MAT_FAIL("edge->type != edge->type", MAT_FILL_STATUS_ARG);
         }
         /* a meeting behind a ray's start is none of its crossings */
-        for (int k = 0; k < 2; k++) {
-            if (want[k] && (k == 0 ? m.x <= px : m.x >= px)) {
-                take(k, m.x, m.y, n, m.is_vertex);
-                if (m.counts)
-                    total[k]++;
-            }
+        if (want[0] && m.x <= px) {
+            take(0, m.x, m.y, n, m.is_vertex);
+            if (m.counts)
+                total[0]++;
+        }
+        if (want[1] && m.x >= px) {
+            take(1, m.x, m.y, n, m.is_vertex);
+            if (m.counts)
+                total[1]++;
         }
     }
     for (int k = 0; k < 2; k++) {
