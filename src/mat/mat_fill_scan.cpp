@@ -660,10 +660,10 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
 struct slab_edge {
     double x_min;
     int n;
-    int k0; /* the first slab the edge is listed in */
 };
 struct ray_slab {
     std::vector<slab_edge> edges;
+    std::vector<slab_edge> starts; /* the edges whose first slab this is, the same way */
     double max_w = 0;
 };
 static bool ray_slabs_on = false;
@@ -676,22 +676,29 @@ static int ray_slab_of(double y)
     return (int)std::clamp(k, 0.0, (double)ray_slabs.size() - 1);
 }
 
-/* Lists an edge in its slabs, in order of left end (after the edges of the
- * same left end) unless at_end: then at the end, sorted by the caller. */
+/* Lists an edge in its slabs and among the starts of its first slab, in
+ * order of left end (after the edges of the same left end) unless at_end:
+ * then at the end, sorted by the caller. */
 static void ray_slab_add(int n, const local_edge *e, bool at_end)
 {
     const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
-    const slab_edge se = {e->x_min, n, k1};
+    const slab_edge se = {e->x_min, n};
+    if (at_end) {
+        ray_slabs[(size_t)k1].starts.push_back(se);
+        for (int k = k1; k <= k2; k++) {
+            ray_slab &slab = ray_slabs[(size_t)k];
+            slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
+            slab.edges.push_back(se);
+        }
+        return;
+    }
+    auto by_left = [](double x, const slab_edge &o) { return x < o.x_min; };
+    std::vector<slab_edge> &starts = ray_slabs[(size_t)k1].starts;
+    starts.insert(std::upper_bound(starts.begin(), starts.end(), se.x_min, by_left), se);
     for (int k = k1; k <= k2; k++) {
         ray_slab &slab = ray_slabs[(size_t)k];
         slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
-        if (at_end) {
-            slab.edges.push_back(se);
-            continue;
-        }
-        auto at = std::upper_bound(slab.edges.begin(), slab.edges.end(), se.x_min,
-                                   [](double x, const slab_edge &o) { return x < o.x_min; });
-        slab.edges.insert(at, se);
+        slab.edges.insert(std::upper_bound(slab.edges.begin(), slab.edges.end(), se.x_min, by_left), se);
     }
 }
 
@@ -706,13 +713,13 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
     ind_list->num = 0;
     const int k1 = ray_slab_of(y1 - 2), k2 = ray_slab_of(y2 + 2);
     for (int k = k1; k <= k2; k++) {
+        /* an edge is taken in the first of its slabs the box meets: past the
+         * first slab, those that start in the slab (in the same order) */
         const ray_slab &slab = ray_slabs[(size_t)k];
-        auto from = std::lower_bound(slab.edges.begin(), slab.edges.end(), x1 - 2 - slab.max_w,
+        const std::vector<slab_edge> &list = k > k1 ? slab.starts : slab.edges;
+        auto from = std::lower_bound(list.begin(), list.end(), x1 - 2 - slab.max_w,
                                      [](const slab_edge &o, double x) { return o.x_min < x; });
-        for (auto it = from; it != slab.edges.end() && it->x_min <= x2 + 2; ++it) {
-            /* an edge is taken in the first of its slabs the box meets */
-            if (k > k1 && it->k0 < k)
-                continue;
+        for (auto it = from; it != list.end() && it->x_min <= x2 + 2; ++it) {
             const int n = it->n;
             const local_edge *e = mat__cop_edge(n);
             if (e->x_max < x1 - 2 || e->x_min > x2 + 2 || e->y_max < y1 - 2 || e->y_min > y2 + 2)
@@ -726,7 +733,7 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
 /* The boundary edges by left end and the slabs' sizes while the slabs are
  * built (kept for their room). */
 static std::vector<slab_edge> ray_slab_order;
-static std::vector<int> ray_slab_count;
+static std::vector<int> ray_slab_count, ray_slab_count_starts;
 
 /* Lists the boundary edges of the edge set in slabs of about one edge each:
  * sorted by left end once (chain order among equal ends), they go to the end
@@ -738,10 +745,11 @@ static void ray_slabs_build(void)
     ray_slab_order.clear();
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
         if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
-            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n, 0});
+            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n});
     const size_t nslabs = (size_t)std::clamp((int)ray_slab_order.size(), 1, 65536);
     for (ray_slab &slab : ray_slabs) {
         slab.edges.clear();
+        slab.starts.clear();
         slab.max_w = 0;
     }
     ray_slabs.resize(nslabs);
@@ -749,16 +757,21 @@ static void ray_slabs_build(void)
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
     std::stable_sort(ray_slab_order.begin(), ray_slab_order.end(),
                      [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
-    std::vector<int> &count = ray_slab_count;
+    std::vector<int> &count = ray_slab_count, &count_starts = ray_slab_count_starts;
     count.assign(nslabs, 0);
+    count_starts.assign(nslabs, 0);
     for (const slab_edge &se : ray_slab_order) {
         const local_edge *e = mat__cop_edge(se.n);
         const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
+        count_starts[(size_t)k1]++;
         for (int k = k1; k <= k2; k++)
             count[(size_t)k]++;
     }
-    for (size_t k = 0; k < nslabs; k++)
+    for (size_t k = 0; k < nslabs; k++) {
         ray_slabs[k].edges.reserve((size_t)(count[k] + count[k] / 2 + 2));
+        if (count_starts[k] > 0)
+            ray_slabs[k].starts.reserve((size_t)(count_starts[k] + count_starts[k] / 2 + 2));
+    }
     for (const slab_edge &se : ray_slab_order)
         ray_slab_add(se.n, mat__cop_edge(se.n), true);
     ray_slabs_on = true;
