@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 /* ---- Shared state ---- */
@@ -661,13 +662,50 @@ struct slab_edge {
     double x_min;
     int n;
 };
+/* A run of entries in the shared array of the slabs, with its room. */
+struct slab_run {
+    int begin, size, cap;
+};
 struct ray_slab {
-    std::vector<slab_edge> edges;
-    std::vector<slab_edge> starts; /* the edges whose first slab this is, the same way */
-    double max_w = 0;
+    slab_run edges;
+    slab_run starts; /* the edges whose first slab this is, the same way */
+    double max_w;
 };
 static bool ray_slabs_on = false;
 static std::vector<ray_slab> ray_slabs;
+/* the entries of every slab's runs, each run with room to grow in place;
+ * a full run moves to the end with twice its room (kept for its room) */
+static std::vector<slab_edge> ray_slab_entries;
+
+static slab_edge *run_first(const slab_run &run)
+{
+    return ray_slab_entries.data() + run.begin;
+}
+
+/* Puts an entry at the end of a run, or after the entries of its left end
+ * and before those further right. */
+[[gnu::always_inline]] static inline void run_add(slab_run &run, const slab_edge &se, bool at_end)
+{
+    if (run.size == run.cap) {
+        const int cap = std::max(4, 2 * run.cap);
+        const size_t at = ray_slab_entries.size();
+        ray_slab_entries.resize(at + (size_t)cap);
+        std::copy_n(ray_slab_entries.begin() + run.begin, run.size, ray_slab_entries.begin() + (std::ptrdiff_t)at);
+        run.begin = (int)at;
+        run.cap = cap;
+    }
+    slab_edge *first = run_first(run), *last = first + run.size;
+    run.size++;
+    if (at_end) {
+        *last = se;
+        return;
+    }
+    slab_edge *pos = std::upper_bound(first, last, se.x_min, [](double x, const slab_edge &o) { return x < o.x_min; });
+    if (pos != last)
+        std::memmove(pos + 1, pos, sizeof(slab_edge) * (size_t)(last - pos));
+    *pos = se;
+}
+
 static double ray_slab_y0 = 0, ray_slab_h = 1;
 
 static int ray_slab_of(double y)
@@ -683,22 +721,11 @@ static void ray_slab_add(int n, const local_edge *e, bool at_end)
 {
     const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
     const slab_edge se = {e->x_min, n};
-    if (at_end) {
-        ray_slabs[(size_t)k1].starts.push_back(se);
-        for (int k = k1; k <= k2; k++) {
-            ray_slab &slab = ray_slabs[(size_t)k];
-            slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
-            slab.edges.push_back(se);
-        }
-        return;
-    }
-    auto by_left = [](double x, const slab_edge &o) { return x < o.x_min; };
-    std::vector<slab_edge> &starts = ray_slabs[(size_t)k1].starts;
-    starts.insert(std::upper_bound(starts.begin(), starts.end(), se.x_min, by_left), se);
+    run_add(ray_slabs[(size_t)k1].starts, se, at_end);
     for (int k = k1; k <= k2; k++) {
         ray_slab &slab = ray_slabs[(size_t)k];
         slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
-        slab.edges.insert(std::upper_bound(slab.edges.begin(), slab.edges.end(), se.x_min, by_left), se);
+        run_add(slab.edges, se, at_end);
     }
 }
 
@@ -716,10 +743,11 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
         /* an edge is taken in the first of its slabs the box meets: past the
          * first slab, those that start in the slab (in the same order) */
         const ray_slab &slab = ray_slabs[(size_t)k];
-        const std::vector<slab_edge> &list = k > k1 ? slab.starts : slab.edges;
-        auto from = std::lower_bound(list.begin(), list.end(), x1 - 2 - slab.max_w,
-                                     [](const slab_edge &o, double x) { return o.x_min < x; });
-        for (auto it = from; it != list.end() && it->x_min <= x2 + 2; ++it) {
+        const slab_run &run = k > k1 ? slab.starts : slab.edges;
+        const slab_edge *first = run_first(run), *last = first + run.size;
+        const slab_edge *from = std::lower_bound(first, last, x1 - 2 - slab.max_w,
+                                                 [](const slab_edge &o, double x) { return o.x_min < x; });
+        for (const slab_edge *it = from; it != last && it->x_min <= x2 + 2; ++it) {
             const int n = it->n;
             const local_edge *e = mat__cop_edge(n);
             if (e->x_max < x1 - 2 || e->x_min > x2 + 2 || e->y_max < y1 - 2 || e->y_min > y2 + 2)
@@ -747,11 +775,6 @@ static void ray_slabs_build(void)
         if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
             ray_slab_order.push_back({mat__cop_edge(n)->x_min, n});
     const size_t nslabs = (size_t)std::clamp((int)ray_slab_order.size(), 1, 65536);
-    for (ray_slab &slab : ray_slabs) {
-        slab.edges.clear();
-        slab.starts.clear();
-        slab.max_w = 0;
-    }
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
@@ -767,11 +790,14 @@ static void ray_slabs_build(void)
         for (int k = k1; k <= k2; k++)
             count[(size_t)k]++;
     }
+    /* each run takes its room in the shared array, in the order of the slabs */
+    size_t room = 0;
     for (size_t k = 0; k < nslabs; k++) {
-        ray_slabs[k].edges.reserve((size_t)(count[k] + count[k] / 2 + 2));
-        if (count_starts[k] > 0)
-            ray_slabs[k].starts.reserve((size_t)(count_starts[k] + count_starts[k] / 2 + 2));
+        const int cap = count[k] + count[k] / 2 + 2, cap_starts = count_starts[k] + count_starts[k] / 2 + 2;
+        ray_slabs[k] = {{(int)room, 0, cap}, {(int)(room + (size_t)cap), 0, cap_starts}, 0};
+        room += (size_t)(cap + cap_starts);
     }
+    ray_slab_entries.resize(room);
     for (const slab_edge &se : ray_slab_order)
         ray_slab_add(se.n, mat__cop_edge(se.n), true);
     ray_slabs_on = true;
@@ -1001,7 +1027,8 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
     };
     /* the slabs list edges of the pool alone, which the walk leaves as it is */
     const local_edge *const pool = mat__cop_edge(0);
-    for (const slab_edge &se : ray_slabs[(size_t)ray_slab_of(py)].edges) {
+    const slab_run &run = ray_slabs[(size_t)ray_slab_of(py)].edges;
+    for (const slab_edge &se : std::span<const slab_edge>(run_first(run), (size_t)run.size)) {
         const int n = se.n;
         const local_edge *e = pool + n;
         if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
