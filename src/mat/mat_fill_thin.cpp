@@ -470,8 +470,15 @@ bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y
                   std::vector<double> &ys)
 {
     /* the pieces of a chain follow each other in y: a merge of the two
-     * chains meets every pair that shares heights */
-    for (int i = 0, j = 0; i < u.n && j < v.n;) {
+     * chains meets every pair that shares heights. Pieces that end at y0 or
+     * below share none within [y0, y1]; the merge of the rest meets the same
+     * pairs the whole merge meets from its first pair above y0 on */
+    int i = 0, j = 0;
+    while (i + 1 < u.n && u.f[i].yhi <= y0)
+        i++;
+    while (j + 1 < v.n && v.f[j].yhi <= y0)
+        j++;
+    while (i < u.n && j < v.n) {
         const thin_fn &f = u.f[i], &g = v.f[j];
         /* this pair and every later one start at y1 or above */
         if (std::max(f.ylo, g.ylo) >= y1)
