@@ -123,8 +123,57 @@ int mat__fill_graph_points(void)
         fill_cp = grown;
         fill_cp_alloc = 2 * num_edges;
     }
-    for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next)
-        GEN_RAISE(mat__cop_edge_points(mat__cop_edge(n), n, &fill_cpc, &fill_cec));
+    /* The directions in which a level or upright segment leaves its start and
+     * arrives at its end depend on the sign of its run alone (the arc tangent
+     * of a run and a zero is that of its sign and a zero): they are taken once,
+     * from unit runs, in the order +x, -x, +y, -y. */
+    double axis_s[4], axis_e[4];
+    static const mat_dpoint_struc unit_run[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const mat_dpoint_struc origin = {0, 0};
+    for (int k = 0; k < 4; k++)
+        GEN_RAISE(mat__query_edge_tangents(MAT_CONT_TYPE_SEG, &origin, &unit_run[k], NULL, 0, &axis_s[k], &axis_e[k]));
+    for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *edge = mat__cop_edge(n);
+        int axis = -1;
+        if (edge->type == MAT_CONT_TYPE_SEG) {
+            const double dx = edge->pe.x - edge->ps.x, dy = edge->pe.y - edge->ps.y;
+            if (std::fabs(edge->ps.x - edge->pe.x) <= DP_TOL && std::fabs(edge->ps.y - edge->pe.y) <= DP_TOL)
+                continue; /* no points for a segment without length, as the engine's routine */
+            if (dy == 0 && dx > 0)
+                axis = 0;
+            else if (dy == 0 && dx < 0)
+                axis = 1;
+            else if (dx == 0 && dy > 0)
+                axis = 2;
+            else if (dx == 0 && dy < 0)
+                axis = 3;
+        }
+        if ((edge->type != MAT_CONT_TYPE_SEG && edge->type != MAT_CONT_TYPE_CURVE) || fill_cp_num + 2 > fill_cp_alloc ||
+            fill_ce_num + 1 > fill_ce_alloc) {
+            GEN_RAISE(mat__cop_edge_points(edge, n, &fill_cpc, &fill_cec));
+            continue;
+        }
+        /* the two points and the edge as mat__cop_edge_points makes them */
+        const int is_curve = edge->type == MAT_CONT_TYPE_CURVE;
+        double ds, de;
+        if (axis >= 0) {
+            ds = axis_s[axis];
+            de = axis_e[axis];
+        } else {
+            GEN_RAISE(mat__query_edge_tangents(edge->type, &edge->ps, &edge->pe, &edge->pc, is_curve && edge->cw, &ds,
+                                               &de));
+        }
+        const int bits = is_curve ? (CP_CURVE | (edge->cw ? CP_CW : 0)) : 0;
+        const int ne = fill_ce_num;
+        crit_point *p = &fill_cp[fill_cp_num];
+        p[0] = crit_point{edge->ps.x, edge->ps.y, ds, ne, bits | CP_START};
+        p[1] = crit_point{edge->pe.x, edge->pe.y, de, ne, bits};
+        CP_SET_NT(&p[0], 1);
+        CP_SET_NT(&p[1], 1);
+        fill_cp_num += 2;
+        fill_ce[ne] = crit_edge{-1, -1, n};
+        fill_ce_num += 1;
+    }
     return E_OK;
 }
 
