@@ -571,7 +571,16 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
         int f = -1;
         use_place(c);
         CP_SET_NT(&fill_cp[c], 0);
-        if ((st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
+        /* the other end of c's partition edge, as mat__cop_point_other finds
+         * it; that routine reports what is wrong */
+        {
+            const int ne = fill_cp[c].nedge;
+            if (ne >= 0 && ne < fill_ce_num) {
+                const crit_edge &ce = fill_ce[ne];
+                f = ce.ps == c ? ce.pe : ce.ps;
+            }
+        }
+        if ((f < 0 || f >= fill_cp_num) && (st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
             break;
         use_place(f);
         CP_SET_NT(&fill_cp[f], 0);
