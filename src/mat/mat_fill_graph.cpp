@@ -690,7 +690,13 @@ static bool continues(const mat_cont_struc *a, const mat_cont_struc *b)
                (a->e.curve.flags & MAT_CURVE_CW) == (b->e.curve.flags & MAT_CURVE_CW);
     const double ax = (double)a->e.seg.pe.x - a->e.seg.ps.x, ay = (double)a->e.seg.pe.y - a->e.seg.ps.y;
     const double bx = (double)b->e.seg.pe.x - b->e.seg.ps.x, by = (double)b->e.seg.pe.y - b->e.seg.ps.y;
-    return std::fabs(ax * by - ay * bx) <= 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by) && ax * bx + ay * by > 0;
+    /* the answer of the full test: edges that do not run on the same way do
+     * not continue, and a cross product of exactly 0 is within any tolerance,
+     * without the lengths */
+    if (!(ax * bx + ay * by > 0))
+        return false;
+    const double cross = ax * by - ay * bx;
+    return cross == 0 || std::fabs(cross) <= 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by);
 }
 
 /* A face whose walk began in the middle of one edge (its last edge continued
