@@ -456,8 +456,15 @@ static bool small_face(const mat_poly_struc *poly, int tolerance)
     const int n = C_POLY_NEDGE(poly);
     if (n <= 0)
         return true;
+    /* a closed polygon of segments keeps the union of its edges' boxes as its
+     * limits */
+    bool segments = C_POLY_CHECKED(poly);
+    for (int i = 0; i < n && segments; i++)
+        segments = C_TYPE(&poly[MAT_CONT_POLY_HDR_NUM + i]) == MAT_CONT_TYPE_SEG;
     mat_limits_struc b = MAT_LIMITS_EMPTY_INIT;
-    for (int i = 0; i < n; i++) {
+    if (segments)
+        b = C_POLY_LIMITS(poly);
+    for (int i = 0; i < n && !segments; i++) {
         const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
         mat_limits_struc el;
         if (C_TYPE(e) == MAT_CONT_TYPE_CURVE) {
