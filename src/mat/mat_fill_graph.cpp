@@ -123,8 +123,57 @@ int mat__fill_graph_points(void)
         fill_cp = grown;
         fill_cp_alloc = 2 * num_edges;
     }
-    for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next)
-        GEN_RAISE(mat__cop_edge_points(mat__cop_edge(n), n, &fill_cpc, &fill_cec));
+    /* The directions in which a level or upright segment leaves its start and
+     * arrives at its end depend on the sign of its run alone (the arc tangent
+     * of a run and a zero is that of its sign and a zero): they are taken once,
+     * from unit runs, in the order +x, -x, +y, -y. */
+    double axis_s[4], axis_e[4];
+    static const mat_dpoint_struc unit_run[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const mat_dpoint_struc origin = {0, 0};
+    for (int k = 0; k < 4; k++)
+        GEN_RAISE(mat__query_edge_tangents(MAT_CONT_TYPE_SEG, &origin, &unit_run[k], NULL, 0, &axis_s[k], &axis_e[k]));
+    for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *edge = mat__cop_edge(n);
+        int axis = -1;
+        if (edge->type == MAT_CONT_TYPE_SEG) {
+            const double dx = edge->pe.x - edge->ps.x, dy = edge->pe.y - edge->ps.y;
+            if (std::fabs(edge->ps.x - edge->pe.x) <= DP_TOL && std::fabs(edge->ps.y - edge->pe.y) <= DP_TOL)
+                continue; /* no points for a segment without length, as the engine's routine */
+            if (dy == 0 && dx > 0)
+                axis = 0;
+            else if (dy == 0 && dx < 0)
+                axis = 1;
+            else if (dx == 0 && dy > 0)
+                axis = 2;
+            else if (dx == 0 && dy < 0)
+                axis = 3;
+        }
+        if ((edge->type != MAT_CONT_TYPE_SEG && edge->type != MAT_CONT_TYPE_CURVE) || fill_cp_num + 2 > fill_cp_alloc ||
+            fill_ce_num + 1 > fill_ce_alloc) {
+            GEN_RAISE(mat__cop_edge_points(edge, n, &fill_cpc, &fill_cec));
+            continue;
+        }
+        /* the two points and the edge as mat__cop_edge_points makes them */
+        const int is_curve = edge->type == MAT_CONT_TYPE_CURVE;
+        double ds, de;
+        if (axis >= 0) {
+            ds = axis_s[axis];
+            de = axis_e[axis];
+        } else {
+            GEN_RAISE(mat__query_edge_tangents(edge->type, &edge->ps, &edge->pe, &edge->pc, is_curve && edge->cw, &ds,
+                                               &de));
+        }
+        const int bits = is_curve ? (CP_CURVE | (edge->cw ? CP_CW : 0)) : 0;
+        const int ne = fill_ce_num;
+        crit_point *p = &fill_cp[fill_cp_num];
+        p[0] = crit_point{edge->ps.x, edge->ps.y, ds, ne, bits | CP_START};
+        p[1] = crit_point{edge->pe.x, edge->pe.y, de, ne, bits};
+        CP_SET_NT(&p[0], 1);
+        CP_SET_NT(&p[1], 1);
+        fill_cp_num += 2;
+        fill_ce[ne] = crit_edge{-1, -1, n};
+        fill_ce_num += 1;
+    }
     return E_OK;
 }
 
@@ -407,8 +456,15 @@ static bool small_face(const mat_poly_struc *poly, int tolerance)
     const int n = C_POLY_NEDGE(poly);
     if (n <= 0)
         return true;
+    /* a closed polygon of segments keeps the union of its edges' boxes as its
+     * limits */
+    bool segments = C_POLY_CHECKED(poly);
+    for (int i = 0; i < n && segments; i++)
+        segments = C_TYPE(&poly[MAT_CONT_POLY_HDR_NUM + i]) == MAT_CONT_TYPE_SEG;
     mat_limits_struc b = MAT_LIMITS_EMPTY_INIT;
-    for (int i = 0; i < n; i++) {
+    if (segments)
+        b = C_POLY_LIMITS(poly);
+    for (int i = 0; i < n && !segments; i++) {
         const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
         mat_limits_struc el;
         if (C_TYPE(e) == MAT_CONT_TYPE_CURVE) {
@@ -522,7 +578,16 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
         int f = -1;
         use_place(c);
         CP_SET_NT(&fill_cp[c], 0);
-        if ((st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
+        /* the other end of c's partition edge, as mat__cop_point_other finds
+         * it; that routine reports what is wrong */
+        {
+            const int ne = fill_cp[c].nedge;
+            if (ne >= 0 && ne < fill_ce_num) {
+                const crit_edge &ce = fill_ce[ne];
+                f = ce.ps == c ? ce.pe : ce.ps;
+            }
+        }
+        if ((f < 0 || f >= fill_cp_num) && (st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
             break;
         use_place(f);
         CP_SET_NT(&fill_cp[f], 0);
@@ -632,7 +697,13 @@ static bool continues(const mat_cont_struc *a, const mat_cont_struc *b)
                (a->e.curve.flags & MAT_CURVE_CW) == (b->e.curve.flags & MAT_CURVE_CW);
     const double ax = (double)a->e.seg.pe.x - a->e.seg.ps.x, ay = (double)a->e.seg.pe.y - a->e.seg.ps.y;
     const double bx = (double)b->e.seg.pe.x - b->e.seg.ps.x, by = (double)b->e.seg.pe.y - b->e.seg.ps.y;
-    return std::fabs(ax * by - ay * bx) <= 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by) && ax * bx + ay * by > 0;
+    /* the answer of the full test: edges that do not run on the same way do
+     * not continue, and a cross product of exactly 0 is within any tolerance,
+     * without the lengths */
+    if (!(ax * bx + ay * by > 0))
+        return false;
+    const double cross = ax * by - ay * bx;
+    return cross == 0 || std::fabs(cross) <= 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by);
 }
 
 /* A face whose walk began in the middle of one edge (its last edge continued

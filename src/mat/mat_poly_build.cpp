@@ -121,8 +121,52 @@ static inline int merge_edge_limits(mat_poly_struc *poly, mat_cont_struc *edge, 
  *     curve centres corrected and the top edge kept unique. The edge array is
  *     changed in place. Room is made first, so a failed growth changes nothing.
  * Returns 0, 20001 for a bad argument, 20002 when the polygon cannot grow. */
+static int add_edges_general(mat_poly_struc **poly_p, mat_cont_struc *edges, char correct_centres,
+                             char keep_top_unique, int num_edges);
+
 int mat__poly_add_edges_ext(mat_poly_struc **poly_p, mat_cont_struc *edges, char correct_centres, char keep_top_unique,
                             int num_edges)
+{
+    /* The common case, one edge after a segment (or none) in a polygon with
+     * room, by the same steps as the general way below; any other case, and
+     * every failure, goes that way. */
+    mat_poly_struc *poly = L_PTR(poly_p) ? *poly_p : NULL;
+    if (num_edges != 1 || !L_PTR(poly) || !C_LEGAL_POLY_UNCHECKED(poly) ||
+        poly[0].e.poly.nalloc < C_POLY_NEDGE(poly) + 1 + MAT_CONT_POLY_HDR_NUM)
+        return add_edges_general(poly_p, edges, correct_centres, keep_top_unique, num_edges);
+    const int nedge = C_POLY_NEDGE(poly);
+    mat_cont_poly_struc &hdr = poly[0].e.poly;
+    if (nedge > 0) {
+        mat_cont_struc *a = &poly[MAT_CONT_POLY_HDR_NUM + nedge - 1];
+        if (C_TYPE(a) != MAT_CONT_TYPE_SEG)
+            return add_edges_general(poly_p, edges, correct_centres, keep_top_unique, num_edges);
+        mat_cont_seg_struc &s = a->e.seg;
+        s.pe = edges[0].e.seg.ps;
+        mat_limits_struc &lim = C_POLY_LIMITS(poly);
+        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+        const int32_t h = s.ps.y; /* a segment's height is its start's */
+        if (h > hdr.ytop) {
+            hdr.ytop = h;
+            hdr.ntop = nedge - 1;
+        }
+        if (keep_top_unique && h == hdr.ytop)
+            GEN_RAISE(top_tie_rule(poly, h, &edges[0]));
+    }
+    if (edges[0].e.seg.ps.y > hdr.ytop) {
+        hdr.ytop = edges[0].e.seg.ps.y;
+        hdr.ntop = nedge;
+    }
+    std::memcpy(&poly[MAT_CONT_POLY_HDR_NUM + nedge], edges, sizeof(mat_cont_struc));
+    hdr.nedge = nedge + 1;
+    return E_OK;
+}
+
+/* mat__poly_add_edges_ext for any number of edges and any polygon. */
+static int __attribute__((noinline)) add_edges_general(mat_poly_struc **poly_p, mat_cont_struc *edges,
+                                                       char correct_centres, char keep_top_unique, int num_edges)
 {
     GEN_ASSERT(L_PTR(poly_p), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(num_edges > 0, MAT_POLY_STATUS_ARG);
@@ -175,7 +219,7 @@ int mat__poly_add_edges_ext(mat_poly_struc **poly_p, mat_cont_struc *edges, char
             hdr.ntop = nedge + i;
         }
     }
-    if (num_edges == 1) /* the common case: one record, copied without the call */
+    if (num_edges == 1) /* one record, copied without the call */
         std::memcpy(&poly[MAT_CONT_POLY_HDR_NUM + nedge], edges, sizeof(mat_cont_struc));
     else
         std::memcpy(&poly[MAT_CONT_POLY_HDR_NUM + nedge], edges, sizeof(mat_cont_struc) * num_edges);

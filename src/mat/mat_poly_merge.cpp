@@ -30,18 +30,33 @@ static int seg_slope_class(const mat_cont_struc *e, double *slope)
     return 2;
 }
 
-static void run_start(const mat_cont_struc *e, merge_run *run)
+/* The class and slope of a segment that joins no run, when joins has
+ * already taken them (cls >= 0). */
+struct seg_line {
+    int cls;
+    double slope;
+};
+
+static void run_start(const mat_cont_struc *e, merge_run *run, const seg_line &known)
 {
     run->first = *e;
     run->cls = 0;
     run->slope = 0;
     if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
         return;
+    if (known.cls >= 0) {
+        run->cls = known.cls;
+        run->slope = known.slope;
+        return;
+    }
     run->cls = seg_slope_class(e, &run->slope);
 }
 
-static bool joins(const merge_run &run, const mat_cont_struc *e)
+/* Whether e joins the run; a segment's class and slope, once taken, are
+ * left in *line. */
+static bool joins(const merge_run &run, const mat_cont_struc *e, seg_line *line)
 {
+    line->cls = -1;
     if (C_TYPE(e) != C_TYPE(&run.first))
         return false;
     if (C_TYPE(e) == MAT_CONT_TYPE_CURVE)
@@ -49,16 +64,17 @@ static bool joins(const merge_run &run, const mat_cont_struc *e)
                MAT_CURVE_IS_CW(e->e.curve) == MAT_CURVE_IS_CW(run.first.e.curve);
     if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
         return run.cls == 0;
-    double slope;
-    if (seg_slope_class(e, &slope) != run.cls)
+    line->cls = seg_slope_class(e, &line->slope);
+    if (line->cls != run.cls)
         return false;
-    return run.cls != 2 || std::fabs(slope - run.slope) <= 1e-6;
+    return run.cls != 2 || std::fabs(line->slope - run.slope) <= 1e-6;
 }
 
-static int emit(mat_poly_struc **np, const merge_run &run)
+/* Appends the run's edge; the run's record may change and is started again
+ * afterwards. */
+static int emit(mat_poly_struc **np, merge_run &run)
 {
-    mat_cont_struc rec = run.first;
-    GEN_RAISE(mat__poly_add_edges_ext(np, &rec, 0, 1, 1));
+    GEN_RAISE(mat__poly_add_edges_ext(np, &run.first, 0, 1, 1));
     return E_OK;
 }
 
@@ -66,18 +82,19 @@ static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
 {
     int nedge = C_POLY_NEDGE(poly);
     merge_run run = {};
+    seg_line line = {-1, 0};
     for (int i = 0; i < nedge; i++) {
         const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (!C_LEGAL_EDGE(edge))
             MAT_FAIL("C_TYPE(edge) != C_TYPE(edge)", MAT_POLY_STATUS_ARG);
         if (i == 0) {
-            run_start(edge, &run);
+            run_start(edge, &run, line);
             continue;
         }
-        if (joins(run, edge))
+        if (joins(run, edge, &line))
             continue;
         GEN_RAISE(emit(np, run));
-        run_start(edge, &run);
+        run_start(edge, &run, line);
     }
     GEN_RAISE(emit(np, run));
     GEN_RAISE(mat__poly_check(*np, 0));

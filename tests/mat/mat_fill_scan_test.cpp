@@ -572,6 +572,60 @@ TEST_F(FillScan, four_points_at_a_place_make_one_vertex_of_four_connections)
     }
 }
 
+/* The partition points of level, upright, sloped and curved edges of every
+ * direction (and a segment without length, which gets none) are those the
+ * engine's own routine makes for the same edges. */
+TEST_F(FillScan, partition_points_are_the_engines_for_every_direction)
+{
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+    const double segs[][4] = {{0, 0, 500, 0},   {500, 0, 0, 0},   {0, 0, 0, 700},     {0, 700, 0, 0},
+                              {-3, 4, -3, -9},  {8, -2, -6, -2},  {0, 0, 300, 400},   {300, 400, 0, 0},
+                              {0, 0, -300, 40}, {5, 5, 5, 5},     {7, 1, 7.0000001, 1}, {1e6, 2e6, 1e6 + 1, 2e6}};
+    for (const auto &s : segs)
+        ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, s[0], s[1], s[2], s[3], FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+    for (bool cw : {false, true}) {
+        mat_cont_struc rec = {};
+        C_SET_TYPE(&rec, MAT_CONT_TYPE_CURVE);
+        rec.e.curve.ps = {1000, 0};
+        rec.e.curve.pe = {0, 1000};
+        rec.e.curve.pc = {0, 0};
+        rec.e.curve.flags = cw ? MAT_CURVE_CW : 0u;
+        ASSERT_EQ(mat__fill_add_edge(&rec, &mat_fill_edges, 0, FILL_MODE_BOUNDARY), E_OK);
+    }
+    ASSERT_EQ(mat__fill_graph_points(), E_OK);
+
+    crit_point *want_cp = nullptr;
+    crit_edge *want_ce = nullptr;
+    int want_cp_num = 0, want_cp_alloc = 0, want_ce_num = 0, want_ce_alloc = 0;
+    cp_control_struc want_cpc = {&want_cp_num, &want_cp_alloc, &want_cp};
+    ce_control_struc want_cec = {&want_ce_num, &want_ce_alloc, &want_ce};
+    for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next)
+        ASSERT_EQ(mat__cop_edge_points(mat__cop_edge(n), n, &want_cpc, &want_cec), E_OK);
+
+    cp_control_struc *cpc = mat__fill_cp_control();
+    ce_control_struc *cec = mat__fill_ce_control();
+    EXPECT_GE(want_ce_num, 12); /* the ten segments of some length and the curves */
+    ASSERT_EQ(*cpc->num, want_cp_num);
+    ASSERT_EQ(*cec->num, want_ce_num);
+    for (int i = 0; i < want_cp_num; i++) {
+        SCOPED_TRACE(i);
+        const crit_point &got = (*cpc->array)[i], &want = want_cp[i];
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.dir, want.dir);
+        EXPECT_EQ(got.nedge, want.nedge);
+        EXPECT_EQ(got.flags, want.flags);
+    }
+    for (int i = 0; i < want_ce_num; i++) {
+        EXPECT_EQ((*cec->array)[i].ps, want_ce[i].ps);
+        EXPECT_EQ((*cec->array)[i].pe, want_ce[i].pe);
+        EXPECT_EQ((*cec->array)[i].local_edge, want_ce[i].local_edge);
+    }
+    GEN_FREE(want_cp);
+    GEN_FREE(want_ce);
+}
+
 TEST_F(FillScan, point_sorted_away_from_its_place_is_moved_back)
 {
     ASSERT_EQ(mat__fill_prepare_partition(), E_OK);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 static void expect_box(const mat_limits_struc &b, int x0, int y0, int x1, int y1)
 {
@@ -127,6 +130,55 @@ TEST(mat_poly_build, growth_and_failed_appends)
     mat_limits_struc box;
     EXPECT_EQ(mat__poly_limits(empty, &box), 20001);
     mat__poly_free(empty);
+}
+
+/* Segments appended one at a time make the polygon one call with all of them
+ * makes: the same ends, limits and top edge (the first of several at the top
+ * height), whether the polygon has room or must grow on the way, and after a
+ * last edge that is a curve. */
+TEST(mat_poly_build, one_by_one_appends_equal_one_call)
+{
+    const std::vector<std::pair<int, int>> starts = {{-9, 0},  {-5, 40}, {3, 70}, {20, 70},  {35, 10},
+                                                     {50, 70}, {60, -8}, {45, -30}, {30, -30}, {10, -12}};
+    for (int room : {0, 40}) {
+        for (bool after_curve : {false, true}) {
+            SCOPED_TRACE(std::to_string(room) + (after_curve ? " after a curve" : ""));
+            std::vector<mat_cont_struc> recs;
+            if (after_curve) {
+                mat_cont_struc c = {};
+                C_SET_TYPE(&c, MAT_CONT_TYPE_CURVE);
+                c.e.curve.ps = {10, -40};
+                c.e.curve.pc = {0, -40};
+                c.e.curve.flags = MAT_CURVE_CW;
+                recs.push_back(c);
+            }
+            for (auto [x, y] : starts)
+                recs.push_back(fx_record(fx_seg(x, y)));
+            mat_poly_struc *one = nullptr, *all = nullptr;
+            ASSERT_EQ(mat__poly_alloc(room, &one, __FILE__, __LINE__), E_OK);
+            ASSERT_EQ(mat__poly_alloc(room, &all, __FILE__, __LINE__), E_OK);
+            for (const mat_cont_struc &r : recs) {
+                mat_cont_struc e = r;
+                ASSERT_EQ(mat__poly_add_edges_ext(&one, &e, 0, 0, 1), E_OK);
+            }
+            std::vector<mat_cont_struc> batch = recs;
+            ASSERT_EQ(mat__poly_add_edges_ext(&all, batch.data(), 0, 0, (int)batch.size()), E_OK);
+            ASSERT_EQ(C_POLY_NEDGE(one), C_POLY_NEDGE(all));
+            for (int i = 0; i < C_POLY_NEDGE(all); i++)
+                EXPECT_EQ(std::memcmp(&one[MAT_CONT_POLY_HDR_NUM + i], &all[MAT_CONT_POLY_HDR_NUM + i],
+                                      sizeof(mat_cont_struc)),
+                          0)
+                    << i;
+            const mat_limits_struc &a = C_POLY_LIMITS(one), &b = C_POLY_LIMITS(all);
+            expect_box(a, b.x_min, b.y_min, b.x_max, b.y_max);
+            EXPECT_EQ(one[0].e.poly.ytop, 70);
+            EXPECT_EQ(one[0].e.poly.ytop, all[0].e.poly.ytop);
+            EXPECT_EQ(one[0].e.poly.ntop, after_curve ? 3 : 2);
+            EXPECT_EQ(one[0].e.poly.ntop, all[0].e.poly.ntop);
+            mat__poly_free(one);
+            mat__poly_free(all);
+        }
+    }
 }
 
 TEST(mat_poly_build, failed_growth_leaves_polygon_unchanged)
