@@ -176,6 +176,22 @@ static void ip_set_one(mat_ip_struc *ip, mat_point_struc p)
 
 /* ---- Crossing tests ---- */
 
+/* Of the meeting points raw of two edges that share the end s, the one that
+ * is a crossing of its own: the point apart from s (a lone point only when
+ * farther than SHARED_NEAR from it), the farther of two; -1 for none. */
+static int crossing_apart(const mat_ip_struc *raw, const mat_point_struc &s)
+{
+    if (raw->num == 1)
+        return !PT_EQ_INT(raw->pt[0], s) && vo_dist(raw->pt[0], s) > SHARED_NEAR ? 0 : -1;
+    if (raw->num < 2)
+        return -1;
+    if (PT_EQ_INT(raw->pt[0], s))
+        return 1;
+    if (PT_EQ_INT(raw->pt[1], s))
+        return 0;
+    return vo_dist(raw->pt[1], s) > vo_dist(raw->pt[0], s) ? 1 : 0;
+}
+
 /* mat__vec_edge_int_kinds
  *     The meeting points of two edges, each with its kind: shared end points
  *     (2) first, then the proper crossings (1) that are not one of them.
@@ -208,20 +224,9 @@ int mat__vec_edge_int_kinds(const mat_cont_struc *e1, const mat_cont_struc *e2, 
             GEN_RAISE(add(raw->pt[k], raw->dpt[k].x, raw->dpt[k].y, KIND_CROSS));
         return E_OK;
     }
-    mat_point_struc s = ip->pt[0];
-    if (raw->num == 1) {
-        if (!PT_EQ_INT(raw->pt[0], s) && vo_dist(raw->pt[0], s) > SHARED_NEAR)
-            GEN_RAISE(add(raw->pt[0], raw->dpt[0].x, raw->dpt[0].y, KIND_CROSS));
-    } else if (raw->num >= 2) {
-        int k;
-        if (PT_EQ_INT(raw->pt[0], s))
-            k = 1;
-        else if (PT_EQ_INT(raw->pt[1], s))
-            k = 0;
-        else
-            k = vo_dist(raw->pt[1], s) > vo_dist(raw->pt[0], s) ? 1 : 0;
+    const int k = crossing_apart(raw, ip->pt[0]);
+    if (k >= 0)
         GEN_RAISE(add(raw->pt[k], raw->dpt[k].x, raw->dpt[k].y, KIND_CROSS));
-    }
     return E_OK;
 }
 
@@ -331,20 +336,8 @@ static int seg_cross(const mat_cont_struc *e1, const mat_cont_struc *e2, bool *h
         }
         return E_OK;
     }
-    const mat_point_struc s = shared_s ? s1 : f1;
-    if (raw->num == 1) {
-        if (!PT_EQ_INT(raw->pt[0], s) && vo_dist(raw->pt[0], s) > SHARED_NEAR) {
-            *hit = true;
-            *x = raw->pt[0];
-        }
-    } else if (raw->num >= 2) {
-        int k;
-        if (PT_EQ_INT(raw->pt[0], s))
-            k = 1;
-        else if (PT_EQ_INT(raw->pt[1], s))
-            k = 0;
-        else
-            k = vo_dist(raw->pt[1], s) > vo_dist(raw->pt[0], s) ? 1 : 0;
+    const int k = crossing_apart(raw, shared_s ? s1 : f1);
+    if (k >= 0) {
         *hit = true;
         *x = raw->pt[k];
     }
