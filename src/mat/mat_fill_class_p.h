@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #define FILL_SETUP (mat_fill_cur_setup)
 
@@ -75,6 +78,52 @@ inline mat_shape_struc fill_poly_shape(mat_poly_struc *poly)
 inline int fill_round_ap(int dir, int size, int *r)
 {
     return mat__fill_aperture(r, dir, size, MAT_CAP_ROUND);
+}
+
+/* The answers of one grid index to queries by cells, kept while the index
+ * keeps its version: the fillers of one place ask for the same cells again
+ * and again, and the index answers the same items in the same order until it
+ * changes. */
+struct fill_index_memo {
+    int id = -1;
+    uint64_t version = 0;
+    std::unordered_map<uint64_t, std::vector<int>> answers;
+};
+
+/* The items of index id whose boxes meet the cells (x1, y1)-(x2, y2), in the
+ * order gen__2d_query reports them, from the memo or asked of the index into
+ * scratch; *items_p stays valid until the memo is next emptied. *emptied_p
+ * (may be null) tells whether the memo was emptied for a new index or
+ * version, *asked_p (may be null) whether the index was asked. */
+inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x2, int y2,
+                            gen_ind_list_struc *scratch, const std::vector<int> **items_p, bool *emptied_p,
+                            bool *asked_p)
+{
+    uint64_t version = 0;
+    GEN_RAISE(gen__2d_version(id, &version));
+    const bool emptied = memo.id != id || memo.version != version;
+    if (emptied) {
+        memo.answers.clear();
+        memo.id = id;
+        memo.version = version;
+    }
+    if (emptied_p)
+        *emptied_p = emptied;
+    /* the index takes cells as 16-bit numbers */
+    const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
+                         (uint64_t)(uint16_t)y2 << 48;
+    auto it = memo.answers.find(key);
+    const bool asked = it == memo.answers.end();
+    if (asked) {
+        GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, scratch));
+        /* a first query may sort the index's pending items */
+        GEN_RAISE(gen__2d_version(id, &memo.version));
+        it = memo.answers.emplace(key, std::vector<int>(scratch->ind, scratch->ind + scratch->num)).first;
+    }
+    if (asked_p)
+        *asked_p = asked;
+    *items_p = &it->second;
+    return E_OK;
 }
 
 #endif

@@ -31,41 +31,19 @@ struct fit_box {
     double x1, y1, x2, y2;
 };
 
-/* The answers of the grid index to the candidate queries, by the cells of
- * the query, while the index keeps its version: the tests of the strokes of
- * one place ask for the same cells again and again, and the index answers
- * the same items in the same order until it changes. */
-struct fit_memo {
-    int id = -1;
-    uint64_t version = 0;
-    std::unordered_map<uint64_t, std::vector<int>> answers;
-};
-static fit_memo fit_index_memo;
+/* The grid index's answers to the candidate queries. */
+static fill_index_memo fit_index_memo;
 
 /* The index's answer for the cells (x1, y1)-(x2, y2), into mat_fill_ind_list. */
 static int fit_index_query(int id, int x1, int y1, int x2, int y2)
 {
-    fit_memo &memo = fit_index_memo;
-    uint64_t version = 0;
-    GEN_RAISE(gen__2d_version(id, &version));
-    if (memo.id != id || memo.version != version) {
-        memo.answers.clear();
-        memo.id = id;
-        memo.version = version;
-    }
-    /* the index takes cells as 16-bit numbers */
-    const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
-                         (uint64_t)(uint16_t)y2 << 48;
-    auto it = memo.answers.find(key);
-    if (it == memo.answers.end()) {
-        GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, &mat_fill_ind_list));
-        /* a first query may sort the index's pending items */
-        GEN_RAISE(gen__2d_version(id, &memo.version));
-        memo.answers.emplace(key, std::vector<int>(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num));
+    const std::vector<int> *items = nullptr;
+    bool asked = false;
+    GEN_RAISE(fill_memo_answer(fit_index_memo, id, x1, y1, x2, y2, &mat_fill_ind_list, &items, nullptr, &asked));
+    if (asked)
         return E_OK;
-    }
     mat_fill_ind_list.num = 0;
-    for (int n : it->second)
+    for (int n : *items)
         GEN_RAISE(gen__sort_ind_list_add(&mat_fill_ind_list, n));
     return E_OK;
 }

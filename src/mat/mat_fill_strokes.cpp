@@ -74,10 +74,7 @@ static cont_op line_op(const fill_line &l)
 /* The answers of one grid index's queries by the thin polygons, kept while
  * the index keeps its version: the polygons of one band of cells ask the same
  * query again and again, and the answer (its order too) is the index's own. */
-struct query_memo {
-    int id = -1;
-    uint64_t version = 0;
-    std::unordered_map<uint64_t, std::vector<int>> answers;
+struct query_memo : fill_index_memo {
     /* the cells of the last answers asked of the index and the answers
      * (for memo_query_around) */
     struct asked {
@@ -95,30 +92,15 @@ static query_memo lines_memo, edges_memo;
  * with the same memo. */
 static int memo_query(query_memo &memo, int id, int x1, int y1, int x2, int y2, const std::vector<int> **items_p)
 {
-    uint64_t version = 0;
-    GEN_RAISE(gen__2d_version(id, &version));
-    if (memo.id != id || memo.version != version) {
-        memo.answers.clear();
+    bool emptied = false, asked = false;
+    GEN_RAISE(fill_memo_answer(memo, id, x1, y1, x2, y2, &mat_fill_ind_list2, items_p, &emptied, &asked));
+    if (emptied)
         memo.num_last = memo.next_last = 0;
-        memo.id = id;
-        memo.version = version;
-    }
-    /* the index takes cells as 16-bit numbers */
-    const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
-                         (uint64_t)(uint16_t)y2 << 48;
-    auto it = memo.answers.find(key);
-    if (it == memo.answers.end()) {
-        GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, &mat_fill_ind_list2));
-        /* a first query may sort the index's pending items */
-        GEN_RAISE(gen__2d_version(id, &memo.version));
-        it = memo.answers.emplace(key, std::vector<int>(mat_fill_ind_list2.ind,
-                                                        mat_fill_ind_list2.ind + mat_fill_ind_list2.num))
-                 .first;
-        memo.last[memo.next_last] = {x1, y1, x2, y2, &it->second};
+    if (asked) {
+        memo.last[memo.next_last] = {x1, y1, x2, y2, *items_p};
         memo.next_last = (memo.next_last + 1) % MEMO_AROUND;
         memo.num_last = std::min(memo.num_last + 1, MEMO_AROUND);
     }
-    *items_p = &it->second;
     return E_OK;
 }
 
