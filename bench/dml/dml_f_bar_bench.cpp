@@ -56,7 +56,7 @@ bench_bar bench_make_bars()
         F_SET_TYPE(&text, DML_F_TYPE_TEXT);
         dml__f_text_set(&text, str, 508000, 508000, 1.0);
         text.sym = b.lyr;
-        text.f.text.fntid = b.fnt;
+        text.fntid = b.fnt;
         b.texts.push_back(text);
     }
     return b;

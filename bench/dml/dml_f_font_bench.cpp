@@ -60,7 +60,7 @@ static void BM_dml_f_text_to_lines_10000_texts(benchmark::State &state)
         f.f.text.x = (i % 100) * 2540000;
         f.f.text.y = (i / 100) * 1016000;
         f.f.text.str = strs[i].data();
-        f.f.text.fntid = b.fnt;
+        f.fntid = b.fnt;
         f.f.text.par = &par;
     }
     long long strokes = 0;

@@ -66,21 +66,19 @@ struct dml_f_text_param_struc {
     dml_f_text_sys_struc *sys;
 };
 
-/* The angle and the pointers of a feature record lie on 4-byte boundaries,
- * so that the record takes 56 bytes with no padding (loads from there are
- * plain ones on the machines we build for). The compiler refuses a pointer
- * or reference to such a member: read or assign it through a local. */
-#define DML_F_ALIGN4 __attribute__((packed, aligned(4)))
-
 /* One feature: the word of bit fields, the symbol word, its own index, the
- * fast-find masks, the free angle and the geometry by type. A record owns its
- * surface contour, text string and text parameter block. */
+ * fast-find masks, the free angle and the geometry by type. A text's font id
+ * is kept in the word after the masks (the geometry of a text then fits the
+ * room of an arc's, and the record takes 56 bytes with every field on its
+ * natural boundary); it is 0 in the other types. A record owns its surface
+ * contour, text string and text parameter block. */
 struct dml_f_struc {
     uint32_t word;
     int32_t sym;
     int32_t ind;
     uint32_t x_mask, y_mask;
-    double angle DML_F_ALIGN4;
+    int32_t fntid; /* text: the id of its font entity */
+    double angle;
     union {
         struct {
             int32_t xs, ys, xe, ye;
@@ -89,16 +87,15 @@ struct dml_f_struc {
             int32_t x, y;
         } pad;
         struct {
-            mat_cont_struc *cont DML_F_ALIGN4;
+            mat_cont_struc *cont;
         } surface;
         struct {
             int32_t xs, ys, xe, ye, xc, yc;
         } arc;
         struct {
             int32_t x, y;
-            char *str DML_F_ALIGN4;
-            int32_t fntid;
-            dml_f_text_param_struc *par DML_F_ALIGN4;
+            char *str;
+            dml_f_text_param_struc *par;
         } text;
     } f;
 };

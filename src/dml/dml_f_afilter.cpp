@@ -151,8 +151,8 @@ static int dml_f_amatch(const dml_f_struc *f, const f_filter *ff, mat_shape_stru
             return E_OK;
         if (font_set) {
             const char *name = "";
-            if (VALID_ID(f->f.text.fntid))
-                name = dml_table[f->f.text.fntid].name;
+            if (VALID_ID(f->fntid))
+                name = dml_table[f->fntid].name;
             if (!gen__str_match(name, a->font))
                 return E_OK;
         }

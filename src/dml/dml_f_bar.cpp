@@ -186,8 +186,8 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
     int status = dml__f_check(NULL_DID, &chk);
     dml__f_arr_free(&chk, 1);
     GEN_RAISE(status);
-    GEN_ASSERT(VALID_ID(f->f.text.fntid) && L_PTR(F_TEXT_PARAM(f)), DML_F_STATUS_ARG);
-    int fntid = f->f.text.fntid, jobid = NULL_DID;
+    GEN_ASSERT(VALID_ID(f->fntid) && L_PTR(F_TEXT_PARAM(f)), DML_F_STATUS_ARG);
+    int fntid = f->fntid, jobid = NULL_DID;
     GEN_RAISE(dml__data_job_resolve(fntid, &jobid));
     const char *fnt_name = dml_table[fntid].name;
     char *str = nullptr;

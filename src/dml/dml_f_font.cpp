@@ -400,7 +400,7 @@ int dml__f_text_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf, int *
         return status;
     if (F_TEXT_BAR(f))
         return dml__f_bar_to_lines(f, mode, bf, num_bf);
-    int fntid = f->f.text.fntid;
+    int fntid = f->fntid;
     GEN_ASSERT(IS_FNT (fntid), DML_F_STATUS_NOT_LYR);
     const dml_fnt_struc *fnt = DML_FNT(fntid);
     int xsize = F_TEXT_PARAM(f)->xsize, ysize = F_TEXT_PARAM(f)->ysize;
@@ -544,7 +544,7 @@ int dml__f_text_copy_job(dml_f_struc *f, int lyrid, int new_lyrid)
     if (status != E_OK)
         return status;
     char fnt_name[LEN_NAME + 1] = "";
-    GEN_RAISE(dml__data_get_name(f->f.text.fntid, fnt_name));
+    GEN_RAISE(dml__data_get_name(f->fntid, fnt_name));
     int jobid = NULL_DID;
     GEN_RAISE(dml__data_jobid_get(new_lyrid, &jobid));
     int32_t exists = 0;
@@ -556,6 +556,6 @@ int dml__f_text_copy_job(dml_f_struc *f, int lyrid, int new_lyrid)
         gen__log_report("ERROR", "font does not exist in the target job.\nJob = %s, Font = %s", job_name, fnt_name);
         return DML_F_STATUS_FNT_MISSING;
     }
-    f->f.text.fntid = fntid;
+    f->fntid = fntid;
     return E_OK;
 }

@@ -24,7 +24,7 @@ static int dml_textb_common(int jobid, dml_f_struc *f, int lyrid, const char *fo
     if (!L_PTR(str))
         return 2;
     GEN_RAISE(dml__f_text_par_str_alloc(f, str, __FILE__, __LINE__));
-    f->f.text.fntid = fntid;
+    f->fntid = fntid;
     f->f.text.x = x;
     f->f.text.y = y;
     f->sym = lyrid;

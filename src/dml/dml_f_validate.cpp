@@ -244,14 +244,14 @@ static int dml_f_check_text(int lyrid, dml_f_struc *f, dml_f_job_memo *m)
     if (!L_PTR(f->f.text.str))
         return DML_F_STATUS_NO_STR;
     int lyr_job = IS_LYR(lyrid) ? dml_f_memo_lyr_job(m) : NULL_DID;
-    if (IS_LYR(lyrid) && !(IS_FNT(f->f.text.fntid) && dml_f_memo_job_of(m, f->f.text.fntid) == lyr_job)) {
+    if (IS_LYR(lyrid) && !(IS_FNT(f->fntid) && dml_f_memo_job_of(m, f->fntid) == lyr_job)) {
         int32_t exists = 0;
         int fntid = NULL_DID;
         GEN_RAISE(dml__data_find(DML_ENT_TYPE_FNT, "standard", lyr_job, 0, &exists, &fntid));
         GEN_ASSERT(exists, DML_F_STATUS_ARG);
-        f->f.text.fntid = fntid;
+        f->fntid = fntid;
     }
-    if (!IS_FNT(f->f.text.fntid))
+    if (!IS_FNT(f->fntid))
         return DML_F_STATUS_FONT;
     const dml_f_text_param_struc *par = f->f.text.par;
     GEN_ASSERT(L_PTR (par), DML_F_STATUS_ARG);
@@ -264,7 +264,7 @@ static int dml_f_check_text(int lyrid, dml_f_struc *f, dml_f_job_memo *m)
     }
     if (!(par->width_factor > 0))
         return DML_F_STATUS_WFACTOR;
-    if (IS_LYR(lyrid) && dml_f_memo_job_of(m, f->f.text.fntid) != lyr_job)
+    if (IS_LYR(lyrid) && dml_f_memo_job_of(m, f->fntid) != lyr_job)
         return DML_F_STATUS_FONT;
     return E_OK;
 }

@@ -130,7 +130,7 @@ double orient_deg(const dml_f_struc *f)
 std::string font_of(const dml_f_struc *f)
 {
     char name[LEN_NAME + 1] = "";
-    if (dml__data_get_name(f->f.text.fntid, name) != E_OK)
+    if (dml__data_get_name(f->fntid, name) != E_OK)
         name[0] = '\0';
     return name;
 }

@@ -1216,7 +1216,7 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
     GEN_RAISE(status);
     f->f.text.x = x;
     f->f.text.y = y;
-    f->f.text.fntid = fntid;
+    f->fntid = fntid;
     F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
     F_SET_MIRROR(f, mirror);
     F_SET_TEXT_FLAG(f, version & 1);

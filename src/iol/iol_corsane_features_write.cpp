@@ -296,7 +296,7 @@ int write_surface_rec(iol_out_struc *out, const dml_f_struc *f)
 int font_name(const dml_f_struc *f, char *name)
 {
     dml_data_arg a = DML_ARG("name", name);
-    if (dml__data_get(f->f.text.fntid, &a, 1) != E_OK) {
+    if (dml__data_get(f->fntid, &a, 1) != E_OK) {
         gen__log_report("INTERNAL", "(%s) at %s %d\n", "dml__data_get (fntid, name) == 0", __FILE__, __LINE__);
         return IOL_CORSANE_STATUS_FONT;
     }

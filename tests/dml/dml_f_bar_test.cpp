@@ -60,7 +60,7 @@ TEST_F(DmlFBar, fields_of_the_record)
         EXPECT_STREQ(F_TEXT_STR(&f), "A;1");
         EXPECT_EQ(f.f.text.x, 1000);
         EXPECT_EQ(f.f.text.y, 2000);
-        EXPECT_EQ(f.f.text.fntid, fnt);
+        EXPECT_EQ(f.fntid, fnt);
         EXPECT_EQ(f.sym, top);
         EXPECT_EQ(F_TEXT_PARAM(&f)->xsize, 30480);
         EXPECT_EQ(F_TEXT_PARAM(&f)->ysize, 508000);

@@ -65,7 +65,7 @@ protected:
         f.f.text.x = x;
         f.f.text.y = y;
         f.f.text.str = str;
-        f.f.text.fntid = fntid == -2 ? fnt : fntid;
+        f.fntid = fntid == -2 ? fnt : fntid;
         f.f.text.par = &par;
         return f;
     }
@@ -348,7 +348,7 @@ TEST_F(DmlFFont, text_moved_to_another_job)
         dml_f_struc f = text("A");
         report_capture cap;
         EXPECT_EQ(dml__f_text_copy_job(&f, top, other_lyr), c.want);
-        EXPECT_EQ(f.f.text.fntid, c.has_font ? other_fnt : fnt);
+        EXPECT_EQ(f.fntid, c.has_font ? other_fnt : fnt);
         EXPECT_EQ(cap.has("ERROR|font does not exist in the target job.\nJob = other, Font = standard"), !c.has_font)
             << cap.all();
     }
@@ -408,7 +408,7 @@ TEST_F(DmlFFont, characters_of_a_font)
     EXPECT_NE(font(copy)->chars[int('M')].f, font(fnt)->chars[int('M')].f);
     EXPECT_EQ(dml__f_fnt_check(copy), E_OK);
     dml_f_struc t = text("AMA");
-    t.f.text.fntid = copy;
+    t.fntid = copy;
     EXPECT_EQ(strokes(t), strokes(text("AMA")));
 
     ASSERT_EQ(dml__f_fnt_char_clear(fnt, 'A'), E_OK);

@@ -17,7 +17,7 @@ TEST_F(DmlFTextB, plain_text_fields)
     EXPECT_EQ(F_TEXT_BAR(&f), 0);
     EXPECT_EQ(F_TEXT_FLAG(&f), 1);
     EXPECT_STREQ(F_TEXT_STR(&f), "ABC");
-    EXPECT_EQ(f.f.text.fntid, fnt);
+    EXPECT_EQ(f.fntid, fnt);
     EXPECT_EQ(f.f.text.x, 100);
     EXPECT_EQ(f.f.text.y, 200);
     EXPECT_EQ(f.sym, top);

@@ -58,7 +58,7 @@ protected:
         f.ind = -1;
         f.f.text.x = f.f.text.y = 0;
         f.f.text.str = str;
-        f.f.text.fntid = fntid;
+        f.fntid = fntid;
         f.f.text.par = &par;
         return f;
     }
@@ -169,11 +169,11 @@ TEST_F(DmlFValidate, texts)
     /* a font of another job becomes this job's "standard" font */
     dml_f_struc f = text(other_fnt);
     ASSERT_EQ(dml__f_check_norm(top, &f, 0), E_OK);
-    EXPECT_EQ(f.f.text.fntid, std_fnt);
+    EXPECT_EQ(f.fntid, std_fnt);
     /* without a layer the font is kept */
     f = text(other_fnt);
     ASSERT_EQ(dml__f_check_norm(-1, &f, 1), E_OK);
-    EXPECT_EQ(f.f.text.fntid, other_fnt);
+    EXPECT_EQ(f.fntid, other_fnt);
 
     const struct {
         const char *id;

@@ -123,7 +123,7 @@ TEST_F(DmlFclip, texts_stroke_by_stroke)
     F_SET_TYPE(&text, DML_F_TYPE_TEXT);
     text.ind = -1;
     text.f.text.str = str;
-    text.f.text.fntid = fnt;
+    text.fntid = fnt;
     text.f.text.par = &par;
 
     /* where the strokes lie */
@@ -177,13 +177,14 @@ TEST_F(DmlFclip, failures_answer_false)
     std::memset(&text, 0, sizeof(text));
     F_SET_TYPE(&text, DML_F_TYPE_TEXT);
     text.ind = -1;
-    text.f.text = {50 * MIL, 50 * MIL, str, NULL_DID, &par};
+    text.fntid = NULL_DID;
+    text.f.text = {50 * MIL, 50 * MIL, str, &par};
     mat_limits_struc b = dml_test_box(0, 0, 40 * MIL, 40 * MIL);
     mat_shape_struc r = dml_test_rect(b);
     report_capture cap;
     EXPECT_EQ(dml__fclip_touch(&text, &b, &r), 0);
     EXPECT_EQ(dml__fclip_not_within(&text, &b, &r), 1) << "its point is outside";
-    text.f.text = {10 * MIL, 10 * MIL, str, NULL_DID, &par};
+    text.f.text = {10 * MIL, 10 * MIL, str, &par};
     EXPECT_EQ(dml__fclip_not_within(&text, &b, &r), 0);
     EXPECT_TRUE(cap.has("INTERNAL|(status == E_OK) at "));
 }

@@ -221,7 +221,7 @@ protected:
         F_SET_MIRROR(&f, mirror);
         f.ind = -1;
         f.f.text.str = str;
-        f.f.text.fntid = fnt;
+        f.fntid = fnt;
         f.f.text.par = &par;
         return f;
     }

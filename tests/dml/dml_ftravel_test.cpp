@@ -626,7 +626,7 @@ TEST_F(DmlFtravel, a_text_without_strokes_breaks_into_nothing_quietly)
     std::memset(&f, 0, sizeof(f));
     F_SET_TYPE(&f, DML_F_TYPE_TEXT);
     ASSERT_EQ(dml__f_text_set(&f, "JOX", 1016000, 1016000, 12.0), E_OK);
-    f.f.text.fntid = fnt;
+    f.fntid = fnt;
     add(top, f);
     ftr_rec r;
     dml_ftravel_struc ft = settings(&r);

@@ -313,7 +313,7 @@ TEST_F(features_write, empty_text_writes_no_record_and_takes_no_number)
     F_SET_TYPE(&t, DML_F_TYPE_TEXT);
     t.ind = -1;
     ASSERT_EQ(dml__f_text_set(&t, "", MIL * 100, MIL * 100, 1.0), E_OK);
-    t.f.text.fntid = fnt;
+    t.fntid = fnt;
     int ind = -1;
     if (dml__f_add_raw(top, &t, &ind) != E_OK) {
         /* a layer refusing empty texts cannot hold one: nothing to write */
