@@ -70,7 +70,7 @@ struct dml_f_text_param_struc {
  * fast-find masks, the free angle and the geometry by type. A text's font id
  * is kept in the word after the masks (the geometry of a text then fits the
  * room of an arc's, and the record takes 56 bytes with every field on its
- * natural boundary); it is 0 in the other types. A record owns its surface
+ * natural boundary); the other types leave it unused. A record owns its surface
  * contour, text string and text parameter block. */
 struct dml_f_struc {
     uint32_t word;
