@@ -328,6 +328,24 @@ TEST(MatSip, local_repair_of_a_loop_at_a_curve_joint)
     mat__cont_free(c);
 }
 
+/* The outline `folded` is found crossing itself and repaired into one without
+ * a zero-length segment whose area is that of `cut`, the fold taken off. */
+static void expect_fold_cut(const ipts &folded, const ipts &cut)
+{
+    mat_cont_struc *c = cont_of(folded), *want = cont_of(cut);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(want, nullptr);
+    log_capture cap;
+    char found = 9, fixed = 9;
+    ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(fixed, 1);
+    EXPECT_FALSE(has_zero_segment(c));
+    EXPECT_EQ(std::fabs(sip_area_of(c)), std::fabs(sip_area_of(want)));
+    mat__cont_free(c);
+    mat__cont_free(want);
+}
+
 /* A fold-back on a long zigzag outline, 100 million units wide: whichever
  * tooth carries it, the repair finds it and cuts the fold off where the way
  * back ends (it rounds onto the way out). */
@@ -351,18 +369,7 @@ TEST(MatSip, local_repair_of_a_fold_back_on_a_wide_outline)
         }
         folded.push_back({teeth * pitch, 0});
         cut.push_back({teeth * pitch, 0});
-        mat_cont_struc *c = cont_of(folded), *want = cont_of(cut);
-        ASSERT_NE(c, nullptr);
-        ASSERT_NE(want, nullptr);
-        log_capture cap;
-        char found = 9, fixed = 9;
-        ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
-        EXPECT_EQ(found, 1);
-        EXPECT_EQ(fixed, 1);
-        EXPECT_FALSE(has_zero_segment(c));
-        EXPECT_EQ(std::fabs(sip_area_of(c)), std::fabs(sip_area_of(want)));
-        mat__cont_free(c);
-        mat__cont_free(want);
+        expect_fold_cut(folded, cut);
     }
 }
 
@@ -383,17 +390,6 @@ TEST(MatSip, local_repair_of_a_fold_back_on_a_comb)
         }
         for (ipts *p : {&folded, &plain})
             p->push_back({0, 2 * teeth * gap});
-        mat_cont_struc *c = cont_of(folded), *want = cont_of(plain);
-        ASSERT_NE(c, nullptr);
-        ASSERT_NE(want, nullptr);
-        log_capture cap;
-        char found = 9, fixed = 9;
-        ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
-        EXPECT_EQ(found, 1);
-        EXPECT_EQ(fixed, 1);
-        EXPECT_FALSE(has_zero_segment(c));
-        EXPECT_EQ(std::fabs(sip_area_of(c)), std::fabs(sip_area_of(want)));
-        mat__cont_free(c);
-        mat__cont_free(want);
+        expect_fold_cut(folded, plain);
     }
 }
