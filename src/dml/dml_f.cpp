@@ -460,9 +460,7 @@ int dml__f_dup(const dml_f_struc *f1, dml_f_struc *f2, const char *file, int lin
     case DML_F_TYPE_SURFACE:
         F_SURFACE_CONT(f2) = nullptr;
         if (L_PTR(F_SURFACE_CONT(f1))) {
-            mat_cont_struc *cont = nullptr;
-            int status = mat__cont_dup(F_SURFACE_CONT(f1), &cont, file, line);
-            F_SURFACE_CONT(f2) = cont;
+            int status = mat__cont_dup(F_SURFACE_CONT(f1), &F_SURFACE_CONT(f2), file, line);
             if (status != E_OK) {
                 F_SURFACE_CONT(f2) = nullptr;
                 GEN_ASSERT(status == E_OK, DML_F_STATUS_ARG);

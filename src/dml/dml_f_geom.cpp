@@ -682,13 +682,9 @@ int dml__f_scale(dml_f_struc *f, int x, int y, double x_factor, double y_factor)
                     dml_f_scale_c(f->f.arc.xe, x, x_factor), dml_f_scale_c(f->f.arc.ye, y, y_factor),
                     dml_f_scale_c(f->f.arc.xc, x, x_factor), dml_f_scale_c(f->f.arc.yc, y, y_factor)};
         break;
-    case DML_F_TYPE_SURFACE: {
-        mat_cont_struc *cont = F_SURFACE_CONT(f);
-        int status = dml_f_cont_scale(&cont, x, y, x_factor, y_factor);
-        F_SURFACE_CONT(f) = cont;
-        GEN_RAISE(status);
+    case DML_F_TYPE_SURFACE:
+        GEN_RAISE(dml_f_cont_scale(&F_SURFACE_CONT(f), x, y, x_factor, y_factor));
         break;
-    }
     default:
         GEN_ASSERT(F_TYPE (f) & 0, DML_F_STATUS_TYPE);
     }

@@ -136,10 +136,7 @@ int dml__f_resize_by(dml_f_struc *f, int delta, int *new_sym_p, int struc_flag, 
             break;
         GEN_ASSERT(L_PTR (F_SURFACE_CONT (f)) && C_LEGAL_CP (F_SURFACE_CONT (f)), DML_F_STATUS_CONT);
         unsigned char ok = 0;
-        mat_cont_struc *cont = F_SURFACE_CONT(f);
-        int status = mat__cont_resize(&cont, delta / 2, &ok);
-        F_SURFACE_CONT(f) = cont;
-        GEN_RAISE(status);
+        GEN_RAISE(mat__cont_resize(&F_SURFACE_CONT(f), delta / 2, &ok));
         if (!ok)
             dml_resize_warn(f, delta);
         GEN_ASSERT((L_PTR (F_SURFACE_CONT (f))), DML_F_STATUS_ARG);
@@ -272,10 +269,7 @@ int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p)
     switch (F_TYPE(f)) {
     case DML_F_TYPE_SURFACE: {
         unsigned char ok = 0;
-        mat_cont_struc *cont = F_SURFACE_CONT(f);
-        int status = mat__cont_resize_hi_prec(&cont, dx / 2, dy / 2, &ok);
-        F_SURFACE_CONT(f) = cont;
-        GEN_RAISE(status);
+        GEN_RAISE(mat__cont_resize_hi_prec(&F_SURFACE_CONT(f), dx / 2, dy / 2, &ok));
         if (!ok)
             dml_stretch_warn(f, dx, dy);
         GEN_ASSERT((L_PTR (F_SURFACE_CONT (f))), DML_F_STATUS_ARG);

@@ -110,9 +110,7 @@ static int dml_fglobal_surf_walk(int lyrid, int mode, const void *sel, int *chan
             continue;
         }
         bool write = false;
-        mat_cont_struc *cont = F_SURFACE_CONT(&f);
-        status = edit(&cont, &write);
-        F_SURFACE_CONT(&f) = cont;
+        status = edit(&F_SURFACE_CONT(&f), &write);
         if (status == E_OK && write)
             status = dml__f_replace(lyrid, &f, 0, 2, online);
         dml__f_arr_free(&f, 1);

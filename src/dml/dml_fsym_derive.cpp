@@ -134,9 +134,7 @@ int surface_symbol(int jobid, const char *name, const mat_cont_struc *cont, doub
     std::memset(&f, 0, sizeof(f));
     F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
     f.ind = -1;
-    mat_cont_struc *copy = nullptr;
-    int st = mat__cont_dup(cont, &copy, __FILE__, __LINE__);
-    F_SURFACE_CONT(&f) = copy;
+    int st = mat__cont_dup(cont, &F_SURFACE_CONT(&f), __FILE__, __LINE__);
     if (st == E_OK && angle != 0)
         st = dml__f_rotate(&f, 0, 0, angle);
     if (st == E_OK)

@@ -197,9 +197,7 @@ TEST_F(DmlF, an_empty_surface_as_replacement_deletes)
     dml_f_struc s;
     std::memset(&s, 0, sizeof(s));
     F_SET_TYPE(&s, DML_F_TYPE_SURFACE);
-    mat_cont_struc *cont = nullptr;
-    ASSERT_EQ(mat__cont_alloc(2, &cont, __FILE__, __LINE__), E_OK);
-    s.f.surface.cont = cont;
+    ASSERT_EQ(mat__cont_alloc(2, &s.f.surface.cont, __FILE__, __LINE__), E_OK);
     s.ind = 0;
     ASSERT_EQ(dml__f_replace(top, &s, 0, 2, nullptr), E_OK);
     EXPECT_EQ(F_DELETE(slot(top, 0)), 1);

@@ -18,9 +18,7 @@ dml_f_struc square_surface(int x, int y, int h)
     F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
     f.ind = -1;
     mat_square_struc sq = {{x, y}, h};
-    mat_cont_struc *cont = nullptr;
-    EXPECT_EQ(mat__cont_square_to_cont(&sq, &cont), E_OK);
-    f.f.surface.cont = cont;
+    EXPECT_EQ(mat__cont_square_to_cont(&sq, &f.f.surface.cont), E_OK);
     return f;
 }
 
