@@ -525,6 +525,32 @@ static int half_side(const local_edge *edge)
     return edge->x_max <= edge->pc.x + 1 ? 0 : -1;
 }
 
+/* The meeting of the line at height y with a curve piece monotone in y and
+ * no end on the line, where it needs no test of the sweep: the piece is not
+ * closed, its half of the circle is told from its box, and the line runs a
+ * unit or more inside its y-range and meets that half more than a unit from
+ * the centre's vertical and within a unit of the box. The piece's sweep lies
+ * in that half (the right half when it runs up counter-clockwise, the left
+ * when it runs up clockwise), so the line meets it there, well inside the
+ * sweep, and the other half well off it. false: the sweep decides. */
+static inline bool curve_half_meet(const local_edge *edge, double y, ray_meet *m)
+{
+    const double r = edge->cons.curve.r, dy = y - edge->pc.y;
+    const double h2 = r * r - dy * dy;
+    if (h2 < 0)
+        return false;
+    const double h = std::sqrt(h2);
+    const bool closed = edge->ps.x == edge->pe.x && edge->ps.y == edge->pe.y;
+    const int side = half_side(edge);
+    if (closed || side < 0 || !(h > 1) || !(y > edge->y_min + 1 && y < edge->y_max - 1))
+        return false;
+    const double x = side ? edge->pc.x + h : edge->pc.x - h;
+    if (!(x >= edge->x_min - 1 && x <= edge->x_max + 1))
+        return false;
+    *m = {2, x, y, at_y_end(edge, y) ? 1 : 0, !dp_same(y, edge->y_min) && y > edge->y_min};
+    return true;
+}
+
 /* A curve, a piece monotone in y: the line meets it at an end on the line or
  * at the one point of its circle within the sweep. Returns 0 or 22001. */
 static int curve_meet(const local_edge *edge, double y, ray_meet *m)
@@ -556,20 +582,8 @@ static int curve_meet(const local_edge *edge, double y, ray_meet *m)
         /* a point of the circle more than a unit outside the piece's box lies
          * off its sweep (a piece from a point to itself holds every point) */
         const bool closed = edge->ps.x == edge->pe.x && edge->ps.y == edge->pe.y;
-        /* The piece is monotone in y and its sweep lies in one half of the
-         * circle: the right half when it runs up counter-clockwise (its box
-         * then keeps right of the centre), the left half when it runs up
-         * clockwise. A line a unit or more inside its y-range meets the
-         * piece's half at a point well inside the sweep, and the other half
-         * well off it, so the point is that of the piece's half. */
-        const int side = half_side(edge);
-        if (!closed && side >= 0 && h > 1 && y > edge->y_min + 1 && y < edge->y_max - 1 &&
-            circle_pts[side].x >= edge->x_min - 1 && circle_pts[side].x <= edge->x_max + 1) {
-            point = circle_pts[side];
-            *m = {2, point.x, point.y, at_y_end(edge, y) ? 1 : 0,
-                  !dp_same(point.y, edge->y_min) && point.y > edge->y_min};
+        if (curve_half_meet(edge, y, m))
             return E_OK;
-        }
         mat_dcurve_struc dc = edge_dcurve(edge);
         int np1 = 0;
         for (int k = 0; k < npoints; k++) {
@@ -1072,7 +1086,10 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
             m.is_vertex = at_y_end(e, py) ? 1 : 0;
             m.counts = py > e->y_min + DP_TOL;
         } else if (e->type == MAT_CONT_TYPE_CURVE) {
-            GEN_RAISE(curve_meet(e, py, &m));
+            /* no end on the line: the meeting is mostly that of the piece's
+             * half of its circle */
+            if (s_on || e_on || !curve_half_meet(e, py, &m))
+                GEN_RAISE(curve_meet(e, py, &m));
             if (m.kind != 2)
                 continue;
         } else {
