@@ -1255,49 +1255,53 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
     const double bx1 = left - 1, bx2 = right + 1, by1 = y - r - 1, by2 = y + r + 1;
     const mat_dseg_struc tests[2] = {{{left + r, (double)(y - r)}, {right - r, (double)(y - r)}},
                                      {{left + r, (double)(y + r)}, {right - r, (double)(y + r)}}};
-    if (!(tests[0].ps.x > tests[0].pe.x))
-        GEN_RAISE(for_boundary_candidates(&mat_fill_edges, all, [&](int, local_edge *e, bool *stop) {
-            if (!FILL_EDGE_IS_BOUNDARY(e))
-                return E_OK;
-            if (e->x_max < bx1 || e->x_min > bx2 || e->y_max < by1 || e->y_min > by2)
-                return E_OK;
-            for (int line = 0; line < 2 && ok; line++) {
-                const mat_dseg_struc &test = tests[line];
-                if (e->type == MAT_CONT_TYPE_SEG) {
-                    /* a segment whose box lies more than a unit from the test
-                     * line keeps apart from it when both are rounded: no crossing */
-                    if (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y || e->x_max + 1 < test.ps.x ||
-                        e->x_min - 1 > test.pe.x)
-                        continue;
-                    mat_dseg_struc seg = {e->ps, e->pe};
-                    GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
+    /* the test of one edge, made in the walk over the candidates (a call
+     * for each edge costs more than the test) */
+    auto band_test = [&](int, local_edge *e, bool *stop) __attribute__((always_inline))
+    {
+        if (!FILL_EDGE_IS_BOUNDARY(e))
+            return E_OK;
+        if (e->x_max < bx1 || e->x_min > bx2 || e->y_max < by1 || e->y_min > by2)
+            return E_OK;
+        for (int line = 0; line < 2 && ok; line++) {
+            const mat_dseg_struc &test = tests[line];
+            if (e->type == MAT_CONT_TYPE_SEG) {
+                /* a segment whose box lies more than a unit from the test
+                 * line keeps apart from it when both are rounded: no crossing */
+                if (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y || e->x_max + 1 < test.ps.x ||
+                    e->x_min - 1 > test.pe.x)
+                    continue;
+                mat_dseg_struc seg = {e->ps, e->pe};
+                GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
+            } else {
+                /* a curve piece whose box lies more than two units from the
+                 * test line meets it nowhere, not even within a unit of an end */
+                if (e->y_max + 2 < test.ps.y || e->y_min - 2 > test.ps.y || e->x_max + 2 < test.ps.x ||
+                    e->x_min - 2 > test.pe.x)
+                    continue;
+                mat_dcurve_struc dc = edge_dcurve(e);
+                GEN_RAISE(mat__int_dseg_dcurve(&test, &dc, &mat_fill_ip, 0));
+            }
+            for (int k = 0; k < mat_fill_ip.num && ok; k++) {
+                const mat_dpoint_struc c = mat_fill_ip.dpt[k];
+                num_cross++;
+                if (num_cross > 4 || at_y_end(e, c.y)) {
+                    ok = false;
+                } else if (at_end(e, left, y)) {
+                    M = std::max(M, c.x);
+                } else if (at_end(e, right, y)) {
+                    N = std::min(N, c.x);
                 } else {
-                    /* a curve piece whose box lies more than two units from the
-                     * test line meets it nowhere, not even within a unit of an end */
-                    if (e->y_max + 2 < test.ps.y || e->y_min - 2 > test.ps.y || e->x_max + 2 < test.ps.x ||
-                        e->x_min - 2 > test.pe.x)
-                        continue;
-                    mat_dcurve_struc dc = edge_dcurve(e);
-                    GEN_RAISE(mat__int_dseg_dcurve(&test, &dc, &mat_fill_ip, 0));
-                }
-                for (int k = 0; k < mat_fill_ip.num && ok; k++) {
-                    const mat_dpoint_struc c = mat_fill_ip.dpt[k];
-                    num_cross++;
-                    if (num_cross > 4 || at_y_end(e, c.y)) {
-                        ok = false;
-                    } else if (at_end(e, left, y)) {
-                        M = std::max(M, c.x);
-                    } else if (at_end(e, right, y)) {
-                        N = std::min(N, c.x);
-                    } else {
-                        ok = false;
-                    }
+                    ok = false;
                 }
             }
-            if (!ok)
-                *stop = true;
-            return E_OK;
-        }));
+        }
+        if (!ok)
+            *stop = true;
+        return E_OK;
+    };
+    if (!(tests[0].ps.x > tests[0].pe.x))
+        GEN_RAISE(for_boundary_candidates(&mat_fill_edges, all, band_test));
     if (!ok)
         return E_OK;
     const int x1 = (int)M + 2 * r, x2 = (int)N - 2 * r;
