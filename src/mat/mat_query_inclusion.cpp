@@ -239,10 +239,17 @@ static int ray_cross_edge_shape(const mat_seg_struc *ray, const mat_limits_struc
     mat_dcurve_struc dc = to_dcurve(curve);
     double r;
     GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
-    mat_dlimits_struc db;
-    GEN_RAISE(mat__trans_dcurve_limits(&dc, r, &db));
-    if (db.x_max < ray->ps.x || ray->ps.y > db.y_max || ray->ps.y < db.y_min)
-        return E_OK;
+    /* the curve's limits hold both its ends: a ray level with a height
+     * between the ends' and starting left of one of them meets the limits,
+     * which need not be worked out */
+    const bool at_ends = ray->ps.y >= std::min(dc.ps.y, dc.pe.y) && ray->ps.y <= std::max(dc.ps.y, dc.pe.y) &&
+                         std::max(dc.ps.x, dc.pe.x) >= ray->ps.x;
+    if (!at_ends) {
+        mat_dlimits_struc db;
+        GEN_RAISE(mat__trans_dcurve_limits(&dc, r, &db));
+        if (db.x_max < ray->ps.x || ray->ps.y > db.y_max || ray->ps.y < db.y_min)
+            return E_OK;
+    }
     GEN_RAISE(mat__query_ray_cross_curve(ray, &dc, r, &curve->ps, &curve->pe, count, on));
     return E_OK;
 }
