@@ -722,10 +722,15 @@ static slab_edge *run_first(const slab_run &run)
 
 static double ray_slab_y0 = 0, ray_slab_h = 1;
 
-static int ray_slab_of(double y)
+/* The slab of a height, the first or last one beyond the edge set's limits:
+ * the whole part of the height above the first slab in slab heights. */
+[[gnu::always_inline]] static inline int ray_slab_of(double y)
 {
-    const double k = floor_of((y - ray_slab_y0) / ray_slab_h);
-    return (int)std::clamp(k, 0.0, (double)ray_slabs.size() - 1);
+    const double k = (y - ray_slab_y0) / ray_slab_h;
+    const double last = (double)ray_slabs.size() - 1;
+    if (!(k > 0))
+        return 0;
+    return k < last ? (int)k : (int)last;
 }
 
 /* Lists an edge in its slabs and among the starts of its first slab, in
