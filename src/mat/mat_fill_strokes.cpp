@@ -451,17 +451,20 @@ static void poly_row_range(const mat_poly_struc *poly, double ya, double yb, dou
     *xb = hi + 2;
 }
 
-/* Whether the covers hold every point of the polygon in the columns [xa, xb]
- * of rows [ya, yb]: the columns one cover holds whole are held; a run of
+/* Whether the covers hold every point of the polygon (poly null: every
+ * point) in the columns [xa, xb] of rows [ya, yb]: the columns one cover
+ * holds whole are held; a run of
  * columns no cover holds whole is tried again in the lower and the upper half
  * of the rows, so that covers one above the other hold it together. */
 static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc *poly, double xa, double xb, double ya,
                        double yb, int halvings)
 {
-    double pa, pb;
-    poly_row_range(poly, ya, yb, &pa, &pb);
-    xa = std::max(xa, pa);
-    xb = std::min(xb, pb);
+    if (poly != NULL) {
+        double pa, pb;
+        poly_row_range(poly, ya, yb, &pa, &pb);
+        xa = std::max(xa, pa);
+        xb = std::min(xb, pb);
+    }
     if (xa >= xb)
         return true;
     static std::vector<std::pair<double, double>> level_ranges[COVER_HALVINGS + 1];
@@ -616,6 +619,44 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
         return E_OK;
     *none_p = caps_cover(caps, poly, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS) &&
               (sides.empty() || sides_on_boundary(cont, sides));
+    return E_OK;
+}
+
+/* mat__fill_box_no_stroke
+ *     Whether no stroke of radius r the fill gives a piece (along its middle
+ *     row from its left to its right limit, clear of the boundary of the edge
+ *     set when r - 4 clear) can start inside the box (x1, y1)-(x2, y2): every
+ *     point of the box lies within r - 4 of a boundary segment, by a margin
+ *     (NEAR_MARGIN and the boundary's rounded form), so a stroke starting
+ *     there comes within a unit of that segment. The boundary segments come
+ *     from the edge set's grid index, else from a walk of its chain. Sets
+ *     *none_p; returns 0 or a status of the index. */
+int mat__fill_box_no_stroke(g_cont *cont, int r, double x1, double y1, double x2, double y2, int *none_p)
+{
+    GEN_ASSERT(L_PTR(cont) && L_PTR(none_p), MAT_FILL_STATUS_ARG);
+    *none_p = 0;
+    const double D = (r - 4) - 0.5 - 1 - NEAR_MARGIN;
+    if (!(D > 1.5) || !(x1 <= x2 && y1 <= y2))
+        return E_OK;
+    static std::vector<cover_cap> caps;
+    caps.clear();
+    const mat_limits_struc box = {(int)std::floor(x1), (int)std::floor(y1), (int)std::ceil(x2), (int)std::ceil(y2)};
+    if (cont->index_id != -1) {
+        GEN_RAISE(boundary_caps(cont, box, D, caps));
+    } else {
+        const double bx1 = box.x_min - D - 1, by1 = box.y_min - D - 1, bx2 = box.x_max + D + 1,
+                     by2 = box.y_max + D + 1;
+        for (int n = cont->first; n != -1;) {
+            const local_edge *e = mat__cop_edge(n);
+            if (e == NULL)
+                break;
+            n = e->next;
+            if (FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= bx2 && e->x_max >= bx1 &&
+                e->y_min <= by2 && e->y_max >= by1)
+                caps.push_back({e->ps.x, e->ps.y, e->pe.x, e->pe.y, D});
+        }
+    }
+    *none_p = caps_cover(caps, NULL, x1, x2, y1, y2, COVER_HALVINGS) ? 1 : 0;
     return E_OK;
 }
 

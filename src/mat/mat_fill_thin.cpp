@@ -38,7 +38,10 @@
  * than its rounding (the engine drops whatever it makes of it), or when all
  * its runs keep within hug of one side of the polygon that lies on the
  * island's boundary (a stroke along its middle would cross that side, so it
- * gets none either way). A piece of parts joined across a hair only (runs
+ * gets none either way), or when no stroke of the fill can start anywhere
+ * within a hair of it (every point of its box, grown so, lies well within the
+ * stroke's clearance of a boundary segment, so no stroke the engine's pieces
+ * there would get is clear). A piece of parts joined across a hair only (runs
  * of neighbouring slabs that overlap less than a hair), all of them but one
  * well below the smallest size together and within a unit of that one's
  * limits, has that one's limits whether the engine joins them or not. A
@@ -906,6 +909,16 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                     kept++;
                     continue;
                 }
+            }
+            if (!on && cont != NULL) {
+                /* whatever the engine makes of it lies within its rounding
+                 * of it: when no stroke can start anywhere near it, none of
+                 * that gets one */
+                const double g = 2 * THIN_EPS;
+                int none = 0;
+                GEN_RAISE(mat__fill_box_no_stroke(cont, (int)std::lround(hug + 8), pl.x_min - g, pl.y_min - g,
+                                                  pl.x_max + g, pl.y_max + g, &none));
+                on = none;
             }
             if (!on)
                 return E_OK;
