@@ -8,6 +8,7 @@
 #include "mat_fill_class_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -47,11 +48,15 @@
  * limits, has that one's limits whether the engine joins them or not. A
  * piece near the engine's smallest size that would get no stroke is left
  * out.
+ * A stroke's highest point within a hair of the polygon's top (its lowest,
+ * of the bottom) leaves a sliver the engine's rounding may keep or not: the
+ * pieces meeting the room where its cap comes within two hairs of that edge
+ * are left out when no stroke can start within two hairs of their hull
+ * (however the engine joins them, none gets one).
  * Otherwise the engine decides, as it does on a
  * tangency at a circle's side, a stroke's lowest or highest point within a
- * hair of another's, a stroke's highest point within a hair of the
- * polygon's top or its lowest within a hair of the polygon's bottom, and a
- * piece near the engine's smallest size. */
+ * hair of another's, such a sliver where a stroke could start (or with no
+ * edge set), and a piece near the engine's smallest size. */
 
 #define THIN_EPS 3.0 /* a hair: the most the engine's rounding may move an end */
 #define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
@@ -362,6 +367,9 @@ struct thin_touch {
 };
 
 std::vector<thin_touch> thin_touches;
+/* rooms (x1, y1, x2, y2) where a stroke's cap comes within a hair of the
+ * polygon's top or bottom */
+std::vector<std::array<double, 4>> thin_zones;
 std::vector<double> thin_cusps; /* heights where a circle touches another end */
 
 /* Adds to ys the heights in (lo, hi) where f and g cross. Returns 1; when
@@ -551,7 +559,9 @@ int find_root(std::vector<int> &parent, int i)
  *     segment or one arc each, and every stroke is a round line. Pieces that
  *     hug a side on the boundary of the edge set cont (within hug) and whose
  *     shape the engine's rounding decides are left out (cont NULL: none is),
- *     as are such pieces well below the engine's smallest size, and pieces
+ *     as are such pieces where no stroke of the fill (radius hug + 8) can
+ *     start clear of cont's boundary, such pieces well below the engine's
+ *     smallest size, and pieces
  *     near that size that would get no stroke of the fill (radius hug + 8,
  *     along a piece's middle row, where clear of cont's boundary).
  *     Writes up to max pieces in the engine's order (by their left limits)
@@ -584,6 +594,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     if (thin_cache.size() >= THIN_CACHE_MAX)
         thin_cache.clear();
     thin_shapes.assign(1, &thin_face);
+    thin_zones.clear();
     thin_end s1, s2;
     if (!side_end(&e[hz + 1], y0, y1, &s1) || !side_end(&e[(hz + 3) % 4], y0, y1, &s2))
         return E_OK;
@@ -614,8 +625,20 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
          * before, so it parts no piece unless another stroke's top (bottom)
          * lies within a hair of the edge too, and the sliver's slab is swept
          * as any other */
-        if (std::fabs(st.ymax - y1) < THIN_EPS || std::fabs(st.ymin - y0) < THIN_EPS)
-            return E_OK;
+        const bool at_top = std::fabs(st.ymax - y1) < THIN_EPS, at_bottom = std::fabs(st.ymin - y0) < THIN_EPS;
+        if (at_top || at_bottom) {
+            /* a stroke's highest point within a hair of the polygon's top
+             * (lowest, of its bottom): the engine's rounding may leave a
+             * sliver above it joining the pieces beside it, or not. The
+             * room where the cap comes within two hairs of that edge is kept:
+             * the pieces that meet it are decided only when none of them,
+             * joined or not, can get a stroke */
+            if (cont == NULL)
+                return E_OK;
+            const double yz = at_top ? std::max(st.ymin, y1 - 2 * THIN_EPS) : std::min(st.ymax, y0 + 2 * THIN_EPS);
+            thin_zones.push_back({end_at(st.lo, yz) - THIN_EPS, at_top ? yz - THIN_EPS : y0 - THIN_EPS,
+                                  end_at(st.hi, yz) + THIN_EPS, at_top ? y1 + THIN_EPS : yz + THIN_EPS});
+        }
         if (st.ymax <= y0 || st.ymin >= y1)
             continue;
         for (size_t j = 1; j < thin_shapes.size(); j++) {
@@ -817,6 +840,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         bool unsure;
         int hugs; /* bit 0: within hug of the left side, bit 1 of the right */
         bool near;
+        bool zoned = false; /* meets a room where a cap nearly touches the top or bottom */
     };
     static std::vector<piece_lim> found;
     found.clear();
@@ -844,8 +868,34 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             it->hugs &= pl.hugs;
             it->near = it->near || pl.near;
         }
+    if (!thin_zones.empty()) {
+        /* the pieces meeting a room where a cap nearly touches the top or
+         * bottom, and whatever the engine joins of them, lie within their
+         * hull grown by two hairs: when no stroke can start there, all of
+         * them are left out, else the engine decides */
+        const double g = 2 * THIN_EPS;
+        double hull[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (piece_lim &pl : found)
+            for (const std::array<double, 4> &z : thin_zones)
+                if (pl.x_min - g <= z[2] && pl.x_max + g >= z[0] && pl.y_min - g <= z[3] && pl.y_max + g >= z[1]) {
+                    pl.zoned = true;
+                    hull[0] = std::min(hull[0], pl.x_min);
+                    hull[1] = std::min(hull[1], pl.y_min);
+                    hull[2] = std::max(hull[2], pl.x_max);
+                    hull[3] = std::max(hull[3], pl.y_max);
+                }
+        if (hull[0] <= hull[2]) {
+            int none = 0;
+            GEN_RAISE(mat__fill_box_no_stroke(cont, (int)std::lround(hug + 8), hull[0] - g, hull[1] - g, hull[2] + g,
+                                              hull[3] + g, &none));
+            if (!none)
+                return E_OK;
+        }
+    }
     size_t kept = 0;
     for (const piece_lim &pl : found) {
+        if (pl.zoned)
+            continue;
         if (pl.unsure || pl.near) {
             /* the engine's pieces there lie within a hair of it: all of
              * them are dropped when it is well below the smallest size */
