@@ -456,6 +456,20 @@ static void poly_row_range(const mat_poly_struc *poly, double ya, double yb, dou
  * holds whole are held; a run of
  * columns no cover holds whole is tried again in the lower and the upper half
  * of the rows, so that covers one above the other hold it together. */
+/* Whether the point lies clear of every cover by more than a unit (more
+ * than any rounding of cap_row): no cover holds a column through it over
+ * rows that hold it. */
+static bool point_open(const std::vector<cover_cap> &caps, double x, double y)
+{
+    for (const cover_cap &c : caps) {
+        const double reach = c.rho + 1;
+        if (x >= c.x_lo - 1 && x <= c.x_hi + 1 && y >= c.y_lo - 1 && y <= c.y_hi + 1 &&
+            point_seg_dist2(x, y, c.ax, c.ay, c.bx, c.by) <= reach * reach)
+            return false;
+    }
+    return true;
+}
+
 static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc *poly, double xa, double xb, double ya,
                        double yb, int halvings)
 {
@@ -475,7 +489,20 @@ static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc 
     for (size_t k = 0; k <= ranges.size() && reach < xb; k++) {
         const double next = k < ranges.size() ? std::min(ranges[k].first, xb) : xb;
         if (next > reach) {
-            if (halvings == 0 || !caps_cover(caps, poly, reach, next, ya, ym, halvings - 1) ||
+            if (halvings == 0)
+                return false;
+            /* the middle of the run on the middle row, when it lies in the
+             * polygon's x-range of that row and is left open: its column is
+             * held by no cover in the halves (each holds that row) nor in
+             * theirs down to the last halving, and lies in their x-ranges,
+             * so the cover fails there */
+            const double xm = 0.5 * (reach + next);
+            double ra = -HUGE_VAL, rb = HUGE_VAL;
+            if (poly != NULL)
+                poly_row_range(poly, ym, ym, &ra, &rb);
+            if (xm >= ra && xm <= rb && point_open(caps, xm, ym))
+                return false;
+            if (!caps_cover(caps, poly, reach, next, ya, ym, halvings - 1) ||
                 !caps_cover(caps, poly, reach, next, ym, yb, halvings - 1))
                 return false;
         }
@@ -570,14 +597,7 @@ static bool middle_left_open(const std::vector<cover_cap> &caps, const mat_poly_
     }
     if (!(xl <= xr))
         return false;
-    const double x = 0.5 * (xl + xr);
-    for (const cover_cap &c : caps) {
-        const double reach = c.rho + 1;
-        if (x >= c.x_lo - 1 && x <= c.x_hi + 1 && y >= c.y_lo - 1 && y <= c.y_hi + 1 &&
-            point_seg_dist2(x, y, c.ax, c.ay, c.bx, c.by) <= reach * reach)
-            return false;
-    }
-    return true;
+    return point_open(caps, 0.5 * (xl + xr), y);
 }
 
 /* Whether the strokes of ops (from 1 on) leave no piece of the polygon that
