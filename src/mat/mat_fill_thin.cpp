@@ -356,6 +356,7 @@ std::vector<std::pair<double, int>> thin_active;
 std::vector<double> thin_value;
 std::vector<char> thin_was_active;
 std::vector<int> thin_by_start; /* the strokes by their lowest points */
+std::vector<int> thin_by_x;     /* the strokes by their left limits */
 std::vector<long> thin_value_at;
 
 /* Where two ends run together (lines within a hair of each other that part
@@ -680,6 +681,14 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     thin_cusps.clear();
     if (!end_crossings(0, 1, y0, y1, true, ys))
         return E_OK;
+    /* the strokes by their left limits: those a stroke can meet start
+     * before its right limit (the pairs met and what they add do not hang
+     * on the order) */
+    thin_by_x.resize((size_t)(ns - 1));
+    for (int k = 1; k < ns; k++)
+        thin_by_x[(size_t)(k - 1)] = k;
+    std::sort(thin_by_x.begin(), thin_by_x.end(),
+              [](int p, int q) { return thin_shapes[(size_t)p]->xmin < thin_shapes[(size_t)q]->xmin; });
     for (int i = 1; i < ns; i++) {
         const thin_shape &u = *thin_shapes[(size_t)i];
         const double lo = std::max(u.ymin, y0), hi = std::min(u.ymax, y1);
@@ -687,10 +696,11 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             return E_OK;
         end_crossings(0, 2 * i + 1, lo, hi, false, ys);
         end_crossings(2 * i, 1, lo, hi, false, ys);
-        for (int j = 1; j < ns; j++) {
+        for (int j : thin_by_x) {
             const thin_shape &v = *thin_shapes[(size_t)j];
-            if (j == i || v.xmin > u.xmax + THIN_EPS || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS ||
-                v.ymax < u.ymin - THIN_EPS)
+            if (v.xmin > u.xmax + THIN_EPS)
+                break;
+            if (j == i || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS || v.ymax < u.ymin - THIN_EPS)
                 continue;
             const double vlo = std::max(lo, v.ymin), vhi = std::min(hi, v.ymax);
             if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, ys))
