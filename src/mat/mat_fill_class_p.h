@@ -126,4 +126,9 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
     return E_OK;
 }
 
+/* Whether no stroke of radius r the fill gives a piece can start inside the
+ * box (x1, y1)-(x2, y2), every point of it lying well within r - 4 of the
+ * boundary of the edge set (mat_fill_strokes.cpp). */
+int mat__fill_box_no_stroke(g_cont *cont, int r, double x1, double y1, double x2, double y2, int *none_p);
+
 #endif

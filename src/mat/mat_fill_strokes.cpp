@@ -451,17 +451,34 @@ static void poly_row_range(const mat_poly_struc *poly, double ya, double yb, dou
     *xb = hi + 2;
 }
 
-/* Whether the covers hold every point of the polygon in the columns [xa, xb]
- * of rows [ya, yb]: the columns one cover holds whole are held; a run of
+/* Whether the covers hold every point of the polygon (poly null: every
+ * point) in the columns [xa, xb] of rows [ya, yb]: the columns one cover
+ * holds whole are held; a run of
  * columns no cover holds whole is tried again in the lower and the upper half
  * of the rows, so that covers one above the other hold it together. */
+/* Whether the point lies clear of every cover by more than a unit (more
+ * than any rounding of cap_row): no cover holds a column through it over
+ * rows that hold it. */
+static bool point_open(const std::vector<cover_cap> &caps, double x, double y)
+{
+    for (const cover_cap &c : caps) {
+        const double reach = c.rho + 1;
+        if (x >= c.x_lo - 1 && x <= c.x_hi + 1 && y >= c.y_lo - 1 && y <= c.y_hi + 1 &&
+            point_seg_dist2(x, y, c.ax, c.ay, c.bx, c.by) <= reach * reach)
+            return false;
+    }
+    return true;
+}
+
 static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc *poly, double xa, double xb, double ya,
                        double yb, int halvings)
 {
-    double pa, pb;
-    poly_row_range(poly, ya, yb, &pa, &pb);
-    xa = std::max(xa, pa);
-    xb = std::min(xb, pb);
+    if (poly != NULL) {
+        double pa, pb;
+        poly_row_range(poly, ya, yb, &pa, &pb);
+        xa = std::max(xa, pa);
+        xb = std::min(xb, pb);
+    }
     if (xa >= xb)
         return true;
     static std::vector<std::pair<double, double>> level_ranges[COVER_HALVINGS + 1];
@@ -472,7 +489,20 @@ static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc 
     for (size_t k = 0; k <= ranges.size() && reach < xb; k++) {
         const double next = k < ranges.size() ? std::min(ranges[k].first, xb) : xb;
         if (next > reach) {
-            if (halvings == 0 || !caps_cover(caps, poly, reach, next, ya, ym, halvings - 1) ||
+            if (halvings == 0)
+                return false;
+            /* the middle of the run on the middle row, when it lies in the
+             * polygon's x-range of that row and is left open: its column is
+             * held by no cover in the halves (each holds that row) nor in
+             * theirs down to the last halving, and lies in their x-ranges,
+             * so the cover fails there */
+            const double xm = 0.5 * (reach + next);
+            double ra = -HUGE_VAL, rb = HUGE_VAL;
+            if (poly != NULL)
+                poly_row_range(poly, ym, ym, &ra, &rb);
+            if (xm >= ra && xm <= rb && point_open(caps, xm, ym))
+                return false;
+            if (!caps_cover(caps, poly, reach, next, ya, ym, halvings - 1) ||
                 !caps_cover(caps, poly, reach, next, ym, yb, halvings - 1))
                 return false;
         }
@@ -567,14 +597,7 @@ static bool middle_left_open(const std::vector<cover_cap> &caps, const mat_poly_
     }
     if (!(xl <= xr))
         return false;
-    const double x = 0.5 * (xl + xr);
-    for (const cover_cap &c : caps) {
-        const double reach = c.rho + 1;
-        if (x >= c.x_lo - 1 && x <= c.x_hi + 1 && y >= c.y_lo - 1 && y <= c.y_hi + 1 &&
-            point_seg_dist2(x, y, c.ax, c.ay, c.bx, c.by) <= reach * reach)
-            return false;
-    }
-    return true;
+    return point_open(caps, 0.5 * (xl + xr), y);
 }
 
 /* Whether the strokes of ops (from 1 on) leave no piece of the polygon that
@@ -616,6 +639,44 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
         return E_OK;
     *none_p = caps_cover(caps, poly, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS) &&
               (sides.empty() || sides_on_boundary(cont, sides));
+    return E_OK;
+}
+
+/* mat__fill_box_no_stroke
+ *     Whether no stroke of radius r the fill gives a piece (along its middle
+ *     row from its left to its right limit, clear of the boundary of the edge
+ *     set when r - 4 clear) can start inside the box (x1, y1)-(x2, y2): every
+ *     point of the box lies within r - 4 of a boundary segment, by a margin
+ *     (NEAR_MARGIN and the boundary's rounded form), so a stroke starting
+ *     there comes within a unit of that segment. The boundary segments come
+ *     from the edge set's grid index, else from a walk of its chain. Sets
+ *     *none_p; returns 0 or a status of the index. */
+int mat__fill_box_no_stroke(g_cont *cont, int r, double x1, double y1, double x2, double y2, int *none_p)
+{
+    GEN_ASSERT(L_PTR(cont) && L_PTR(none_p), MAT_FILL_STATUS_ARG);
+    *none_p = 0;
+    const double D = (r - 4) - 0.5 - 1 - NEAR_MARGIN;
+    if (!(D > 1.5) || !(x1 <= x2 && y1 <= y2))
+        return E_OK;
+    static std::vector<cover_cap> caps;
+    caps.clear();
+    const mat_limits_struc box = {(int)std::floor(x1), (int)std::floor(y1), (int)std::ceil(x2), (int)std::ceil(y2)};
+    if (cont->index_id != -1) {
+        GEN_RAISE(boundary_caps(cont, box, D, caps));
+    } else {
+        const double bx1 = box.x_min - D - 1, by1 = box.y_min - D - 1, bx2 = box.x_max + D + 1,
+                     by2 = box.y_max + D + 1;
+        for (int n = cont->first; n != -1;) {
+            const local_edge *e = mat__cop_edge(n);
+            if (e == NULL)
+                break;
+            n = e->next;
+            if (FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= bx2 && e->x_max >= bx1 &&
+                e->y_min <= by2 && e->y_max >= by1)
+                caps.push_back({e->ps.x, e->ps.y, e->pe.x, e->pe.y, D});
+        }
+    }
+    *none_p = caps_cover(caps, NULL, x1, x2, y1, y2, COVER_HALVINGS) ? 1 : 0;
     return E_OK;
 }
 

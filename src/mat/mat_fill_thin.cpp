@@ -8,6 +8,7 @@
 #include "mat_fill_class_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -38,17 +39,24 @@
  * than its rounding (the engine drops whatever it makes of it), or when all
  * its runs keep within hug of one side of the polygon that lies on the
  * island's boundary (a stroke along its middle would cross that side, so it
- * gets none either way). A piece of parts joined across a hair only (runs
+ * gets none either way), or when no stroke of the fill can start anywhere
+ * within a hair of it (every point of its box, grown so, lies well within the
+ * stroke's clearance of a boundary segment, so no stroke the engine's pieces
+ * there would get is clear). A piece of parts joined across a hair only (runs
  * of neighbouring slabs that overlap less than a hair), all of them but one
  * well below the smallest size together and within a unit of that one's
  * limits, has that one's limits whether the engine joins them or not. A
  * piece near the engine's smallest size that would get no stroke is left
  * out.
+ * A stroke's highest point within a hair of the polygon's top (its lowest,
+ * of the bottom) leaves a sliver the engine's rounding may keep or not: the
+ * pieces meeting the room where its cap comes within two hairs of that edge
+ * are left out when no stroke can start within two hairs of their hull
+ * (however the engine joins them, none gets one).
  * Otherwise the engine decides, as it does on a
  * tangency at a circle's side, a stroke's lowest or highest point within a
- * hair of another's, a stroke's highest point within a hair of the
- * polygon's top or its lowest within a hair of the polygon's bottom, and a
- * piece near the engine's smallest size. */
+ * hair of another's, such a sliver where a stroke could start (or with no
+ * edge set), and a piece near the engine's smallest size. */
 
 #define THIN_EPS 3.0 /* a hair: the most the engine's rounding may move an end */
 #define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
@@ -348,6 +356,7 @@ std::vector<std::pair<double, int>> thin_active;
 std::vector<double> thin_value;
 std::vector<char> thin_was_active;
 std::vector<int> thin_by_start; /* the strokes by their lowest points */
+std::vector<int> thin_by_x;     /* the strokes by their left limits */
 std::vector<long> thin_value_at;
 
 /* Where two ends run together (lines within a hair of each other that part
@@ -359,6 +368,9 @@ struct thin_touch {
 };
 
 std::vector<thin_touch> thin_touches;
+/* rooms (x1, y1, x2, y2) where a stroke's cap comes within a hair of the
+ * polygon's top or bottom */
+std::vector<std::array<double, 4>> thin_zones;
 std::vector<double> thin_cusps; /* heights where a circle touches another end */
 
 /* Adds to ys the heights in (lo, hi) where f and g cross. Returns 1; when
@@ -548,7 +560,9 @@ int find_root(std::vector<int> &parent, int i)
  *     segment or one arc each, and every stroke is a round line. Pieces that
  *     hug a side on the boundary of the edge set cont (within hug) and whose
  *     shape the engine's rounding decides are left out (cont NULL: none is),
- *     as are such pieces well below the engine's smallest size, and pieces
+ *     as are such pieces where no stroke of the fill (radius hug + 8) can
+ *     start clear of cont's boundary, such pieces well below the engine's
+ *     smallest size, and pieces
  *     near that size that would get no stroke of the fill (radius hug + 8,
  *     along a piece's middle row, where clear of cont's boundary).
  *     Writes up to max pieces in the engine's order (by their left limits)
@@ -581,6 +595,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     if (thin_cache.size() >= THIN_CACHE_MAX)
         thin_cache.clear();
     thin_shapes.assign(1, &thin_face);
+    thin_zones.clear();
     thin_end s1, s2;
     if (!side_end(&e[hz + 1], y0, y1, &s1) || !side_end(&e[(hz + 3) % 4], y0, y1, &s2))
         return E_OK;
@@ -611,8 +626,20 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
          * before, so it parts no piece unless another stroke's top (bottom)
          * lies within a hair of the edge too, and the sliver's slab is swept
          * as any other */
-        if (std::fabs(st.ymax - y1) < THIN_EPS || std::fabs(st.ymin - y0) < THIN_EPS)
-            return E_OK;
+        const bool at_top = std::fabs(st.ymax - y1) < THIN_EPS, at_bottom = std::fabs(st.ymin - y0) < THIN_EPS;
+        if (at_top || at_bottom) {
+            /* a stroke's highest point within a hair of the polygon's top
+             * (lowest, of its bottom): the engine's rounding may leave a
+             * sliver above it joining the pieces beside it, or not. The
+             * room where the cap comes within two hairs of that edge is kept:
+             * the pieces that meet it are decided only when none of them,
+             * joined or not, can get a stroke */
+            if (cont == NULL)
+                return E_OK;
+            const double yz = at_top ? std::max(st.ymin, y1 - 2 * THIN_EPS) : std::min(st.ymax, y0 + 2 * THIN_EPS);
+            thin_zones.push_back({end_at(st.lo, yz) - THIN_EPS, at_top ? yz - THIN_EPS : y0 - THIN_EPS,
+                                  end_at(st.hi, yz) + THIN_EPS, at_top ? y1 + THIN_EPS : yz + THIN_EPS});
+        }
         if (st.ymax <= y0 || st.ymin >= y1)
             continue;
         for (size_t j = 1; j < thin_shapes.size(); j++) {
@@ -654,6 +681,14 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     thin_cusps.clear();
     if (!end_crossings(0, 1, y0, y1, true, ys))
         return E_OK;
+    /* the strokes by their left limits: those a stroke can meet start
+     * before its right limit (the pairs met and what they add do not hang
+     * on the order) */
+    thin_by_x.resize((size_t)(ns - 1));
+    for (int k = 1; k < ns; k++)
+        thin_by_x[(size_t)(k - 1)] = k;
+    std::sort(thin_by_x.begin(), thin_by_x.end(),
+              [](int p, int q) { return thin_shapes[(size_t)p]->xmin < thin_shapes[(size_t)q]->xmin; });
     for (int i = 1; i < ns; i++) {
         const thin_shape &u = *thin_shapes[(size_t)i];
         const double lo = std::max(u.ymin, y0), hi = std::min(u.ymax, y1);
@@ -661,10 +696,11 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             return E_OK;
         end_crossings(0, 2 * i + 1, lo, hi, false, ys);
         end_crossings(2 * i, 1, lo, hi, false, ys);
-        for (int j = 1; j < ns; j++) {
+        for (int j : thin_by_x) {
             const thin_shape &v = *thin_shapes[(size_t)j];
-            if (j == i || v.xmin > u.xmax + THIN_EPS || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS ||
-                v.ymax < u.ymin - THIN_EPS)
+            if (v.xmin > u.xmax + THIN_EPS)
+                break;
+            if (j == i || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS || v.ymax < u.ymin - THIN_EPS)
                 continue;
             const double vlo = std::max(lo, v.ymin), vhi = std::min(hi, v.ymax);
             if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, ys))
@@ -814,6 +850,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         bool unsure;
         int hugs; /* bit 0: within hug of the left side, bit 1 of the right */
         bool near;
+        bool zoned = false; /* meets a room where a cap nearly touches the top or bottom */
     };
     static std::vector<piece_lim> found;
     found.clear();
@@ -841,8 +878,34 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             it->hugs &= pl.hugs;
             it->near = it->near || pl.near;
         }
+    if (!thin_zones.empty()) {
+        /* the pieces meeting a room where a cap nearly touches the top or
+         * bottom, and whatever the engine joins of them, lie within their
+         * hull grown by two hairs: when no stroke can start there, all of
+         * them are left out, else the engine decides */
+        const double g = 2 * THIN_EPS;
+        double hull[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (piece_lim &pl : found)
+            for (const std::array<double, 4> &z : thin_zones)
+                if (pl.x_min - g <= z[2] && pl.x_max + g >= z[0] && pl.y_min - g <= z[3] && pl.y_max + g >= z[1]) {
+                    pl.zoned = true;
+                    hull[0] = std::min(hull[0], pl.x_min);
+                    hull[1] = std::min(hull[1], pl.y_min);
+                    hull[2] = std::max(hull[2], pl.x_max);
+                    hull[3] = std::max(hull[3], pl.y_max);
+                }
+        if (hull[0] <= hull[2]) {
+            int none = 0;
+            GEN_RAISE(mat__fill_box_no_stroke(cont, (int)std::lround(hug + 8), hull[0] - g, hull[1] - g, hull[2] + g,
+                                              hull[3] + g, &none));
+            if (!none)
+                return E_OK;
+        }
+    }
     size_t kept = 0;
     for (const piece_lim &pl : found) {
+        if (pl.zoned)
+            continue;
         if (pl.unsure || pl.near) {
             /* the engine's pieces there lie within a hair of it: all of
              * them are dropped when it is well below the smallest size */
@@ -906,6 +969,16 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                     kept++;
                     continue;
                 }
+            }
+            if (!on && cont != NULL) {
+                /* whatever the engine makes of it lies within its rounding
+                 * of it: when no stroke can start anywhere near it, none of
+                 * that gets one */
+                const double g = 2 * THIN_EPS;
+                int none = 0;
+                GEN_RAISE(mat__fill_box_no_stroke(cont, (int)std::lround(hug + 8), pl.x_min - g, pl.y_min - g,
+                                                  pl.x_max + g, pl.y_max + g, &none));
+                on = none;
             }
             if (!on)
                 return E_OK;

@@ -392,6 +392,56 @@ TEST_F(mat_fill_thin_f, a_piece_about_the_smallest_size_is_left_out_only_when_it
     free_case(c);
 }
 
+/* Pieces the engine's rounding shapes (two caps a unit apart pinch the free
+ * room; a cap a unit below the face's top or above its bottom leaves a sliver
+ * it may keep or not) are decided without the engine when no stroke can
+ * start near them: the island is the face itself, every point of it well
+ * within a radius of its border. Round a wide island the engine decides. */
+TEST_F(mat_fill_thin_f, unsure_pieces_where_no_stroke_can_start_are_left_out)
+{
+    struct unsure {
+        const char *id;
+        std::vector<mat_line_struc> strokes;
+    };
+    const std::vector<unsure> cases = {
+        {"two caps a unit apart",
+         {round_line(100000, 1500, 100000, 1500), round_line(100000 + 2 * R + 1, 1500, 150000, 1500)}},
+        {"a stroke's top a unit below the face's top", {round_line(100000, 3000 - R - 1, 200000, 3000 - R - 1)}},
+        {"a stroke's bottom a unit above the face's bottom", {round_line(100000, R + 1, 200000, R + 1)}},
+    };
+    struct room {
+        const char *id;
+        int margin; /* of the island round the face */
+        int direct;
+    };
+    for (const unsure &u : cases)
+        for (const room &m : {room{"the face is the island", 0, 1}, room{"a wide island round the face", 30000, 0}}) {
+            SCOPED_TRACE(std::string(u.id) + ", " + m.id);
+            thin_case c;
+            c.face = face(0, 400000, 0, 0, 400000, 3000);
+            ASSERT_NE(c.face, nullptr);
+            c.strokes = u.strokes;
+            const std::vector<cont_op> ops = case_ops(c);
+            mat__cop_cont_clear(&mat_fill_edges);
+            mat_poly_struc *isl = fx_poly(fx_segs({{-m.margin, -m.margin},
+                                                   {-m.margin, 3000 + m.margin},
+                                                   {400000 + m.margin, 3000 + m.margin},
+                                                   {400000 + m.margin, -m.margin}}));
+            ASSERT_NE(isl, nullptr);
+            island(isl);
+            mat_limits_struc pieces[64];
+            int num = 0, direct = -1;
+            ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), &mat_fill_edges, R - 8.0, pieces, 64, &num,
+                                            &direct),
+                      E_OK);
+            EXPECT_EQ(direct, m.direct);
+            if (direct)
+                EXPECT_TRUE(direct_strokes_match_engine(c));
+            mat__poly_free(isl);
+            free_case(c);
+        }
+}
+
 /* Flat faces whose slanted sides meet their tops at sharp corners, and
  * strokes along a wavy border below them: the free room narrows into those
  * corners, and the tips there are parts the engine's rounding may join or
