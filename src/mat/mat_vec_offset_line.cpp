@@ -1072,9 +1072,14 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         b2[j] = vo_box(&e2s[j]);
         ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
     }
-    /* cells of twice the mean extent: an edge lies in one to four of them */
-    double cell = std::max({2 * ext / n2, (double)bound, 16.0});
-    auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
+    /* cells of the power of two nearest four times the mean extent (and
+     * not below the reach): an edge lies in one or two of them. Any cells
+     * find the same pairs, the boxes deciding; these take the fewest steps. */
+    const double want = std::max({4 * ext / n2, (double)reach, 16.0});
+    int shift = 4;
+    while (shift < 30 && (double)(1LL << (shift + 1)) <= want * 1.4142135623730951)
+        shift++;
+    auto cell_of = [shift](int32_t v) { return (int64_t)v >> shift; };
     mat_cell_table &grid = measure_work.grid;
     grid.clear();
     std::vector<int> &big = measure_work.big;
@@ -1143,8 +1148,12 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
                 for (int64_t cy = y0; cy <= y1 && !hit; cy++) {
                     int from = 0, to = 0;
                     grid.find(mat_cell_table::key(cx, cy), &from, &to);
-                    for (int k = from; k < to && !hit; k++)
-                        hit = try_pair(grid.nums[(size_t)k]);
+                    for (int k = from; k < to && !hit; k++) {
+                        /* most of a cell's edges are passed over here */
+                        const int j = grid.nums[(size_t)k];
+                        if (seen[j] != i && boxes_meet(q, b2[j]))
+                            hit = try_pair(j);
+                    }
                 }
         }
         if (hit < 0) {
