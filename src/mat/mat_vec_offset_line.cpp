@@ -991,11 +991,19 @@ static int point_seg_zero(const mat_point_struc &p, const mat_seg_struc &sg, boo
             *zero = p.y == a.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x);
         return E_OK;
     }
+    const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+    /* a point 2 units or more outside the segment's box is no end of it,
+     * and its foot (on the segment, worked out to well within a unit
+     * while neither the segment's slope nor its perpendicular's passes
+     * 10^4) rounds within a unit of the box */
+    if (std::llabs(dx) <= 10000 * std::llabs(dy) && std::llabs(dy) <= 10000 * std::llabs(dx) &&
+        ((int64_t)p.x <= (int64_t)std::min(a.x, b.x) - 2 || (int64_t)p.x >= (int64_t)std::max(a.x, b.x) + 2 ||
+         (int64_t)p.y <= (int64_t)std::min(a.y, b.y) - 2 || (int64_t)p.y >= (int64_t)std::max(a.y, b.y) + 2))
+        return E_OK;
     if (PT_EQ_INT(p, a) || PT_EQ_INT(p, b)) {
         *zero = true;
         return E_OK;
     }
-    const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
     if (std::llabs(dx) <= 10000 * std::llabs(dy)) {
         const __int128 cross = (__int128)dx * ((int64_t)p.y - a.y) - (__int128)dy * ((int64_t)p.x - a.x);
         const double line_dist = std::fabs((double)cross) / std::sqrt((double)dx * (double)dx + (double)dy * (double)dy);
