@@ -133,15 +133,21 @@ static int darray_push(mat_darray_struc *sa, const mat_cont_struc *edge, int n_a
     return E_OK;
 }
 
-/* Appends to the line (the merge rule may change its last edge). A full
+/* Appends to the line (the merge rule may change its last edge; an edge
+ * of the merge size or more leaves it as it is, and its box stays). A full
  * line doubles its room, so that a line of many thousand edges is not moved
  * a hundred records at a time. */
 static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
 {
-    vo_line_changed(line, line->num - 1);
     if (line->num >= line->n_alloc - 1)
         GEN_RAISE(mat__vec_darray_realloc(line, line->n_alloc + std::max(LINE_GROW, line->n_alloc)));
-    GEN_RAISE(darray_push(line, edge, LINE_GROW));
+    if (vo_size(edge) >= MAT_VEC_DARRAY_SMALL) {
+        vo_line_changed(line, line->num);
+        line->s[line->num++] = *edge;
+        return E_OK;
+    }
+    vo_line_changed(line, line->num - 1);
+    GEN_RAISE(mat__vec_darray_add(line, edge, LINE_GROW));
     return E_OK;
 }
 
