@@ -28,10 +28,8 @@ static mat_ip_struc line_ip[4];
 
 static bool line_scratch_ready = false; /* all of them made */
 
-static int line_scratch_init(void)
+static int line_scratch_make(void)
 {
-    if (line_scratch_ready)
-        return E_OK;
     if (line_scratch.magic != DARRAY_INIT)
         GEN_RAISE(mat__vec_darray_init(&line_scratch, LINE_GROW));
     for (mat_ip_struc &ip : line_ip)
@@ -39,6 +37,12 @@ static int line_scratch_init(void)
             GEN_RAISE(mat__int_init(&ip, 4));
     line_scratch_ready = true;
     return E_OK;
+}
+
+/* The working records, made on the first call (the later calls only look). */
+static inline int line_scratch_init(void)
+{
+    return line_scratch_ready ? E_OK : line_scratch_make();
 }
 
 static mat_cont_struc *last_of(mat_darray_struc *a)
