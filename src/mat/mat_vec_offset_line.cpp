@@ -297,24 +297,33 @@ static bool only_near_shared(const mat_seg_struc &a, const mat_seg_struc &b)
     if (ca != G && cb != G)
         return true;
     const double eps = 2.3e-16, limit = 100;
+    auto slope = [](const mat_seg_struc &g) { return ((double)g.ps.y - g.pe.y) / ((double)g.ps.x - g.pe.x); };
+    /* the bound grows with m, the largest coordinate size: it is first
+     * taken for the largest size of all (2^31), which nearly always
+     * settles it, and only then for the segments' own */
+    auto within = [&](double m) {
+        if (ca == G && cb == G) {
+            const double k1 = slope(a), k2 = slope(b), dk = std::fabs(k1 - k2);
+            if (!(dk > DP_TOL))
+                return false;
+            const double kmax = std::max(std::fabs(k1), std::fabs(k2)),
+                         kflat = std::min(std::fabs(k1), std::fabs(k2));
+            const double v = 4 * eps * (1 + kmax) * m;
+            const double dx = (2 * v + 4 * eps * (1 + kmax) * m) / dk + 4 * eps * m;
+            return (1 + kflat) * dx + v + 4 * eps * (1 + kflat) * (m + dx) < limit;
+        }
+        const mat_seg_struc &g = ca == G ? a : b;
+        const double k = std::fabs(slope(g));
+        if ((ca == V) || (cb == V))
+            return 4 * eps * (std::fabs((double)g.ps.y - g.pe.y) + (3 * k + 2) * m) < limit;
+        return 4 * eps * (std::fabs((double)g.ps.x - g.pe.x) + 3 * m + 2 * m / k) < limit;
+    };
+    if (within(2147483648.0))
+        return true;
     double m = 0;
     for (const mat_point_struc *p : {&a.ps, &a.pe, &b.ps, &b.pe})
         m = std::max({m, std::fabs((double)p->x), std::fabs((double)p->y)});
-    auto slope = [](const mat_seg_struc &g) { return ((double)g.ps.y - g.pe.y) / ((double)g.ps.x - g.pe.x); };
-    if (ca == G && cb == G) {
-        const double k1 = slope(a), k2 = slope(b), dk = std::fabs(k1 - k2);
-        if (!(dk > DP_TOL))
-            return false;
-        const double kmax = std::max(std::fabs(k1), std::fabs(k2)), kflat = std::min(std::fabs(k1), std::fabs(k2));
-        const double v = 4 * eps * (1 + kmax) * m;
-        const double dx = (2 * v + 4 * eps * (1 + kmax) * m) / dk + 4 * eps * m;
-        return (1 + kflat) * dx + v + 4 * eps * (1 + kflat) * (m + dx) < limit;
-    }
-    const mat_seg_struc &g = ca == G ? a : b;
-    const double k = std::fabs(slope(g));
-    if ((ca == V) || (cb == V))
-        return 4 * eps * (std::fabs((double)g.ps.y - g.pe.y) + (3 * k + 2) * m) < limit;
-    return 4 * eps * (std::fabs((double)g.ps.x - g.pe.x) + 3 * m + 2 * m / k) < limit;
+    return within(m);
 }
 
 /* The crossing mat__vec_edge_cross finds for two segments, worked out by the
