@@ -182,6 +182,16 @@ static int pieces_apart(const mat_poly_struc *ip, const std::vector<mat_poly_str
     std::sort(at_y.begin(), at_y.end());
     std::vector<int> crossings((size_t)nh, 0);
     std::vector<char> full_test((size_t)nh, 0);
+    /* the box of all the holes, and the heights of their first points: an
+     * edge apart from that box is apart from every hole, and one wholly
+     * above or below those heights crosses no hole's ray */
+    mat_limits_struc all = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int i = 0; i < nh; i++) {
+        const mat_limits_struc &b = box(i);
+        all = {std::min(all.x_min, b.x_min), std::min(all.y_min, b.y_min), std::max(all.x_max, b.x_max),
+               std::max(all.y_max, b.y_max)};
+    }
+    const int y_low = nh > 0 ? at_y.front().first : INT32_MAX, y_high = nh > 0 ? at_y.back().first : INT32_MIN;
     for (int i = 0; i < C_POLY_NEDGE(ip); i++) {
         const mat_cont_struc *e = &ip[MAT_CONT_POLY_HDR_NUM + i];
         mat_limits_struc b;
@@ -192,8 +202,10 @@ static int pieces_apart(const mat_poly_struc *ip, const std::vector<mat_poly_str
             b = {std::min(e->e.seg.ps.x, e->e.seg.pe.x), std::min(e->e.seg.ps.y, e->e.seg.pe.y),
                  std::max(e->e.seg.ps.x, e->e.seg.pe.x), std::max(e->e.seg.ps.y, e->e.seg.pe.y)};
         }
-        if (!near(b, [&](int k) { return boxes_apart(b, box(k)); }))
+        if (!boxes_apart(b, all) && !near(b, [&](int k) { return boxes_apart(b, box(k)); }))
             return E_OK;
+        if (b.y_max < y_low || b.y_min > y_high)
+            continue;
         for (auto it = std::lower_bound(at_y.begin(), at_y.end(), std::make_pair(b.y_min, -1));
              it != at_y.end() && it->first <= b.y_max; ++it) {
             const int h = it->second;

@@ -28,10 +28,8 @@ static mat_ip_struc line_ip[4];
 
 static bool line_scratch_ready = false; /* all of them made */
 
-static int line_scratch_init(void)
+static int line_scratch_make(void)
 {
-    if (line_scratch_ready)
-        return E_OK;
     if (line_scratch.magic != DARRAY_INIT)
         GEN_RAISE(mat__vec_darray_init(&line_scratch, LINE_GROW));
     for (mat_ip_struc &ip : line_ip)
@@ -39,6 +37,12 @@ static int line_scratch_init(void)
             GEN_RAISE(mat__int_init(&ip, 4));
     line_scratch_ready = true;
     return E_OK;
+}
+
+/* The working records, made on the first call (the later calls only look). */
+static inline int line_scratch_init(void)
+{
+    return line_scratch_ready ? E_OK : line_scratch_make();
 }
 
 static mat_cont_struc *last_of(mat_darray_struc *a)
@@ -133,15 +137,21 @@ static int darray_push(mat_darray_struc *sa, const mat_cont_struc *edge, int n_a
     return E_OK;
 }
 
-/* Appends to the line (the merge rule may change its last edge). A full
+/* Appends to the line (the merge rule may change its last edge; an edge
+ * of the merge size or more leaves it as it is, and its box stays). A full
  * line doubles its room, so that a line of many thousand edges is not moved
  * a hundred records at a time. */
 static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
 {
-    vo_line_changed(line, line->num - 1);
     if (line->num >= line->n_alloc - 1)
         GEN_RAISE(mat__vec_darray_realloc(line, line->n_alloc + std::max(LINE_GROW, line->n_alloc)));
-    GEN_RAISE(darray_push(line, edge, LINE_GROW));
+    if (vo_size(edge) >= MAT_VEC_DARRAY_SMALL) {
+        vo_line_changed(line, line->num);
+        line->s[line->num++] = *edge;
+        return E_OK;
+    }
+    vo_line_changed(line, line->num - 1);
+    GEN_RAISE(mat__vec_darray_add(line, edge, LINE_GROW));
     return E_OK;
 }
 
@@ -287,24 +297,33 @@ static bool only_near_shared(const mat_seg_struc &a, const mat_seg_struc &b)
     if (ca != G && cb != G)
         return true;
     const double eps = 2.3e-16, limit = 100;
+    auto slope = [](const mat_seg_struc &g) { return ((double)g.ps.y - g.pe.y) / ((double)g.ps.x - g.pe.x); };
+    /* the bound grows with m, the largest coordinate size: it is first
+     * taken for the largest size of all (2^31), which nearly always
+     * settles it, and only then for the segments' own */
+    auto within = [&](double m) {
+        if (ca == G && cb == G) {
+            const double k1 = slope(a), k2 = slope(b), dk = std::fabs(k1 - k2);
+            if (!(dk > DP_TOL))
+                return false;
+            const double kmax = std::max(std::fabs(k1), std::fabs(k2)),
+                         kflat = std::min(std::fabs(k1), std::fabs(k2));
+            const double v = 4 * eps * (1 + kmax) * m;
+            const double dx = (2 * v + 4 * eps * (1 + kmax) * m) / dk + 4 * eps * m;
+            return (1 + kflat) * dx + v + 4 * eps * (1 + kflat) * (m + dx) < limit;
+        }
+        const mat_seg_struc &g = ca == G ? a : b;
+        const double k = std::fabs(slope(g));
+        if ((ca == V) || (cb == V))
+            return 4 * eps * (std::fabs((double)g.ps.y - g.pe.y) + (3 * k + 2) * m) < limit;
+        return 4 * eps * (std::fabs((double)g.ps.x - g.pe.x) + 3 * m + 2 * m / k) < limit;
+    };
+    if (within(2147483648.0))
+        return true;
     double m = 0;
     for (const mat_point_struc *p : {&a.ps, &a.pe, &b.ps, &b.pe})
         m = std::max({m, std::fabs((double)p->x), std::fabs((double)p->y)});
-    auto slope = [](const mat_seg_struc &g) { return ((double)g.ps.y - g.pe.y) / ((double)g.ps.x - g.pe.x); };
-    if (ca == G && cb == G) {
-        const double k1 = slope(a), k2 = slope(b), dk = std::fabs(k1 - k2);
-        if (!(dk > DP_TOL))
-            return false;
-        const double kmax = std::max(std::fabs(k1), std::fabs(k2)), kflat = std::min(std::fabs(k1), std::fabs(k2));
-        const double v = 4 * eps * (1 + kmax) * m;
-        const double dx = (2 * v + 4 * eps * (1 + kmax) * m) / dk + 4 * eps * m;
-        return (1 + kflat) * dx + v + 4 * eps * (1 + kflat) * (m + dx) < limit;
-    }
-    const mat_seg_struc &g = ca == G ? a : b;
-    const double k = std::fabs(slope(g));
-    if ((ca == V) || (cb == V))
-        return 4 * eps * (std::fabs((double)g.ps.y - g.pe.y) + (3 * k + 2) * m) < limit;
-    return 4 * eps * (std::fabs((double)g.ps.x - g.pe.x) + 3 * m + 2 * m / k) < limit;
+    return within(m);
 }
 
 /* The crossing mat__vec_edge_cross finds for two segments, worked out by the
@@ -991,11 +1010,19 @@ static int point_seg_zero(const mat_point_struc &p, const mat_seg_struc &sg, boo
             *zero = p.y == a.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x);
         return E_OK;
     }
+    const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+    /* a point 2 units or more outside the segment's box is no end of it,
+     * and its foot (on the segment, worked out to well within a unit
+     * while neither the segment's slope nor its perpendicular's passes
+     * 10^4) rounds within a unit of the box */
+    if (std::llabs(dx) <= 10000 * std::llabs(dy) && std::llabs(dy) <= 10000 * std::llabs(dx) &&
+        ((int64_t)p.x <= (int64_t)std::min(a.x, b.x) - 2 || (int64_t)p.x >= (int64_t)std::max(a.x, b.x) + 2 ||
+         (int64_t)p.y <= (int64_t)std::min(a.y, b.y) - 2 || (int64_t)p.y >= (int64_t)std::max(a.y, b.y) + 2))
+        return E_OK;
     if (PT_EQ_INT(p, a) || PT_EQ_INT(p, b)) {
         *zero = true;
         return E_OK;
     }
-    const int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
     if (std::llabs(dx) <= 10000 * std::llabs(dy)) {
         const __int128 cross = (__int128)dx * ((int64_t)p.y - a.y) - (__int128)dy * ((int64_t)p.x - a.x);
         const double line_dist = std::fabs((double)cross) / std::sqrt((double)dx * (double)dx + (double)dy * (double)dy);
@@ -1072,9 +1099,14 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
         b2[j] = vo_box(&e2s[j]);
         ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
     }
-    /* cells of twice the mean extent: an edge lies in one to four of them */
-    double cell = std::max({2 * ext / n2, (double)bound, 16.0});
-    auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
+    /* cells of the power of two nearest four times the mean extent (and
+     * not below the reach): an edge lies in one or two of them. Any cells
+     * find the same pairs, the boxes deciding; these take the fewest steps. */
+    const double want = std::max({4 * ext / n2, (double)reach, 16.0});
+    int shift = 4;
+    while (shift < 30 && (double)(1LL << (shift + 1)) <= want * 1.4142135623730951)
+        shift++;
+    auto cell_of = [shift](int32_t v) { return (int64_t)v >> shift; };
     mat_cell_table &grid = measure_work.grid;
     grid.clear();
     std::vector<int> &big = measure_work.big;
@@ -1143,8 +1175,12 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
                 for (int64_t cy = y0; cy <= y1 && !hit; cy++) {
                     int from = 0, to = 0;
                     grid.find(mat_cell_table::key(cx, cy), &from, &to);
-                    for (int k = from; k < to && !hit; k++)
-                        hit = try_pair(grid.nums[(size_t)k]);
+                    for (int k = from; k < to && !hit; k++) {
+                        /* most of a cell's edges are passed over here */
+                        const int j = grid.nums[(size_t)k];
+                        if (seen[j] != i && boxes_meet(q, b2[j]))
+                            hit = try_pair(j);
+                    }
                 }
         }
         if (hit < 0) {
