@@ -78,7 +78,41 @@ static int emit(mat_poly_struc **np, merge_run &run)
     return E_OK;
 }
 
-static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
+/* mat__poly_check without the direction, which is given: the last edge
+ * joined to the first, its box joined to the limits and the top edge
+ * completed as the check does it. */
+static int close_known(mat_poly_struc *poly, bool is_island)
+{
+    mat_cont_poly_struc &hdr = poly[0].e.poly;
+    const int nedge = hdr.nedge;
+    mat_cont_struc *last = &poly[MAT_CONT_POLY_HDR_NUM + nedge - 1];
+    last->e.seg.pe = poly[MAT_CONT_POLY_HDR_NUM].e.seg.ps;
+    mat_limits_struc ext;
+    if (C_TYPE(last) == MAT_CONT_TYPE_SEG) {
+        const mat_cont_seg_struc &s = last->e.seg;
+        ext = {std::min(s.ps.x, s.pe.x), std::min(s.ps.y, s.pe.y), std::max(s.ps.x, s.pe.x), std::max(s.ps.y, s.pe.y)};
+    } else {
+        GEN_RAISE(mat__poly_edge_limits(last, 0, &ext));
+    }
+    mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    lim.x_min = std::min(lim.x_min, ext.x_min);
+    lim.y_min = std::min(lim.y_min, ext.y_min);
+    lim.x_max = std::max(lim.x_max, ext.x_max);
+    lim.y_max = std::max(lim.y_max, ext.y_max);
+    if (C_TYPE(last) == MAT_CONT_TYPE_CURVE && ext.y_max > hdr.ytop) {
+        hdr.ytop = ext.y_max;
+        hdr.ntop = nedge - 1;
+    }
+    hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
+    return E_OK;
+}
+
+/* Merges the runs of poly into *np and checks it. With same_check the
+ * caller tells that poly's direction is the one mat__poly_check (without
+ * centre correction) found for its edges: a result of the very same edges
+ * (no run merged, no edge moved by the top rule) and the same lowest height
+ * has that direction, which is taken without measuring the area again. */
+static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np, bool same_check = false)
 {
     int nedge = C_POLY_NEDGE(poly);
     merge_run run = {};
@@ -97,6 +131,18 @@ static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
         run_start(edge, &run, line);
     }
     GEN_RAISE(emit(np, run));
+    mat_poly_struc *out = *np;
+    if (same_check && C_POLY_CHECKED(poly) && C_POLY_NEDGE(out) == nedge && nedge > 2 &&
+        std::memcmp(&out[MAT_CONT_POLY_HDR_NUM], &poly[MAT_CONT_POLY_HDR_NUM], sizeof(mat_cont_struc) * (size_t)nedge) ==
+            0) {
+        const mat_cont_struc before[MAT_CONT_POLY_HDR_NUM] = {out[0], out[1]};
+        GEN_RAISE(close_known(out, (poly[0].e.poly.flags & MAT_POLY_ISLAND) != 0));
+        if (C_POLY_LIMITS(out).y_min == C_POLY_LIMITS(poly).y_min)
+            return E_OK;
+        /* not the polygon it was checked as: checked in full */
+        out[0] = before[0];
+        out[1] = before[1];
+    }
     GEN_RAISE(mat__poly_check(*np, 0));
     return E_OK;
 }
@@ -104,13 +150,15 @@ static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
 /* mat__poly_merge_edges_into
  *     As mat__poly_merge_edges, into an empty unchecked polygon the caller
  *     provides at *np_p (grown there as needed); the polygon merged stays.
+ *     The polygon is one that mat__poly_check (without centre correction)
+ *     has checked: when nothing merges, its direction is kept.
  *     On a failure *np_p still belongs to the caller.
  * Returns 0, 20001 for a bad polygon or record, or a raised status. */
 int mat__poly_merge_edges_into(const mat_poly_struc *poly, mat_poly_struc **np_p)
 {
     GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(L_PTR(np_p) && L_PTR(*np_p) && C_POLY_NEDGE(*np_p) == 0, MAT_POLY_STATUS_ARG);
-    GEN_RAISE(merge_into(poly, np_p));
+    GEN_RAISE(merge_into(poly, np_p, true));
     return E_OK;
 }
 
