@@ -498,6 +498,17 @@ int mat__fill_poly_border(mat_poly_struc *poly, mat_cont_struc **edge, const mat
         }
         if (!left)
             return E_OK;
+        /* at the smallest round aperture no next radius is smaller (an
+         * aperture is rounded up to it at least), so the cycles end; between
+         * straight sides the gaps are not measured for it, as their measure
+         * cannot fail there */
+        if (R == fs->min_round) {
+            bool straight = true;
+            for (int i = 0; i < n; i++)
+                straight = straight && fill_is_seg(edge[i]);
+            if (straight)
+                return E_OK;
+        }
         int next;
         GEN_RAISE(mat__fill_poly_next_radius(poly, edge, vp, centres, R, &next));
         if (next >= fs->overlap / 2)
