@@ -119,8 +119,30 @@ static int slider_gap(const mat_point_struc &c, int R, int h, bool left, const m
     if (std::fabs(dy) > R)
         MAT_FAIL("int_points.num >= 1", MAT_FILL_STATUS_ARG);
     const double dx = std::sqrt((double)R * R - dy * dy);
+    const mat_point_struc p = {fill_round_half(left ? c.x - dx : c.x + dx), h};
+    if (side.type == MAT_SHAPE_SEG && *gap > 4) {
+        /* a segment side no farther than the gap so far (its measure rounds
+         * its nearest point to a whole one and the length to a whole one,
+         * two units at most) cannot widen it: not measured */
+        const mat_point_struc &a = side.s.seg.ps, &b = side.s.seg.pe;
+        const double ux = (double)b.x - a.x, uy = (double)b.y - a.y;
+        const double px = (double)p.x - a.x, py = (double)p.y - a.y;
+        const double len_sq = ux * ux + uy * uy, t = len_sq > 0 ? (px * ux + py * uy) / len_sq : -1;
+        double far_sq = -1; /* the square of the side's distance, when sure */
+        if (t >= 1e-6 && t <= 1 - 1e-6) {
+            const double cross = ux * py - uy * px;
+            far_sq = cross * cross / len_sq;
+        } else if (t < -1e-6) {
+            far_sq = px * px + py * py;
+        } else if (t > 1 + 1e-6) {
+            far_sq = ((double)p.x - b.x) * ((double)p.x - b.x) + ((double)p.y - b.y) * ((double)p.y - b.y);
+        }
+        const double room = *gap - 2.5;
+        if (far_sq >= 0 && far_sq <= room * room)
+            return E_OK;
+    }
     int d;
-    GEN_RAISE(side_dist({fill_round_half(left ? c.x - dx : c.x + dx), h}, side, &d));
+    GEN_RAISE(side_dist(p, side, &d));
     if (d > *gap)
         *gap = d;
     return E_OK;
