@@ -284,8 +284,23 @@ static void sort_by_place(double x_min, double x_max)
         } else {
             for (int i = from + 1; i < to; i++) {
                 const crit_point p = out[i];
+                /* place_less(p, q) with p's class and turned direction taken
+                 * once for all the points it passes */
+                const int pc = edge_class(&p);
+                const double pk = turned_dir(p, pc);
+                const auto before = [&](const crit_point &q) {
+                    if (p.x != q.x)
+                        return p.x < q.x;
+                    if (p.y != q.y)
+                        return p.y < q.y;
+                    const int qc = edge_class(&q);
+                    const double qk = turned_dir(q, qc);
+                    if (pk != qk)
+                        return pk < qk;
+                    return pc < qc;
+                };
                 int j = i;
-                for (; j > from && place_less(p, out[j - 1]); j--)
+                for (; j > from && before(out[j - 1]); j--)
                     out[j] = out[j - 1];
                 out[j] = p;
             }
