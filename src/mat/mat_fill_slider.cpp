@@ -455,6 +455,23 @@ int mat__fill_poly_next_radius(mat_poly_struc *poly, mat_cont_struc **edge, cons
     return E_OK;
 }
 
+/* Whether fill_pdist(v, c) - R < half: the corner v lies nearer to the
+ * circle's centre c than R + half, decided by the squares (of whole numbers,
+ * exact) unless they come within a billionth of each other, where the
+ * distance is taken as before. */
+static bool corner_reached(const mat_point_struc &v, const mat_point_struc &c, int R, double half)
+{
+    const double dx = (double)v.x - c.x, dy = (double)v.y - c.y;
+    const double reach = R + half, sq = dx * dx + dy * dy, lim = reach * reach;
+    if (reach > 0 && sq < 0x1p52 && lim < 0x1p52) {
+        if (sq < lim * (1 - 1e-9))
+            return true;
+        if (sq > lim * (1 + 1e-9))
+            return false;
+    }
+    return fill_pdist(v, c) - R < half;
+}
+
 /* mat__fill_poly_border
  *     In cycles of shrinking radius, strokes along every side between the corner
  *     circles, until every corner is covered. */
@@ -514,7 +531,7 @@ int mat__fill_poly_border(mat_poly_struc *poly, mat_cont_struc **edge, const mat
         }
         bool left = false;
         for (int i = 0; i < n; i++) {
-            if (flags[i] && fill_pdist(vp[i], centres[i]) - R < fs->accuracy / 2.0)
+            if (flags[i] && corner_reached(vp[i], centres[i], R, fs->accuracy / 2.0))
                 flags[i] = 0;
             left = left || flags[i];
         }
