@@ -107,6 +107,69 @@ static int close_known(mat_poly_struc *poly, bool is_island)
     return E_OK;
 }
 
+/* merge_into for a polygon of segments in which no run merges, made in one
+ * go: the edges are copied and the header is made as appending them one by
+ * one with the top kept unique and the check make it, while the tie rule of
+ * the top returns at its first tests at every step (at a tie it would look
+ * further: then false is returned and nothing is changed). The polygon is
+ * closed (each edge ends where the next starts), so that the copies are its
+ * edges and its direction is theirs, as same_check allows. */
+static bool merge_none(const mat_poly_struc *poly, mat_poly_struc *np)
+{
+    const int n = C_POLY_NEDGE(poly);
+    if (n < 3 || !C_POLY_CHECKED(poly) || C_POLY_NEDGE(np) != 0 || np[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
+        return false;
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    int32_t ytop = np[0].e.poly.ytop;
+    int ntop = np[0].e.poly.ntop;
+    mat_limits_struc lim = C_POLY_LIMITS(np);
+    int prev_cls = -1;
+    double prev_slope = 0;
+    for (int k = 0; k < n; k++) {
+        const mat_cont_seg_struc &s = e[k].e.seg;
+        const mat_point_struc &next = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
+        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(s.pe, next))
+            return false;
+        /* no run: the segment does not join the one before (as joins tells) */
+        double slope;
+        const int cls = seg_slope_class(&e[k], &slope);
+        if (k > 0 && cls == prev_cls && (cls != 2 || std::fabs(slope - prev_slope) <= 1e-6))
+            return false;
+        prev_cls = cls;
+        prev_slope = slope;
+        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+        /* the append of edge k: the top after edge k - 1, the tie rule's first
+         * tests, then the new edge's start */
+        if (k > 0) {
+            const int32_t h = e[k - 1].e.seg.ps.y;
+            if (h > ytop) {
+                ytop = h;
+                ntop = k - 1;
+            }
+            if (h == ytop && !(ntop < 0 || ntop > k - 3 || (ntop == 0 && PT_EQ_INT(s.ps, e[0].e.seg.ps))))
+                return false;
+        }
+        if (s.ps.y > ytop) {
+            ytop = s.ps.y;
+            ntop = k;
+        }
+    }
+    if (lim.y_min != C_POLY_LIMITS(poly).y_min)
+        return false;
+    std::memcpy(&np[MAT_CONT_POLY_HDR_NUM], e, sizeof(mat_cont_struc) * (size_t)n);
+    mat_cont_poly_struc &hdr = np[0].e.poly;
+    hdr.nedge = n;
+    hdr.ytop = ytop;
+    hdr.ntop = ntop;
+    C_POLY_LIMITS(np) = lim;
+    const bool is_island = (poly[0].e.poly.flags & MAT_POLY_ISLAND) != 0;
+    hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
+    return true;
+}
+
 /* Merges the runs of poly into *np and checks it. With same_check the
  * caller tells that poly's direction is the one mat__poly_check (without
  * centre correction) found for its edges: a result of the very same edges
@@ -158,7 +221,8 @@ int mat__poly_merge_edges_into(const mat_poly_struc *poly, mat_poly_struc **np_p
 {
     GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(L_PTR(np_p) && L_PTR(*np_p) && C_POLY_NEDGE(*np_p) == 0, MAT_POLY_STATUS_ARG);
-    GEN_RAISE(merge_into(poly, np_p, true));
+    if (!merge_none(poly, *np_p))
+        GEN_RAISE(merge_into(poly, np_p, true));
     return E_OK;
 }
 

@@ -687,9 +687,11 @@ TEST(mat_poly_merge, runs_on_lines_and_circles)
     mat__poly_free(unchecked);
 }
 
-/* The merge into a given polygon keeps the direction of a polygon in which
- * nothing merges instead of measuring it again: its result equals that of
- * the merge by replacement, islands and holes, with and without merges. */
+/* The merge into a given polygon makes a polygon of segments in which
+ * nothing merges in one go, keeping its direction instead of measuring it
+ * again: its result equals that of the merge by replacement, islands and
+ * holes, with and without merges, and with two vertices at the top height
+ * (where the top rule looks further). */
 TEST(mat_poly_merge, into_given_polygon_as_by_replacement)
 {
     const std::vector<fx_edge> square = fx_segs({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
@@ -698,8 +700,12 @@ TEST(mat_poly_merge, into_given_polygon_as_by_replacement)
     const std::vector<fx_edge> bulge = {fx_seg(-100, 0), fx_curve(100, 0, 0, 0, false), fx_seg(100, -50),
                                         fx_seg(-100, -50)};
     const std::vector<fx_edge> low = fx_segs({{0, 0}, {50, -10}, {100, 0}, {50, 80}});
+    const std::vector<fx_edge> peaks = fx_segs({{0, 0}, {0, 100}, {10, 50}, {20, 100}, {20, 0}});
+    /* two level edges at the top touching at a vertex: the top rule marks it */
+    const std::vector<fx_edge> touch =
+        fx_segs({{0, 0}, {0, 100}, {100, 100}, {150, 0}, {160, 50}, {100, 100}, {200, 100}});
     std::vector<bool> island;
-    for (const std::vector<fx_edge> *edges : {&square, &hole, &split, &bulge, &low}) {
+    for (const std::vector<fx_edge> *edges : {&square, &hole, &split, &bulge, &low, &peaks, &touch}) {
         SCOPED_TRACE(island.size());
         mat_poly_struc *poly = built_by_steps(*edges, 0);
         ASSERT_NE(poly, nullptr);
@@ -725,7 +731,7 @@ TEST(mat_poly_merge, into_given_polygon_as_by_replacement)
         mat__poly_free(copy);
         mat__poly_free(poly);
     }
-    ASSERT_EQ(island.size(), 5u);
+    ASSERT_EQ(island.size(), 7u);
     EXPECT_NE(island[0], island[1]) << "the square and the hole turn opposite ways";
 }
 
