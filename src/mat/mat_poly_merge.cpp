@@ -236,7 +236,10 @@ int mat__poly_merge_edges(mat_poly_struc **poly_p)
 {
     GEN_ASSERT(L_PTR(poly_p) && L_PTR(*poly_p) && C_LEGAL_POLY(*poly_p), MAT_POLY_STATUS_ARG);
     mat_poly_struc *np = NULL;
-    GEN_RAISE(mat__poly_alloc(MERGE_ALLOC, &np, __FILE__, __LINE__));
+    /* room for every edge at once: a long polygon grown 300 records at a
+     * time would be copied again at every step */
+    GEN_RAISE(mat__poly_alloc(std::max(MERGE_ALLOC, C_POLY_NEDGE(*poly_p) + MAT_CONT_POLY_HDR_NUM), &np, __FILE__,
+                              __LINE__));
     int status = merge_into(*poly_p, &np);
     if (status != E_OK) {
         mat__poly_free(np);
