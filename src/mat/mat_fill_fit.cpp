@@ -302,6 +302,19 @@ int mat__fill_circle_clear_among(double x, double y, int r, const int *cand, int
         if (e->type == MAT_CONT_TYPE_CURVE) {
             mat_dcurve_struc dc = {e->ps, e->pe, e->pc, e->cw ? MAT_CURVE_CW : 0u};
             GEN_RAISE(mat__int_dcurve_dcircle(&dc, &circle, &mat_fill_ip, 0));
+        } else if (rt >= 0) {
+            /* a segment whose line keeps farther than the test circle's radius
+             * (and a hundredth) from its centre meets it nowhere, and its ends
+             * lie outside it: it passes, with no crossing, as measured */
+            const double dx = e->pe.x - e->ps.x, dy = e->pe.y - e->ps.y, len_sq = dx * dx + dy * dy;
+            const double cross = dx * (y - e->ps.y) - dy * (x - e->ps.x), reach = rt + 0.01;
+            if (len_sq > 0 && cross * cross > reach * reach * len_sq) {
+                mat_fill_ip.num = 0;
+                mat_fill_ip.tangent = 0;
+                continue;
+            }
+            mat_dseg_struc ds = {e->ps, e->pe};
+            GEN_RAISE(mat__int_dseg_circle(&ds, &circle, &mat_fill_ip, 0));
         } else {
             mat_dseg_struc ds = {e->ps, e->pe};
             GEN_RAISE(mat__int_dseg_circle(&ds, &circle, &mat_fill_ip, 0));
