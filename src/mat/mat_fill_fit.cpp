@@ -129,6 +129,26 @@ static bool fit_segs_apart(const mat_point_struc &a, const mat_point_struc &b, c
            fit_point_seg_sq(c, a, b) > far_sq && fit_point_seg_sq(d, a, b) > far_sq;
 }
 
+/* Whether the segment a-b keeps farther than far from the curve: it lies
+ * outside the curve's circle grown by far, or inside it shrunk by far (its
+ * radius taken from both ends, a unit either way for their rounding). */
+static bool fit_curve_apart(const mat_point_struc &a, const mat_point_struc &b, const mat_curve_struc &c, double far)
+{
+    const double rs = std::sqrt(((double)c.ps.x - c.pc.x) * ((double)c.ps.x - c.pc.x) +
+                                ((double)c.ps.y - c.pc.y) * ((double)c.ps.y - c.pc.y));
+    const double re = std::sqrt(((double)c.pe.x - c.pc.x) * ((double)c.pe.x - c.pc.x) +
+                                ((double)c.pe.y - c.pc.y) * ((double)c.pe.y - c.pc.y));
+    const double r_hi = std::max(rs, re) + 1 + far, r_lo = std::min(rs, re) - 1 - far;
+    if (fit_point_seg_sq(c.pc, a, b) > r_hi * r_hi)
+        return true;
+    if (r_lo <= 0)
+        return false;
+    const auto sq = [&c](const mat_point_struc &p) {
+        return ((double)p.x - c.pc.x) * ((double)p.x - c.pc.x) + ((double)p.y - c.pc.y) * ((double)p.y - c.pc.y);
+    };
+    return sq(a) < r_lo * r_lo && sq(b) < r_lo * r_lo;
+}
+
 /* mat__fill_poly_edges
  *     The polygon's edge records in order, each edge's start point, and min_round. */
 int mat__fill_poly_edges(mat_poly_struc *poly, mat_cont_struc **edge, mat_point_struc *vp, int *min_radius)
@@ -203,6 +223,12 @@ int mat__fill_stroke_clear(const mat_cont_struc *edge, const mat_point_struc *p,
         if (stroke.type == MAT_SHAPE_LINE && es.type == MAT_SHAPE_SEG &&
             fit_segs_apart(stroke.s.line.seg.ps, stroke.s.line.seg.pe, es.s.seg.ps, es.s.seg.pe,
                            (cap == MAT_CAP_ROUND ? rr : 1.5 * rr) + 4))
+            continue;
+        /* and so is a curve edge whose circle the centre line keeps off (or
+         * within) by as much */
+        if (stroke.type == MAT_SHAPE_LINE && es.type == MAT_SHAPE_CURVE &&
+            fit_curve_apart(stroke.s.line.seg.ps, stroke.s.line.seg.pe, es.s.curve,
+                            (cap == MAT_CAP_ROUND ? rr : 1.5 * rr) + 4))
             continue;
         mat_dist_struc d{};
         GEN_RAISE(mat__dist_shapes(&stroke, &es, &d, 0));
