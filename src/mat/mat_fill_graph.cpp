@@ -324,12 +324,18 @@ int mat__fill_sort_points(void)
     /* the engine's order goes by x and y first: its full comparison is
      * needed only for points at one place */
     bool plain = fill_cp_num >= 64;
-    double x_min = 0, x_max = 0;
-    for (int k = 0; k < fill_cp_num && plain; k++) {
-        const double x = fill_cp[k].x;
-        plain = std::isfinite(x) && !std::isnan(fill_cp[k].y);
-        x_min = k == 0 ? x : std::min(x_min, x);
-        x_max = k == 0 ? x : std::max(x_max, x);
+    double x_min = fill_cp[0].x, x_max = fill_cp[0].x;
+    if (plain) {
+        /* every x finite and no y a NaN: a NaN is told by comparing it with
+         * itself, an infinite x by the limits */
+        bool nan = false;
+        for (int k = 0; k < fill_cp_num; k++) {
+            const double x = fill_cp[k].x, y = fill_cp[k].y;
+            nan = nan || x != x || y != y;
+            x_min = std::min(x_min, x);
+            x_max = std::max(x_max, x);
+        }
+        plain = !nan && std::isfinite(x_min) && std::isfinite(x_max);
     }
     if (plain)
         sort_by_place(x_min, x_max);
