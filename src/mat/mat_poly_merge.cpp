@@ -196,8 +196,8 @@ static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np, bool same
     GEN_RAISE(emit(np, run));
     mat_poly_struc *out = *np;
     if (same_check && C_POLY_CHECKED(poly) && C_POLY_NEDGE(out) == nedge && nedge > 2 &&
-        std::memcmp(&out[MAT_CONT_POLY_HDR_NUM], &poly[MAT_CONT_POLY_HDR_NUM], sizeof(mat_cont_struc) * (size_t)nedge) ==
-            0) {
+        std::memcmp(&out[MAT_CONT_POLY_HDR_NUM], &poly[MAT_CONT_POLY_HDR_NUM],
+                    sizeof(mat_cont_struc) * (size_t)nedge) == 0) {
         const mat_cont_struc before[MAT_CONT_POLY_HDR_NUM] = {out[0], out[1]};
         GEN_RAISE(close_known(out, (poly[0].e.poly.flags & MAT_POLY_ISLAND) != 0));
         if (C_POLY_LIMITS(out).y_min == C_POLY_LIMITS(poly).y_min)
@@ -238,8 +238,8 @@ int mat__poly_merge_edges(mat_poly_struc **poly_p)
     mat_poly_struc *np = NULL;
     /* room for every edge at once: a long polygon grown 300 records at a
      * time would be copied again at every step */
-    GEN_RAISE(mat__poly_alloc(std::max(MERGE_ALLOC, C_POLY_NEDGE(*poly_p) + MAT_CONT_POLY_HDR_NUM), &np, __FILE__,
-                              __LINE__));
+    GEN_RAISE(
+        mat__poly_alloc(std::max(MERGE_ALLOC, C_POLY_NEDGE(*poly_p) + MAT_CONT_POLY_HDR_NUM), &np, __FILE__, __LINE__));
     int status = merge_into(*poly_p, &np);
     if (status != E_OK) {
         mat__poly_free(np);
