@@ -211,10 +211,24 @@ int mat__fill_trap(mat_poly_struc *poly, fill_lines *fill_lines)
     GEN_RAISE(mat__fill_edge_radius(poly, b.vp, 4, b.edge, b.shortest, split, &rho));
     /* parallelogram shortcut */
     const mat_cont_struc *d1 = b.edge[b.side[0]], *d2 = b.edge[b.side[1]];
-    double s1, e1, s2, e2;
-    GEN_RAISE(mat__query_cont_edge_tangents(d1, &s1, &e1));
-    GEN_RAISE(mat__query_cont_edge_tangents(d2, &s2, &e2));
-    if (std::min(std::fabs(s1 - s2), std::fabs(s1 - e2)) * h < 1.0) {
+    /* the bearings (twelve to a turn) of two sides differ at least by the
+     * angle between their lines, which is at least its sine: sides whose
+     * lines part by more than the height allows are no parallelogram,
+     * without their bearings */
+    bool apart = false;
+    if (fill_is_seg(d1) && fill_is_seg(d2)) {
+        const double ax = (double)d1->e.seg.pe.x - d1->e.seg.ps.x, ay = (double)d1->e.seg.pe.y - d1->e.seg.ps.y;
+        const double bx = (double)d2->e.seg.pe.x - d2->e.seg.ps.x, by = (double)d2->e.seg.pe.y - d2->e.seg.ps.y;
+        const double cross = ax * by - ay * bx, k = 6.0 / M_PI * h;
+        const double la = ax * ax + ay * ay, lb = bx * bx + by * by;
+        apart = la > 0 && lb > 0 && cross * cross * k * k >= 1.02 * la * lb;
+    }
+    double s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+    if (!apart) {
+        GEN_RAISE(mat__query_cont_edge_tangents(d1, &s1, &e1));
+        GEN_RAISE(mat__query_cont_edge_tangents(d2, &s2, &e2));
+    }
+    if (!apart && std::min(std::fabs(s1 - s2), std::fabs(s1 - e2)) * h < 1.0) {
         int ap;
         GEN_RAISE(fill_round_ap(0, rho, &ap));
         if (ABS(rho - ap) < fs->accuracy / 4) {

@@ -129,6 +129,26 @@ static bool fit_segs_apart(const mat_point_struc &a, const mat_point_struc &b, c
            fit_point_seg_sq(c, a, b) > far_sq && fit_point_seg_sq(d, a, b) > far_sq;
 }
 
+/* Whether the segment a-b keeps farther than far from the curve: it lies
+ * outside the curve's circle grown by far, or inside it shrunk by far (its
+ * radius taken from both ends, a unit either way for their rounding). */
+static bool fit_curve_apart(const mat_point_struc &a, const mat_point_struc &b, const mat_curve_struc &c, double far)
+{
+    const double rs = std::sqrt(((double)c.ps.x - c.pc.x) * ((double)c.ps.x - c.pc.x) +
+                                ((double)c.ps.y - c.pc.y) * ((double)c.ps.y - c.pc.y));
+    const double re = std::sqrt(((double)c.pe.x - c.pc.x) * ((double)c.pe.x - c.pc.x) +
+                                ((double)c.pe.y - c.pc.y) * ((double)c.pe.y - c.pc.y));
+    const double r_hi = std::max(rs, re) + 1 + far, r_lo = std::min(rs, re) - 1 - far;
+    if (fit_point_seg_sq(c.pc, a, b) > r_hi * r_hi)
+        return true;
+    if (r_lo <= 0)
+        return false;
+    const auto sq = [&c](const mat_point_struc &p) {
+        return ((double)p.x - c.pc.x) * ((double)p.x - c.pc.x) + ((double)p.y - c.pc.y) * ((double)p.y - c.pc.y);
+    };
+    return sq(a) < r_lo * r_lo && sq(b) < r_lo * r_lo;
+}
+
 /* mat__fill_poly_edges
  *     The polygon's edge records in order, each edge's start point, and min_round. */
 int mat__fill_poly_edges(mat_poly_struc *poly, mat_cont_struc **edge, mat_point_struc *vp, int *min_radius)
@@ -203,6 +223,12 @@ int mat__fill_stroke_clear(const mat_cont_struc *edge, const mat_point_struc *p,
         if (stroke.type == MAT_SHAPE_LINE && es.type == MAT_SHAPE_SEG &&
             fit_segs_apart(stroke.s.line.seg.ps, stroke.s.line.seg.pe, es.s.seg.ps, es.s.seg.pe,
                            (cap == MAT_CAP_ROUND ? rr : 1.5 * rr) + 4))
+            continue;
+        /* and so is a curve edge whose circle the centre line keeps off (or
+         * within) by as much */
+        if (stroke.type == MAT_SHAPE_LINE && es.type == MAT_SHAPE_CURVE &&
+            fit_curve_apart(stroke.s.line.seg.ps, stroke.s.line.seg.pe, es.s.curve,
+                            (cap == MAT_CAP_ROUND ? rr : 1.5 * rr) + 4))
             continue;
         mat_dist_struc d{};
         GEN_RAISE(mat__dist_shapes(&stroke, &es, &d, 0));
@@ -302,6 +328,19 @@ int mat__fill_circle_clear_among(double x, double y, int r, const int *cand, int
         if (e->type == MAT_CONT_TYPE_CURVE) {
             mat_dcurve_struc dc = {e->ps, e->pe, e->pc, e->cw ? MAT_CURVE_CW : 0u};
             GEN_RAISE(mat__int_dcurve_dcircle(&dc, &circle, &mat_fill_ip, 0));
+        } else if (rt >= 0) {
+            /* a segment whose line keeps farther than the test circle's radius
+             * (and a hundredth) from its centre meets it nowhere, and its ends
+             * lie outside it: it passes, with no crossing, as measured */
+            const double dx = e->pe.x - e->ps.x, dy = e->pe.y - e->ps.y, len_sq = dx * dx + dy * dy;
+            const double cross = dx * (y - e->ps.y) - dy * (x - e->ps.x), reach = rt + 0.01;
+            if (len_sq > 0 && cross * cross > reach * reach * len_sq) {
+                mat_fill_ip.num = 0;
+                mat_fill_ip.tangent = 0;
+                continue;
+            }
+            mat_dseg_struc ds = {e->ps, e->pe};
+            GEN_RAISE(mat__int_dseg_circle(&ds, &circle, &mat_fill_ip, 0));
         } else {
             mat_dseg_struc ds = {e->ps, e->pe};
             GEN_RAISE(mat__int_dseg_circle(&ds, &circle, &mat_fill_ip, 0));

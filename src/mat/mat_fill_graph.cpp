@@ -284,8 +284,23 @@ static void sort_by_place(double x_min, double x_max)
         } else {
             for (int i = from + 1; i < to; i++) {
                 const crit_point p = out[i];
+                /* place_less(p, q) with p's class and turned direction taken
+                 * once for all the points it passes */
+                const int pc = edge_class(&p);
+                const double pk = turned_dir(p, pc);
+                const auto before = [&](const crit_point &q) {
+                    if (p.x != q.x)
+                        return p.x < q.x;
+                    if (p.y != q.y)
+                        return p.y < q.y;
+                    const int qc = edge_class(&q);
+                    const double qk = turned_dir(q, qc);
+                    if (pk != qk)
+                        return pk < qk;
+                    return pc < qc;
+                };
                 int j = i;
-                for (; j > from && place_less(p, out[j - 1]); j--)
+                for (; j > from && before(out[j - 1]); j--)
                     out[j] = out[j - 1];
                 out[j] = p;
             }
@@ -309,12 +324,18 @@ int mat__fill_sort_points(void)
     /* the engine's order goes by x and y first: its full comparison is
      * needed only for points at one place */
     bool plain = fill_cp_num >= 64;
-    double x_min = 0, x_max = 0;
-    for (int k = 0; k < fill_cp_num && plain; k++) {
-        const double x = fill_cp[k].x;
-        plain = std::isfinite(x) && !std::isnan(fill_cp[k].y);
-        x_min = k == 0 ? x : std::min(x_min, x);
-        x_max = k == 0 ? x : std::max(x_max, x);
+    double x_min = fill_cp[0].x, x_max = fill_cp[0].x;
+    if (plain) {
+        /* every x finite and no y a NaN: a NaN is told by comparing it with
+         * itself, an infinite x by the limits */
+        bool nan = false;
+        for (int k = 0; k < fill_cp_num; k++) {
+            const double x = fill_cp[k].x, y = fill_cp[k].y;
+            nan = nan || x != x || y != y;
+            x_min = std::min(x_min, x);
+            x_max = std::max(x_max, x);
+        }
+        plain = !nan && std::isfinite(x_min) && std::isfinite(x_max);
     }
     if (plain)
         sort_by_place(x_min, x_max);

@@ -61,12 +61,29 @@ int mat__fill_slider_ends(const mat_cont_struc *edge1, const mat_cont_struc *edg
     const int t = radius - std::max(accuracy / 10, 10);
     if (t < 1)
         return E_OK;
+    /* a point farther than t + 2 from a segment's line is farther than t from
+     * the segment as measured (its nearest point is rounded to a whole one,
+     * which may come up to one unit nearer): only the others are measured */
+    const mat_cont_struc *edges[2] = {edge1, edge2};
+    const double reach = t + 2.0;
     for (const mat_point_struc &p : {mat_point_struc{*x1, *y1}, mat_point_struc{*x2, *y2}}) {
-        int d1, d2;
-        mat_point_struc n;
-        GEN_RAISE(mat__fill_edge_dist(edge1, &p, &n, &d1));
-        GEN_RAISE(mat__fill_edge_dist(edge2, &p, &n, &d2));
-        if (std::min(d1, d2) <= t) {
+        int d[2];
+        for (int k = 0; k < 2; k++) {
+            const mat_cont_struc *e = edges[k];
+            if (fill_is_seg(e)) {
+                const mat_point_struc &a = e->e.seg.ps, &b = e->e.seg.pe;
+                const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+                const double c = dx * ((double)p.y - a.y) - dy * ((double)p.x - a.x);
+                const double len_sq = dx * dx + dy * dy;
+                if (len_sq > 0 && c * c > reach * reach * len_sq * (1 + 1e-9)) {
+                    d[k] = MAXINT;
+                    continue;
+                }
+            }
+            mat_point_struc n;
+            GEN_RAISE(mat__fill_edge_dist(e, &p, &n, &d[k]));
+        }
+        if (std::min(d[0], d[1]) <= t) {
             *skip = 1;
             return E_OK;
         }
@@ -102,8 +119,30 @@ static int slider_gap(const mat_point_struc &c, int R, int h, bool left, const m
     if (std::fabs(dy) > R)
         MAT_FAIL("int_points.num >= 1", MAT_FILL_STATUS_ARG);
     const double dx = std::sqrt((double)R * R - dy * dy);
+    const mat_point_struc p = {fill_round_half(left ? c.x - dx : c.x + dx), h};
+    if (side.type == MAT_SHAPE_SEG && *gap > 4) {
+        /* a segment side no farther than the gap so far (its measure rounds
+         * its nearest point to a whole one and the length to a whole one,
+         * two units at most) cannot widen it: not measured */
+        const mat_point_struc &a = side.s.seg.ps, &b = side.s.seg.pe;
+        const double ux = (double)b.x - a.x, uy = (double)b.y - a.y;
+        const double px = (double)p.x - a.x, py = (double)p.y - a.y;
+        const double len_sq = ux * ux + uy * uy, t = len_sq > 0 ? (px * ux + py * uy) / len_sq : -1;
+        double far_sq = -1; /* the square of the side's distance, when sure */
+        if (t >= 1e-6 && t <= 1 - 1e-6) {
+            const double cross = ux * py - uy * px;
+            far_sq = cross * cross / len_sq;
+        } else if (t < -1e-6) {
+            far_sq = px * px + py * py;
+        } else if (t > 1 + 1e-6) {
+            far_sq = ((double)p.x - b.x) * ((double)p.x - b.x) + ((double)p.y - b.y) * ((double)p.y - b.y);
+        }
+        const double room = *gap - 2.5;
+        if (far_sq >= 0 && far_sq <= room * room)
+            return E_OK;
+    }
     int d;
-    GEN_RAISE(side_dist({fill_round_half(left ? c.x - dx : c.x + dx), h}, side, &d));
+    GEN_RAISE(side_dist(p, side, &d));
     if (d > *gap)
         *gap = d;
     return E_OK;
@@ -311,31 +350,50 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
     const double R = circle->s.circle.r;
     /* the corner apart from the centre (a distance above 0) */
     const bool apart = V.x != C.x || V.y != C.y;
-    const double th0 = apart ? std::atan2((double)V.y - C.y, (double)V.x - C.x) : 0;
+    /* its bearing from the centre, taken where it is needed */
+    const auto bearing = [&] { return apart ? std::atan2((double)V.y - C.y, (double)V.x - C.x) : 0.0; };
     auto at = [&](double th) {
         mat_shape_struc p{};
         p.type = MAT_SHAPE_POINT;
         p.s.point = {fill_round_half(C.x + R * std::cos(th)), fill_round_half(C.y + R * std::sin(th))};
         return p;
     };
-    auto delta = [&](double th, int *dd) {
-        mat_shape_struc p = at(th);
-        int a, b;
-        GEN_RAISE(side_dist(p.s.point, *side1, &a));
-        GEN_RAISE(side_dist(p.s.point, *side2, &b));
-        *dd = a - b;
-        return E_OK;
-    };
+    /* the point of the circle toward the corner: the centre moved by R along
+     * the unit run to the corner, which rounds as the angle's cosine and sine
+     * do unless a coordinate lies within 1e-4 of a half (then those) */
+    const mat_shape_struc toward = [&] {
+        if (apart) {
+            const double dx = (double)V.x - C.x, dy = (double)V.y - C.y;
+            const double len = std::sqrt(dx * dx + dy * dy);
+            const double px = C.x + R * (dx / len), py = C.y + R * (dy / len);
+            const auto near_half = [](double v) {
+                const double f = std::fabs(v - std::floor(v) - 0.5);
+                return f < 1e-4;
+            };
+            if (!near_half(px) && !near_half(py)) {
+                mat_shape_struc p{};
+                p.type = MAT_SHAPE_POINT;
+                p.s.point = {fill_round_half(px), fill_round_half(py)};
+                return p;
+            }
+        }
+        return at(bearing());
+    }();
     /* between two straight sides the point toward the corner is the gap point
      * whatever its distances */
     if (side1->type != MAT_SHAPE_CURVE && side2->type != MAT_SHAPE_CURVE) {
-        *point = at(th0);
+        *point = toward;
         return E_OK;
     }
     int dd;
-    GEN_RAISE(delta(th0, &dd));
+    {
+        int a, b;
+        GEN_RAISE(side_dist(toward.s.point, *side1, &a));
+        GEN_RAISE(side_dist(toward.s.point, *side2, &b));
+        dd = a - b;
+    }
     if (ABS(dd) < FILL_SETUP->overlap) {
-        *point = at(th0);
+        *point = toward;
         return E_OK;
     }
     /* a curved side: P moves halfway round the corner circle toward Q, the point
@@ -345,7 +403,7 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
     const mat_shape_struc &other = first_curved ? *side2 : *side1;
     const double rho = std::lround(fill_pdist(curve.ps, curve.pc));
     const bool convex = (curve.flags & MAT_CONVEX) != 0;
-    double th = th0, prev = 2 * std::fabs(fill_pdist(V, C) - R);
+    double th = bearing(), prev = 2 * std::fabs(fill_pdist(V, C) - R);
     for (int k = 0; k < 200; k++) {
         mat_shape_struc p = at(th);
         int a, b, o;
@@ -395,6 +453,23 @@ int mat__fill_poly_next_radius(mat_poly_struc *poly, mat_cont_struc **edge, cons
     }
     *next_radius = best / 2;
     return E_OK;
+}
+
+/* Whether fill_pdist(v, c) - R < half: the corner v lies nearer to the
+ * circle's centre c than R + half, decided by the squares (of whole numbers,
+ * exact) unless they come within a billionth of each other, where the
+ * distance is taken as before. */
+static bool corner_reached(const mat_point_struc &v, const mat_point_struc &c, int R, double half)
+{
+    const double dx = (double)v.x - c.x, dy = (double)v.y - c.y;
+    const double reach = R + half, sq = dx * dx + dy * dy, lim = reach * reach;
+    if (reach > 0 && sq < 0x1p52 && lim < 0x1p52) {
+        if (sq < lim * (1 - 1e-9))
+            return true;
+        if (sq > lim * (1 + 1e-9))
+            return false;
+    }
+    return fill_pdist(v, c) - R < half;
 }
 
 /* mat__fill_poly_border
@@ -456,12 +531,23 @@ int mat__fill_poly_border(mat_poly_struc *poly, mat_cont_struc **edge, const mat
         }
         bool left = false;
         for (int i = 0; i < n; i++) {
-            if (flags[i] && fill_pdist(vp[i], centres[i]) - R < fs->accuracy / 2.0)
+            if (flags[i] && corner_reached(vp[i], centres[i], R, fs->accuracy / 2.0))
                 flags[i] = 0;
             left = left || flags[i];
         }
         if (!left)
             return E_OK;
+        /* at the smallest round aperture no next radius is smaller (an
+         * aperture is rounded up to it at least), so the cycles end; between
+         * straight sides the gaps are not measured for it, as their measure
+         * cannot fail there */
+        if (R == fs->min_round) {
+            bool straight = true;
+            for (int i = 0; i < n; i++)
+                straight = straight && fill_is_seg(edge[i]);
+            if (straight)
+                return E_OK;
+        }
         int next;
         GEN_RAISE(mat__fill_poly_next_radius(poly, edge, vp, centres, R, &next));
         if (next >= fs->overlap / 2)

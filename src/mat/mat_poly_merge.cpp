@@ -78,7 +78,104 @@ static int emit(mat_poly_struc **np, merge_run &run)
     return E_OK;
 }
 
-static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
+/* mat__poly_check without the direction, which is given: the last edge
+ * joined to the first, its box joined to the limits and the top edge
+ * completed as the check does it. */
+static int close_known(mat_poly_struc *poly, bool is_island)
+{
+    mat_cont_poly_struc &hdr = poly[0].e.poly;
+    const int nedge = hdr.nedge;
+    mat_cont_struc *last = &poly[MAT_CONT_POLY_HDR_NUM + nedge - 1];
+    last->e.seg.pe = poly[MAT_CONT_POLY_HDR_NUM].e.seg.ps;
+    mat_limits_struc ext;
+    if (C_TYPE(last) == MAT_CONT_TYPE_SEG) {
+        const mat_cont_seg_struc &s = last->e.seg;
+        ext = {std::min(s.ps.x, s.pe.x), std::min(s.ps.y, s.pe.y), std::max(s.ps.x, s.pe.x), std::max(s.ps.y, s.pe.y)};
+    } else {
+        GEN_RAISE(mat__poly_edge_limits(last, 0, &ext));
+    }
+    mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    lim.x_min = std::min(lim.x_min, ext.x_min);
+    lim.y_min = std::min(lim.y_min, ext.y_min);
+    lim.x_max = std::max(lim.x_max, ext.x_max);
+    lim.y_max = std::max(lim.y_max, ext.y_max);
+    if (C_TYPE(last) == MAT_CONT_TYPE_CURVE && ext.y_max > hdr.ytop) {
+        hdr.ytop = ext.y_max;
+        hdr.ntop = nedge - 1;
+    }
+    hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
+    return E_OK;
+}
+
+/* merge_into for a polygon of segments in which no run merges, made in one
+ * go: the edges are copied and the header is made as appending them one by
+ * one with the top kept unique and the check make it, while the tie rule of
+ * the top returns at its first tests at every step (at a tie it would look
+ * further: then false is returned and nothing is changed). The polygon is
+ * closed (each edge ends where the next starts), so that the copies are its
+ * edges and its direction is theirs, as same_check allows. */
+static bool merge_none(const mat_poly_struc *poly, mat_poly_struc *np)
+{
+    const int n = C_POLY_NEDGE(poly);
+    if (n < 3 || !C_POLY_CHECKED(poly) || C_POLY_NEDGE(np) != 0 || np[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
+        return false;
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    int32_t ytop = np[0].e.poly.ytop;
+    int ntop = np[0].e.poly.ntop;
+    mat_limits_struc lim = C_POLY_LIMITS(np);
+    int prev_cls = -1;
+    double prev_slope = 0;
+    for (int k = 0; k < n; k++) {
+        const mat_cont_seg_struc &s = e[k].e.seg;
+        const mat_point_struc &next = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
+        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(s.pe, next))
+            return false;
+        /* no run: the segment does not join the one before (as joins tells) */
+        double slope;
+        const int cls = seg_slope_class(&e[k], &slope);
+        if (k > 0 && cls == prev_cls && (cls != 2 || std::fabs(slope - prev_slope) <= 1e-6))
+            return false;
+        prev_cls = cls;
+        prev_slope = slope;
+        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+        /* the append of edge k: the top after edge k - 1, the tie rule's first
+         * tests, then the new edge's start */
+        if (k > 0) {
+            const int32_t h = e[k - 1].e.seg.ps.y;
+            if (h > ytop) {
+                ytop = h;
+                ntop = k - 1;
+            }
+            if (h == ytop && !(ntop < 0 || ntop > k - 3 || (ntop == 0 && PT_EQ_INT(s.ps, e[0].e.seg.ps))))
+                return false;
+        }
+        if (s.ps.y > ytop) {
+            ytop = s.ps.y;
+            ntop = k;
+        }
+    }
+    if (lim.y_min != C_POLY_LIMITS(poly).y_min)
+        return false;
+    std::memcpy(&np[MAT_CONT_POLY_HDR_NUM], e, sizeof(mat_cont_struc) * (size_t)n);
+    mat_cont_poly_struc &hdr = np[0].e.poly;
+    hdr.nedge = n;
+    hdr.ytop = ytop;
+    hdr.ntop = ntop;
+    C_POLY_LIMITS(np) = lim;
+    const bool is_island = (poly[0].e.poly.flags & MAT_POLY_ISLAND) != 0;
+    hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
+    return true;
+}
+
+/* Merges the runs of poly into *np and checks it. With same_check the
+ * caller tells that poly's direction is the one mat__poly_check (without
+ * centre correction) found for its edges: a result of the very same edges
+ * (no run merged, no edge moved by the top rule) and the same lowest height
+ * has that direction, which is taken without measuring the area again. */
+static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np, bool same_check = false)
 {
     int nedge = C_POLY_NEDGE(poly);
     merge_run run = {};
@@ -97,6 +194,18 @@ static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
         run_start(edge, &run, line);
     }
     GEN_RAISE(emit(np, run));
+    mat_poly_struc *out = *np;
+    if (same_check && C_POLY_CHECKED(poly) && C_POLY_NEDGE(out) == nedge && nedge > 2 &&
+        std::memcmp(&out[MAT_CONT_POLY_HDR_NUM], &poly[MAT_CONT_POLY_HDR_NUM],
+                    sizeof(mat_cont_struc) * (size_t)nedge) == 0) {
+        const mat_cont_struc before[MAT_CONT_POLY_HDR_NUM] = {out[0], out[1]};
+        GEN_RAISE(close_known(out, (poly[0].e.poly.flags & MAT_POLY_ISLAND) != 0));
+        if (C_POLY_LIMITS(out).y_min == C_POLY_LIMITS(poly).y_min)
+            return E_OK;
+        /* not the polygon it was checked as: checked in full */
+        out[0] = before[0];
+        out[1] = before[1];
+    }
     GEN_RAISE(mat__poly_check(*np, 0));
     return E_OK;
 }
@@ -104,13 +213,16 @@ static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
 /* mat__poly_merge_edges_into
  *     As mat__poly_merge_edges, into an empty unchecked polygon the caller
  *     provides at *np_p (grown there as needed); the polygon merged stays.
+ *     The polygon is one that mat__poly_check (without centre correction)
+ *     has checked: when nothing merges, its direction is kept.
  *     On a failure *np_p still belongs to the caller.
  * Returns 0, 20001 for a bad polygon or record, or a raised status. */
 int mat__poly_merge_edges_into(const mat_poly_struc *poly, mat_poly_struc **np_p)
 {
     GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(L_PTR(np_p) && L_PTR(*np_p) && C_POLY_NEDGE(*np_p) == 0, MAT_POLY_STATUS_ARG);
-    GEN_RAISE(merge_into(poly, np_p));
+    if (!merge_none(poly, *np_p))
+        GEN_RAISE(merge_into(poly, np_p, true));
     return E_OK;
 }
 
@@ -124,7 +236,10 @@ int mat__poly_merge_edges(mat_poly_struc **poly_p)
 {
     GEN_ASSERT(L_PTR(poly_p) && L_PTR(*poly_p) && C_LEGAL_POLY(*poly_p), MAT_POLY_STATUS_ARG);
     mat_poly_struc *np = NULL;
-    GEN_RAISE(mat__poly_alloc(MERGE_ALLOC, &np, __FILE__, __LINE__));
+    /* room for every edge at once: a long polygon grown 300 records at a
+     * time would be copied again at every step */
+    GEN_RAISE(
+        mat__poly_alloc(std::max(MERGE_ALLOC, C_POLY_NEDGE(*poly_p) + MAT_CONT_POLY_HDR_NUM), &np, __FILE__, __LINE__));
     int status = merge_into(*poly_p, &np);
     if (status != E_OK) {
         mat__poly_free(np);

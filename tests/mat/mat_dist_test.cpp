@@ -687,6 +687,54 @@ TEST(mat_poly_merge, runs_on_lines_and_circles)
     mat__poly_free(unchecked);
 }
 
+/* The merge into a given polygon makes a polygon of segments in which
+ * nothing merges in one go, keeping its direction instead of measuring it
+ * again: its result equals that of the merge by replacement, islands and
+ * holes, with and without merges, and with two vertices at the top height
+ * (where the top rule looks further). */
+TEST(mat_poly_merge, into_given_polygon_as_by_replacement)
+{
+    const std::vector<fx_edge> square = fx_segs({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+    const std::vector<fx_edge> hole = fx_segs({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const std::vector<fx_edge> split = fx_segs({{0, 0}, {0, 50}, {0, 100}, {100, 100}, {100, 0}});
+    const std::vector<fx_edge> bulge = {fx_seg(-100, 0), fx_curve(100, 0, 0, 0, false), fx_seg(100, -50),
+                                        fx_seg(-100, -50)};
+    const std::vector<fx_edge> low = fx_segs({{0, 0}, {50, -10}, {100, 0}, {50, 80}});
+    const std::vector<fx_edge> peaks = fx_segs({{0, 0}, {0, 100}, {10, 50}, {20, 100}, {20, 0}});
+    /* two level edges at the top touching at a vertex: the top rule marks it */
+    const std::vector<fx_edge> touch =
+        fx_segs({{0, 0}, {0, 100}, {100, 100}, {150, 0}, {160, 50}, {100, 100}, {200, 100}});
+    std::vector<bool> island;
+    for (const std::vector<fx_edge> *edges : {&square, &hole, &split, &bulge, &low, &peaks, &touch}) {
+        SCOPED_TRACE(island.size());
+        mat_poly_struc *poly = built_by_steps(*edges, 0);
+        ASSERT_NE(poly, nullptr);
+        ASSERT_EQ(mat__poly_check(poly, 0), E_OK);
+        const int n = nedge_of(poly) + MAT_CONT_POLY_HDR_NUM;
+        mat_poly_struc *copy = nullptr, *into = nullptr;
+        ASSERT_EQ(mat__poly_alloc(n, &copy, __FILE__, __LINE__), E_OK);
+        std::memcpy(copy, poly, sizeof(mat_cont_struc) * (size_t)n);
+        copy[0].e.poly.nalloc = n;
+        ASSERT_EQ(mat__poly_alloc(n, &into, __FILE__, __LINE__), E_OK);
+        ASSERT_EQ(mat__poly_merge_edges_into(poly, &into), E_OK);
+        ASSERT_EQ(mat__poly_merge_edges(&copy), E_OK);
+        const mat_cont_poly_struc &a = into[0].e.poly, &b = copy[0].e.poly;
+        EXPECT_EQ(a.nedge, b.nedge);
+        EXPECT_EQ(a.ntop, b.ntop);
+        EXPECT_EQ(a.ytop, b.ytop);
+        EXPECT_EQ(a.next_isl, b.next_isl);
+        EXPECT_EQ(a.flags, b.flags);
+        EXPECT_EQ(std::memcmp(&into[1], &copy[1], sizeof(mat_cont_struc) * (size_t)(a.nedge + 1)), 0)
+            << "limits and edges";
+        island.push_back((a.flags & MAT_POLY_ISLAND) != 0);
+        mat__poly_free(into);
+        mat__poly_free(copy);
+        mat__poly_free(poly);
+    }
+    ASSERT_EQ(island.size(), 7u);
+    EXPECT_NE(island[0], island[1]) << "the square and the hole turn opposite ways";
+}
+
 TEST(mat_poly_top, tie_rule)
 {
     /* B the upper half circle (top 100), A a horizontal segment touching its top

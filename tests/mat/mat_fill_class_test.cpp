@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -516,6 +517,43 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
     EXPECT_EQ(mat__fill_tangent_circles(half, &half[2], &half[3], 20000, &n, c), MAT_FILL_STATUS_ARG);
     EXPECT_TRUE(cap.has("(r1 >= radius)"));
     mat__poly_free(half);
+}
+
+/* A stroke near a curved side is clear as far as its round end and sides
+ * keep off the curve: inside a disc and beside a round hole, clear at 1 unit
+ * off, not at 0, and clear well within. */
+TEST_F(mat_fill_class_f, stroke_clear_near_curved_sides)
+{
+    mat_cont_struc seg{};
+    C_SET_TYPE(&seg, MAT_CONT_TYPE_SEG);
+    int clear = -1;
+    /* a disc of radius 40,000: a level stroke through its centre, 20,000
+     * long, keeps 30,000 off the rim */
+    mat_poly_struc *disc =
+        fx_poly({fx_curve(10000, 50000, 50000, 50000, false), fx_curve(90000, 50000, 50000, 50000, false)});
+    ASSERT_NE(disc, nullptr);
+    island(disc);
+    const mat_point_struc e = {40000, 50000}, p = {60000, 50000};
+    for (const auto &[r, want] : {std::pair{20000, 1}, std::pair{30001, 1}, std::pair{30002, 0}}) {
+        EXPECT_EQ(mat__fill_stroke_clear(&seg, &p, &e, 1, r, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+        EXPECT_EQ(clear, want) << "in the disc, r " << r;
+    }
+    mat__poly_free(disc);
+
+    /* a square island with a round hole of radius 10,000 at its centre: a
+     * level stroke 25,000 above the centre keeps 15,000 off the hole, 20,000
+     * off the sides and 25,000 off the top */
+    mat_cont_struc *with_hole = fx_cont(
+        {class_rect(0, 0, 100000, 100000),
+         as_hole(fx_poly({fx_curve(40000, 50000, 50000, 50000, false), fx_curve(60000, 50000, 50000, 50000, false)}))});
+    ASSERT_NE(with_hole, nullptr);
+    island(with_hole);
+    const mat_point_struc he = {20000, 75000}, hp = {80000, 75000};
+    for (const auto &[r, want] : {std::pair{5000, 1}, std::pair{15001, 1}, std::pair{15002, 0}}) {
+        EXPECT_EQ(mat__fill_stroke_clear(&seg, &hp, &he, 1, r, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+        EXPECT_EQ(clear, want) << "beside the hole, r " << r;
+    }
+    mat__cont_free(with_hole);
 }
 
 /* Distance from a point to the line through a segment edge. */
