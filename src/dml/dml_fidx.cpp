@@ -6,6 +6,12 @@
  *     short loose list. Boxes are kept in 15-bit cells of
  *     the layer's extent (rounded outwards), so a query answers a superset of
  *     the features that meet its box: callers keep their own exact tests.
+ *     A value of a tree (ten bytes) stands for a run of up to four
+ *     consecutive slots whose boxes fill at least half of the box around
+ *     them (a file lists neighbours one after another): its box is that box,
+ *     its number the first slot's offset in its part with a bit set when the
+ *     run holds more slots, and a bit per slot of the layer tells that the
+ *     next slot is in the same run.
  *     Beside it, the span of slots selected since a layer's selection was
  *     last cleared, so that the next clearing walks only that span. */
 #include "dml.h"
@@ -38,10 +44,11 @@ namespace
 
 typedef bg::model::point<int16_t, 2, bg::cs::cartesian> fidx_point;
 typedef bg::model::box<fidx_point> fidx_box;
-typedef std::pair<fidx_box, uint32_t> fidx_value;
+typedef std::pair<fidx_box, uint16_t> fidx_value;
 
-/* The storage of a layer's trees: blocks of the project's allocator,
- * growing from 16 KB to 1 MB, carved one node after another. A packed tree
+/* The storage of a layer's trees: blocks of the project's allocator, one
+ * of the estimated size of each tree, else growing from 16 KB to 1 MB,
+ * carved one node after another. A packed tree
  * is never changed, so what a tree gives back stays carved until the whole
  * index is freed; a node costs no block of its own (framing, table entry
  * and heap header). */
@@ -49,6 +56,8 @@ struct fidx_arena {
     std::vector<char *> blocks;
     char *next = nullptr, *end = nullptr;
     long long bytes = 0; /* the bytes carved (the rest of the last block is never written) */
+    std::size_t hint = 0; /* the size of the next block when set (what is about to be carved) */
+    int grown = 0;        /* the blocks made since the last one of a hint's size */
 
     fidx_arena() = default;
     fidx_arena(const fidx_arena &) = delete;
@@ -62,8 +71,9 @@ struct fidx_arena {
     {
         n = (n + 7) & ~(std::size_t)7;
         if ((std::size_t)(end - next) < n) {
-            const std::size_t grown = (std::size_t)16384 << std::min<std::size_t>(blocks.size(), 6);
-            const std::size_t size = std::max(n, grown);
+            const std::size_t size = std::max(n, hint ? hint : (std::size_t)16384 << std::min(grown, 6));
+            grown = hint ? 0 : grown + 1;
+            hint = 0;
             if (size > (std::size_t)INT_MAX)
                 throw std::bad_alloc();
             blocks.reserve(blocks.size() + 1);
@@ -158,18 +168,19 @@ struct fidx_loose {
 };
 
 /* The index of one layer: the layer record and slot count it was kept for,
- * the cell grid (origin and shift), the trees and the loose slots. The
- * slots are indexed in parts of `part` slots, a tree a part (null for a
- * part without a slot to index): the packing holds an entry for each value
- * of the tree it builds, so that parts keep what a build holds beside the
- * layer small. */
+ * the cell grid (origin and shift), the trees, the bits of the runs and the
+ * loose slots. The slots are indexed in parts of FIDX_PART slots, a tree a
+ * part (null for a part without a slot to index), so that a value's number
+ * is 16 bits; the packing holds an entry for each value of the tree it
+ * builds, so that parts also keep what a build holds beside the layer
+ * small. */
 struct fidx_rec {
     const dml_lyr_struc *lyr;
     int num_f;
     long long x0, y0;
     int shift;
-    fidx_arena arena; /* the storage of the trees, freed after them */
-    int part;
+    fidx_arena arena; /* the storage of the trees and of joined, freed after them */
+    uint64_t *joined; /* bit s: slot s + 1 is in the run of slot s */
     std::vector<fidx_tree *> trees;
     std::vector<fidx_loose> loose;
 };
@@ -197,10 +208,21 @@ const int FIDX_LOOSE_MIN = 4096;
  * the whole array instead. */
 const double FIDX_MAX_SHARE = 0.25;
 
-/* A part holds this many slots at least, and a layer is indexed in this
- * many parts at most. */
-const int FIDX_PART_MIN = 1 << 16;
-const int FIDX_PARTS = 32;
+/* The slots of a part: a value's number is the offset of its first slot,
+ * with FIDX_RUN_BIT when the run holds more than that slot (a lone slot is
+ * answered without looking at the run bits). */
+const int FIDX_PART = 1 << 15;
+const int FIDX_RUN_BIT = 1 << 15;
+
+/* The slots of a run at most, and how much of the run's box its slots'
+ * boxes fill at least (a query near a run takes all its slots). */
+const int FIDX_RUN = 4;
+const double FIDX_RUN_FILL = 0.5;
+
+inline bool fidx_joined(const uint64_t *joined, int s)
+{
+    return (joined[s >> 6] >> (s & 63)) & 1;
+}
 
 void fidx_free(fidx_rec *r)
 {
@@ -255,16 +277,19 @@ int16_t fidx_cell(long long v, long long v0, int shift)
     return (int16_t)(c - 16384);
 }
 
-/* The slots a build puts in the tree, walked by a four-byte iterator whose
- * value is made from the feature each time it is read: the library's
- * packing keeps one iterator beside each value's centre, and reads every
- * value two or three times while it fills the leaves. The last value made
- * is kept, as the packing reads the same one again at once. */
+/* The runs a build puts in the tree, walked by a four-byte iterator (the
+ * run's first slot) whose value is made from the features each time it is
+ * read: the library's packing keeps one iterator beside each value's
+ * centre, and reads every value two or three times while it fills the
+ * leaves. The last value made is kept, as the packing reads the same one
+ * again at once. */
 struct fidx_feed {
     const dml_f_struc *arr;
     int num_f;
     const int32_t *skip; /* slots indexed loose, ascending */
     size_t num_skip;
+    const uint64_t *joined;
+    int base; /* the first slot of the part */
     long long x0, y0;
     int shift;
     int32_t last;
@@ -290,6 +315,8 @@ struct fidx_feed_iter {
     fidx_feed_iter &operator++()
     {
         const fidx_feed &d = *fidx_feed_now;
+        while (slot >= 0 && slot < d.num_f && fidx_joined(d.joined, slot))
+            slot++;
         do
             slot++;
         while (slot < d.num_f && !fidx_feed_takes(d, slot));
@@ -307,11 +334,16 @@ struct fidx_feed_iter {
     {
         fidx_feed &d = *fidx_feed_now;
         if (d.last != slot) {
-            mat_limits_struc b;
+            mat_limits_struc b, m;
             fidx_f_box(&d.arr[slot], nullptr, &b);
+            for (int s = slot; fidx_joined(d.joined, s); s++) {
+                fidx_f_box(&d.arr[s + 1], nullptr, &m);
+                b.x_min = std::min(b.x_min, m.x_min), b.y_min = std::min(b.y_min, m.y_min);
+                b.x_max = std::max(b.x_max, m.x_max), b.y_max = std::max(b.y_max, m.y_max);
+            }
             d.value = {fidx_box(fidx_point(fidx_cell(b.x_min, d.x0, d.shift), fidx_cell(b.y_min, d.y0, d.shift)),
                                 fidx_point(fidx_cell(b.x_max, d.x0, d.shift), fidx_cell(b.y_max, d.y0, d.shift))),
-                       (uint32_t)slot};
+                       (uint16_t)((slot - d.base) | (fidx_joined(d.joined, slot) ? FIDX_RUN_BIT : 0))};
             d.last = slot;
         }
         return d.value;
@@ -319,10 +351,17 @@ struct fidx_feed_iter {
     pointer operator->() const { return &**this; }
 };
 
+/* The room of a box for the runs' fill: its sides plus one, so that a box
+ * of no width or height counts. */
+double fidx_room(const mat_limits_struc &b)
+{
+    return ((double)b.x_max - b.x_min + 1) * ((double)b.y_max - b.y_min + 1);
+}
+
 /* Builds the index of a layer; a layer that cannot be indexed gets none.
- * The boxes are found once for the extent that fixes the cells and again
- * whenever the packing reads a value, so that no array of boxes or values
- * is held beside the trees while they are built. */
+ * The boxes are found once for the extent that fixes the cells and the
+ * runs, and again whenever the packing reads a value, so that no array of
+ * boxes or values is held beside the trees while they are built. */
 fidx_rec *fidx_build(int lyrid)
 {
     const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
@@ -334,7 +373,16 @@ fidx_rec *fidx_build(int lyrid)
     r->num_f = lyr->num_f;
     long long x1 = LLONG_MAX, y1 = LLONG_MAX, x2 = LLONG_MIN, y2 = LLONG_MIN;
     try {
+        const std::size_t words = (std::size_t)lyr->num_f / 64 + 1;
+        r->arena.hint = words * sizeof(uint64_t);
+        r->joined = (uint64_t *)r->arena.take(words * sizeof(uint64_t));
+        std::memset(r->joined, 0, words * sizeof(uint64_t));
         std::vector<int32_t> skip;
+        std::vector<int> values((std::size_t)(lyr->num_f / FIDX_PART + 1), 0);
+        /* the run the last slot taken is in: its box, its slots' room */
+        mat_limits_struc run = {0, 0, 0, 0};
+        double run_room = 0;
+        int run_len = 0, prev = -2;
         for (int i = 0; i < lyr->num_f; i++) {
             if (F_DELETE(&arr[i]))
                 continue;
@@ -347,6 +395,22 @@ fidx_rec *fidx_build(int lyrid)
             }
             x1 = std::min(x1, (long long)b.x_min), y1 = std::min(y1, (long long)b.y_min);
             x2 = std::max(x2, (long long)b.x_max), y2 = std::max(y2, (long long)b.y_max);
+            mat_limits_struc u = {std::min(run.x_min, b.x_min), std::min(run.y_min, b.y_min),
+                                  std::max(run.x_max, b.x_max), std::max(run.y_max, b.y_max)};
+            const double room = fidx_room(b);
+            if (prev == i - 1 && i % FIDX_PART != 0 && run_len < FIDX_RUN &&
+                (run_room + room) >= FIDX_RUN_FILL * fidx_room(u)) {
+                r->joined[prev >> 6] |= 1ULL << (prev & 63);
+                run = u;
+                run_room += room;
+                run_len++;
+            } else {
+                run = b;
+                run_room = room;
+                run_len = 1;
+                values[(std::size_t)(i / FIDX_PART)]++;
+            }
+            prev = i;
         }
         if (x1 > x2)
             x1 = x2 = y1 = y2 = 0;
@@ -354,23 +418,29 @@ fidx_rec *fidx_build(int lyrid)
         long long span = std::max(x2 - x1, y2 - y1);
         while ((span >> r->shift) > 32767)
             r->shift++;
-        fidx_feed feed = {arr, lyr->num_f, skip.data(), skip.size(), r->x0, r->y0, r->shift, -1, fidx_value()};
+        fidx_feed feed = {arr, lyr->num_f, skip.data(), skip.size(), r->joined, 0, r->x0, r->y0, r->shift, -1,
+                          fidx_value()};
         fidx_feed_now = &feed;
         struct unset {
             ~unset() { fidx_feed_now = nullptr; }
         } unset_feed;
-        r->part = std::max(FIDX_PART_MIN, lyr->num_f / FIDX_PARTS + 1);
-        r->trees.reserve((size_t)(lyr->num_f / r->part + 1));
-        for (long long lo = 0; lo < lyr->num_f; lo += r->part) {
-            const int hi = (int)std::min((long long)lyr->num_f, lo + r->part);
+        r->trees.reserve((size_t)(lyr->num_f / FIDX_PART + 1));
+        for (long long lo = 0; lo < lyr->num_f; lo += FIDX_PART) {
+            const int hi = (int)std::min((long long)lyr->num_f, lo + FIDX_PART);
             feed.num_f = hi;
+            feed.base = (int)lo;
+            feed.last = -1;
             fidx_feed_iter first = {(int32_t)lo - 1}, last = {hi};
             ++first;
             r->trees.push_back(nullptr);
-            if (first != last)
+            if (first != last) {
+                /* the tree's nodes in one block where the estimate holds */
+                const std::size_t n = (std::size_t)values[(std::size_t)(lo / FIDX_PART)];
+                r->arena.hint = n * (sizeof(fidx_value) + 1) + 4096;
                 r->trees.back() = new fidx_tree(first, last, fidx_params(), bgi::indexable<fidx_value>(),
                                                 bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->arena),
                                                 fidx_scratch<void>());
+            }
         }
     } catch (...) {
         fidx_free(r);
@@ -439,6 +509,8 @@ struct fidx_span {
  * set of the library's own. */
 struct fidx_out {
     ind_str *list;
+    const uint64_t *joined;
+    int base; /* the first slot of the tree's part */
     int from, to;
     int *status; /* the iterator is copied: the status and spans are kept outside */
     fidx_span *span;
@@ -450,25 +522,38 @@ struct fidx_out {
     fidx_out &operator++(int) { return *this; }
     fidx_out &operator=(const fidx_value &v)
     {
-        int s = (int)v.second;
-        if (s < from || s >= to || *status != E_OK)
+        if (*status != E_OK)
             return *this;
         const fidx_point &lo = v.first.min_corner(), &hi = v.first.max_corner();
+        ind_str *l = list;
+        fidx_span *sp = span;
         if (inner && bg::get<0>(lo) > bg::get<0>(q.min_corner()) && bg::get<1>(lo) > bg::get<1>(q.min_corner()) &&
-            bg::get<0>(hi) < bg::get<0>(q.max_corner()) && bg::get<1>(hi) < bg::get<1>(q.max_corner())) {
-            add(inner, inner_span, s);
+            bg::get<0>(hi) < bg::get<0>(q.max_corner()) && bg::get<1>(hi) < bg::get<1>(q.max_corner()))
+            l = inner, sp = inner_span;
+        int s = base + (v.second & (FIDX_RUN_BIT - 1));
+        if (!(v.second & FIDX_RUN_BIT)) {
+            if (s >= from && s < to) {
+                if (l->num_ind < l->alloc_ind)
+                    l->ind[l->num_ind++] = s;
+                else
+                    *status = fidx_list_add(l, s);
+                sp->add(s);
+            }
             return *this;
         }
-        add(list, span, s);
+        /* the slots of a run, from `from` on */
+        const int first = std::max(s, from);
+        while (fidx_joined(joined, s))
+            s++;
+        const int last = std::min(s, to - 1);
+        for (int k = first; k <= last && *status == E_OK; k++)
+            if (l->num_ind < l->alloc_ind)
+                l->ind[l->num_ind++] = k;
+            else
+                *status = fidx_list_add(l, k);
+        if (first <= last)
+            sp->add(first), sp->add(last);
         return *this;
-    }
-    void add(ind_str *l, fidx_span *sp, int s)
-    {
-        if (l->num_ind < l->alloc_ind)
-            l->ind[l->num_ind++] = s;
-        else
-            *status = fidx_list_add(l, s);
-        sp->add(s);
     }
 };
 
@@ -543,11 +628,13 @@ static int fidx_query_do(int lyrid, const mat_limits_struc *box, int from, ind_s
         fidx_box q(fidx_point(fidx_cell(box->x_min, r->x0, r->shift), fidx_cell(box->y_min, r->y0, r->shift)),
                    fidx_point(fidx_cell(box->x_max, r->x0, r->shift), fidx_cell(box->y_max, r->y0, r->shift)));
         int status = E_OK;
-        fidx_out out = {list, from, to, &status, &span, inner, &inner_span, q};
+        fidx_out out = {list, r->joined, 0, from, to, &status, &span, inner, &inner_span, q};
         /* the parts from the one holding `from` on */
-        for (size_t k = (size_t)(from / r->part); k < r->trees.size() && status == E_OK; k++)
-            if (r->trees[k])
+        for (size_t k = (size_t)(from / FIDX_PART); k < r->trees.size() && status == E_OK; k++)
+            if (r->trees[k]) {
+                out.base = (int)k * FIDX_PART;
                 r->trees[k]->query(bgi::intersects(q), out);
+            }
         GEN_RAISE(status);
     }
     if (inner && inner->num_ind > 0) {

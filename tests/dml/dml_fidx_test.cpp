@@ -205,6 +205,8 @@ protected:
         }
         EXPECT_EQ(dml__f_unselect_all(lyrid), E_OK);
     }
+
+    void expect_query_from(int span, std::initializer_list<int> froms);
 };
 
 TEST_F(DmlFidx, indexed_queries_equal_the_whole_walk_on_random_layers)
@@ -228,10 +230,63 @@ TEST_F(DmlFidx, a_layer_indexed_in_parts_answers_as_one)
     rng.seed(31);
     ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
     fill(top, 140000, span, true);
-    for (int end : {65536, 131072})
+    for (int end : {32768, 65536, 131072})
         for (int i = end - 3; i < end + 3; i++)
             ASSERT_EQ(dml__f_delete_one(top, i, 1, nullptr), E_OK);
     compare(top, span, 3);
+    expect_query_from(span, {1, 32767, 32768, 32769, 65535, 65536, 65537, 100000, 131072});
+}
+
+/* Neighbours listed one after another, as a file lists them, share the
+ * index's values in runs of consecutive slots: the answers are those of the
+ * whole walk, with deleted slots inside runs, runs meeting a part's end,
+ * queries from a slot inside a run, small boxes and edits. */
+TEST_F(DmlFidx, neighbours_in_runs_answer_as_the_whole_walk)
+{
+    const int span = 4000000, pitch = 10000, cols = span / pitch;
+    rng.seed(47);
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    const int n = 70000;
+    for (int i = 0; i < n; i++) {
+        const int x = (i % cols) * pitch, y = (i / cols) * pitch;
+        switch (i % 50 == 49 ? 9 : rnd(0, 4)) {
+        case 0: add(top, ftr_pad(x, y, rnd(6000, 12000))); break;
+        case 1: add(top, ftr_pad(x, y, rnd(6000, 12000), DML_F_SYM_SQUARE)); break;
+        case 2: add(top, ftr_line(x, y, x + rnd(0, 15000), y + rnd(-3000, 3000), rnd(500, 4000))); break;
+        case 3: add(top, ftr_arc(x + 5000, y, x - 5000, y, x, y, rnd(500, 3000), rnd(0, 1))); break;
+        case 4: add_square_surface(top, x, y, rnd(6000, 9000)); break;
+        default: add(top, ftr_line(x, y, x + 3000000, y + 2000000, 1000)); /* across many rows */
+        }
+    }
+    for (int i = 0; i < n; i += rnd(1, 200))
+        ASSERT_EQ(dml__f_delete_one(top, i, 1, nullptr), E_OK);
+    if (!F_DELETE(stored(top, 32767))) {
+        ASSERT_EQ(dml__f_delete_one(top, 32767, 1, nullptr), E_OK);
+    }
+    compare(top, span, 6);
+    EXPECT_LT(dml__fidx_mem(top), 6LL * n) << "neighbours share values";
+    expect_query_from(span, {1, 2, 3, 32766, 32767, 32768, 32769, 32770, 65535, 65536, 65537, n - 2});
+    for (int q = 0; q < 12; q++) {
+        SCOPED_TRACE("small box " + std::to_string(q));
+        const int x = rnd(0, span), y = rnd(0, span / 3), w = rnd(0, pitch);
+        const mat_limits_struc box = {x, y, x + w, y + w};
+        EXPECT_EQ(travel(top, box, 0), travel(top, box, 1));
+        EXPECT_EQ(select(top, box, 4, 0), select(top, box, 4, 1));
+        EXPECT_EQ(select(top, box, 0, 0), select(top, box, 0, 1));
+    }
+    ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+    for (int e = 0; e < 200; e++)
+        random_edit(e, n, span / 3, false);
+    compare(top, span / 3, 4);
+    int done = 0;
+    ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
+    compare(top, span / 3, 2);
+}
+
+/* A query from a slot answers the slots from there on of the query from
+ * slot 0, among them every live one whose limits meet the box. */
+void DmlFidx::expect_query_from(int span, std::initializer_list<int> froms)
+{
     const int n = dml_table[top].ptr.lyr->num_f;
     ind_str all = {nullptr, 0, 0}, part = {nullptr, 0, 0};
     for (int q = 0; q < 4; q++) {
@@ -241,7 +296,9 @@ TEST_F(DmlFidx, a_layer_indexed_in_parts_answers_as_one)
         ASSERT_EQ(dml__fidx_query(top, &box, 0, &all, &used), E_OK);
         ASSERT_EQ(used, 1);
         const std::vector<int> from0(all.ind, all.ind + all.num_ind);
-        for (int from : {1, 65535, 65536, 65537, 100000, 131072, n - 1}) {
+        std::vector<int> starts(froms);
+        starts.push_back(n - 1);
+        for (int from : starts) {
             SCOPED_TRACE("from " + std::to_string(from));
             ASSERT_EQ(dml__fidx_query(top, &box, from, &part, &used), E_OK);
             ASSERT_EQ(used, 1);
