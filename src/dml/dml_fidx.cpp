@@ -6,7 +6,7 @@
  *     short loose list. Boxes are kept in 15-bit cells of
  *     the layer's extent (rounded outwards), so a query answers a superset of
  *     the features that meet its box: callers keep their own exact tests.
- *     A value of a tree (ten bytes) stands for a run of up to four
+ *     A value of a tree (ten bytes) stands for a run of up to sixteen
  *     consecutive slots whose boxes fill at least half of the box around
  *     them (a file lists neighbours one after another): its box is that box,
  *     its number the first slot's offset in its part with a bit set when the
@@ -216,7 +216,7 @@ const int FIDX_RUN_BIT = 1 << 15;
 
 /* The slots of a run at most, and how much of the run's box its slots'
  * boxes fill at least (a query near a run takes all its slots). */
-const int FIDX_RUN = 4;
+const int FIDX_RUN = 16;
 const double FIDX_RUN_FILL = 0.5;
 
 inline bool fidx_joined(const uint64_t *joined, int s)
