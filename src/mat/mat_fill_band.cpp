@@ -8,6 +8,8 @@
 
 #include "mat_fill_class_p.h"
 
+#include <algorithm>
+
 /* The band's edges and vertices, its sides and corner flags. */
 struct band_parts {
     mat_cont_struc *edge[FILL_MAX_EDGES];
@@ -200,12 +202,14 @@ int mat__fill_trap(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
     const fill_setup *fs = FILL_SETUP;
-    band_parts b;
-    GEN_RAISE(band_gather(poly, b));
-    GEN_ASSERT_QUIET(b.side[0] < 4 && b.side[1] < 4 && b.shortest < 4, MAT_FILL_STATUS_ARG);
+    /* a band lower than the smallest round stroke goes to the cont_op fill
+     * before its edges are gathered: it does not use them */
     const int h = band_height(poly);
     if (h < 2 * fs->min_round)
         return mat__fill_cont_op(poly, &mat_fill_edges, fill_lines);
+    band_parts b;
+    GEN_RAISE(band_gather(poly, b));
+    GEN_ASSERT_QUIET(b.side[0] < 4 && b.side[1] < 4 && b.shortest < 4, MAT_FILL_STATUS_ARG);
     int rho;
     mat_seg_struc split[2];
     GEN_RAISE(mat__fill_edge_radius(poly, b.vp, 4, b.edge, b.shortest, split, &rho));
@@ -381,6 +385,26 @@ int mat__fill_band_concave(mat_poly_struc *poly, fill_lines *fill_lines)
     return E_OK;
 }
 
+/* Whether a band's two sides, a segment and a curve, lie surely farther
+ * apart than h as band_edge_dist measures them: the segment keeps off the
+ * curve's circle by more than h and a margin for the measure's rounding of
+ * its points and its length. */
+static bool band_sides_apart(const band_parts &b, int h)
+{
+    const mat_cont_struc *s = b.edge[b.side[0]], *c = b.edge[b.side[1]];
+    if (fill_is_curve(s))
+        std::swap(s, c);
+    if (!fill_is_seg(s) || !fill_is_curve(c))
+        return false;
+    const mat_point_struc &a = s->e.seg.ps, &e = s->e.seg.pe, &pc = c->e.curve.pc;
+    const double ux = (double)e.x - a.x, uy = (double)e.y - a.y, px = (double)pc.x - a.x, py = (double)pc.y - a.y;
+    const double len_sq = ux * ux + uy * uy;
+    const double t = len_sq > 0 ? std::clamp((px * ux + py * uy) / len_sq, 0.0, 1.0) : 0.0;
+    const double qx = t * ux - px, qy = t * uy - py;
+    const double r = std::max(fill_pdist(c->e.curve.ps, pc), fill_pdist(c->e.curve.pe, pc));
+    return std::sqrt(qx * qx + qy * qy) - r >= h + 16.0;
+}
+
 /* mat__fill_band_diag_concave
  *     Class 16: a diagonal side and a concave curve. */
 int mat__fill_band_diag_concave(mat_poly_struc *poly, fill_lines *fill_lines)
@@ -388,6 +412,20 @@ int mat__fill_band_diag_concave(mat_poly_struc *poly, fill_lines *fill_lines)
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
     band_parts b;
     GEN_RAISE(band_gather(poly, b));
+    if (band_sides_apart(b, band_height(poly))) {
+        /* a band lower than its sides are apart, without the measure: the
+         * reference radius is half its height, and an aperture that fits
+         * slides (the neck is not asked for) */
+        const int rho = band_height(poly) / 2;
+        if (rho <= 0)
+            return mat__fill_cont_op(poly, &mat_fill_edges, fill_lines);
+        int ap;
+        GEN_RAISE(fill_round_ap(-1, rho, &ap));
+        if (ap > rho)
+            return mat__fill_cont_op_poly(0, 0, 0, poly, fill_lines);
+        GEN_RAISE(band_plan(poly, b, rho, THIN_BOTTLENECK, 0, fill_lines));
+        return E_OK;
+    }
     mat_dist_struc d{};
     GEN_RAISE(band_edge_dist(b.edge[b.side[0]], b.edge[b.side[1]], &d));
     const int h = band_height(poly);

@@ -478,11 +478,33 @@ static int fit_edge_probe(const mat_cont_struc *e, mat_dpoint_struc pts[3])
 {
     int n = 0;
     if (fill_is_curve(e)) {
-        mat_curve_struc c = e->e.curve;
-        double w, ang, sweep;
-        if (mat__trans_curve_angles(0, &c, &w, &ang, &sweep) == E_OK) {
-            double m = ang + sweep / 2;
-            pts[n++] = {c.pc.x + w / 2 * std::cos(m), c.pc.y + w / 2 * std::sin(m)};
+        /* the middles of the last two curves asked about: the loci of a
+         * corner and of its neighbours ask about one curve again and again */
+        struct probe_memo {
+            mat_curve_struc c;
+            bool valid;
+            mat_dpoint_struc mid;
+        };
+        static probe_memo memo[2] = {};
+        static int last = 0;
+        const mat_curve_struc &ec = e->e.curve;
+        const auto same = [&](const probe_memo &m) {
+            return m.valid && PT_EQ_INT(m.c.ps, ec.ps) && PT_EQ_INT(m.c.pe, ec.pe) && PT_EQ_INT(m.c.pc, ec.pc) &&
+                   m.c.flags == ec.flags;
+        };
+        const int k = same(memo[last]) ? last : same(memo[1 - last]) ? 1 - last : -1;
+        if (k >= 0) {
+            last = k;
+            pts[n++] = memo[k].mid;
+        } else {
+            mat_curve_struc c = ec;
+            double w, ang, sweep;
+            if (mat__trans_curve_angles(0, &c, &w, &ang, &sweep) == E_OK) {
+                double m = ang + sweep / 2;
+                pts[n++] = {c.pc.x + w / 2 * std::cos(m), c.pc.y + w / 2 * std::sin(m)};
+                last = 1 - last;
+                memo[last] = {ec, true, pts[n - 1]};
+            }
         }
     }
     pts[n++] = {(double)e->e.seg.ps.x, (double)e->e.seg.ps.y};
