@@ -202,14 +202,12 @@ int mat__fill_trap(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
     const fill_setup *fs = FILL_SETUP;
-    /* a band lower than the smallest round stroke goes to the cont_op fill
-     * before its edges are gathered: it does not use them */
-    const int h = band_height(poly);
-    if (h < 2 * fs->min_round)
-        return mat__fill_cont_op(poly, &mat_fill_edges, fill_lines);
     band_parts b;
     GEN_RAISE(band_gather(poly, b));
     GEN_ASSERT_QUIET(b.side[0] < 4 && b.side[1] < 4 && b.shortest < 4, MAT_FILL_STATUS_ARG);
+    const int h = band_height(poly);
+    if (h < 2 * fs->min_round)
+        return mat__fill_cont_op(poly, &mat_fill_edges, fill_lines);
     int rho;
     mat_seg_struc split[2];
     GEN_RAISE(mat__fill_edge_radius(poly, b.vp, 4, b.edge, b.shortest, split, &rho));
