@@ -211,6 +211,17 @@ static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
 {
     const double reach = MAT_W_R(l.w) * (MAT_W_CAP(l.w) == MAT_CAP_SQUARE ? 1.5 : 1.0) + APART_MARGIN;
     const double ax = l.ps.x, ay = l.ps.y, bx = l.pe.x, by = l.pe.y;
+    /* a horizontal stroke over a horizontal edge (the band's bottom or top)
+     * lies |ay - cy| from it where their x-ranges meet: two units within the
+     * reach, the edge is within reach wherever the loop below meets it */
+    if (ay == by)
+        for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+            const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+            if (fill_is_seg(e) && e->e.seg.ps.y == e->e.seg.pe.y && std::fabs(ay - e->e.seg.ps.y) <= reach - 2 &&
+                std::max(std::min(ax, bx), (double)std::min(e->e.seg.ps.x, e->e.seg.pe.x)) <=
+                    std::min(std::max(ax, bx), (double)std::max(e->e.seg.ps.x, e->e.seg.pe.x)))
+                return false;
+        }
     int crossings = 0;
     for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
         const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];

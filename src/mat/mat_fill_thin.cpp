@@ -774,7 +774,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         int lo_end = 0;
         double lo_x = end_at(face.lo, m);
         const double b = end_at(face.hi, m);
-        auto add_run = [&](int hi_end, double hi_x) {
+        auto add_run = [&](int hi_end, double hi_x) __attribute__((always_inline)) {
             thin_run run{lo_end, hi_end, end_value(lo_end, i), end_value(hi_end, i), end_value(lo_end, i + 1),
                          end_value(hi_end, i + 1), !thin_slab && hi_x - lo_x < THIN_EPS};
             runs.push_back(run);
