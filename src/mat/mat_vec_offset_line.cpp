@@ -1210,15 +1210,11 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
     return E_OK;
 }
 
-/* mat__vec_loop_ok
- *     Whether a cut loop is a part of the result: an island loop around the
- *     polygon or a hole loop clear of it when growing, an island loop inside it
- *     when shrinking, lying far enough from the polygon when the reach is
- *     automatic. Returns 0, 23001 or a raised status. */
-int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *ok_p)
+/* The test of mat__vec_loop_ok; with judge clear the loop's polygon is only
+ * made and kept for the result (a forced loop is kept whatever its test
+ * says), and *ok_p stays 0. */
+static int loop_test(const mat_vec_run_struc *run, mat_darray_struc *loop, bool judge, int *ok_p)
 {
-    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
-    GEN_ASSERT(L_PTR(ok_p), MAT_VEC_STATUS_ARG);
     *ok_p = 0;
     if (loop->num < 2)
         return E_OK;
@@ -1230,6 +1226,10 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     GEN_RAISE(mat__vec_loop_to_poly(loop, &poly));
     if (!poly)
         return E_OK;
+    if (!judge) {
+        keep_poly(loop, poly);
+        return E_OK;
+    }
     double dist = std::fabs(run->distance);
     double a = run->grow ? std::trunc(0.9 * dist) : std::trunc(0.75 * dist);
     mat_dist_struc md;
@@ -1247,6 +1247,19 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     else
         qualifies = island && md.inclusion == MAT_DIST_INC_2_IN_1;
     *ok_p = qualifies && (std::abs(md.dist) >= a || !run->is_auto);
+    return E_OK;
+}
+
+/* mat__vec_loop_ok
+ *     Whether a cut loop is a part of the result: an island loop around the
+ *     polygon or a hole loop clear of it when growing, an island loop inside it
+ *     when shrinking, lying far enough from the polygon when the reach is
+ *     automatic. Returns 0, 23001 or a raised status. */
+int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *ok_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(ok_p), MAT_VEC_STATUS_ARG);
+    GEN_RAISE(loop_test(run, loop, true, ok_p));
     return E_OK;
 }
 
@@ -1268,7 +1281,9 @@ static int loops_store(mat_vec_loop_struc *loop, const mat_darray_struc *arr, in
 
 /* mat__vec_loops_add
  *     Closes and tests a cut loop and keeps a copy of it when it passed or is
- *     forced. Returns 0, 23001 or a raised status. */
+ *     forced; a forced loop is kept without the measure against the polygon
+ *     (often the whole line, closed on its start), its polygon made as the
+ *     test makes it. Returns 0, 23001 or a raised status. */
 int mat__vec_loops_add(const mat_vec_run_struc *run, mat_vec_loop_struc *loop, mat_darray_struc *new_loop, int force)
 {
     GEN_ASSERT(L_PTR(loop), MAT_VEC_STATUS_ARG);
@@ -1278,7 +1293,7 @@ int mat__vec_loops_add(const mat_vec_run_struc *run, mat_vec_loop_struc *loop, m
         return E_OK;
     GEN_RAISE(mat__vec_loop_close(new_loop));
     int ok = 0;
-    GEN_RAISE(mat__vec_loop_ok(run, new_loop, &ok));
+    GEN_RAISE(loop_test(run, new_loop, !force, &ok));
     if (ok || force)
         GEN_RAISE(loops_store(loop, new_loop, LINE_GROW));
     return E_OK;
