@@ -65,10 +65,28 @@ static struct {
     std::vector<mat_limits_struc> box[LINE_LEVELS];
 } line_boxes;
 
+/* The edges of the line whose boxes meet a box around a piece, found by one
+ * walk over the line's boxes and taken again by the pieces after it that lie
+ * within that box, while the line's edges up to the walk are as they were:
+ * such a piece is tried against the edges put on since, then against these,
+ * the latest first, as the walk would find them. */
+#define NEAR_TAIL 16 /* edges put on since the walk that a piece tries one by one */
+static struct {
+    const mat_darray_struc *line;
+    bool valid;
+    int upto; /* edges 0 .. upto - 1 as they were at the walk */
+    const mat_cont_struc *edges; /* the line's array then, and its edge upto - 1 */
+    mat_cont_struc last;
+    mat_limits_struc box;
+    std::vector<int> near; /* those of them whose boxes meet box, latest first */
+} line_near;
+
 void vo_line_changed(const mat_darray_struc *line, int from)
 {
     if (line_boxes.line == line && from < line_boxes.valid)
         line_boxes.valid = std::max(0, from);
+    if (line_near.line == line && from < line_near.upto)
+        line_near.valid = false;
 }
 
 static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_struc &b)
@@ -858,6 +876,7 @@ void vo_run_begin(void)
 
 void vo_run_end(void)
 {
+    line_near.valid = false;
     runs_open--;
     forget_kept_poly();
 }
@@ -1392,18 +1411,47 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
     const std::vector<mat_limits_struc> *node_box = line_boxes.box;
-    for (int k = offset_line->num - 1; k >= 0; k--) {
-        /* the whole nodes ending at edge k: those of the levels up to half
-         * the trailing zero bits of k + 1 (k is never negative here) */
-        const unsigned uk = (unsigned)k;
-        int l = std::min(LINE_LEVELS - 1, __builtin_ctz(uk + 1) / LINE_FAN_BITS);
-        for (; l > 0; l--)
-            if (!boxes_meet(node_box[l][(size_t)(uk >> (LINE_FAN_BITS * l))], pb))
-                break;
-        if (l > 0) {
-            k -= (1 << (LINE_FAN_BITS * l)) - 1;
-            continue;
+    const int n = offset_line->num;
+    const mat_limits_struc &nb = line_near.box;
+    if (!(line_near.valid && line_near.line == offset_line && offset_line->s == line_near.edges &&
+          n >= line_near.upto && n - line_near.upto <= NEAR_TAIL && pb.x_min >= nb.x_min && pb.y_min >= nb.y_min &&
+          pb.x_max <= nb.x_max && pb.y_max <= nb.y_max &&
+          std::memcmp(&offset_line->s[line_near.upto - 1], &line_near.last, sizeof(mat_cont_struc)) == 0)) {
+        /* a new walk, for the piece's box grown by its size */
+        const int64_t g = std::max((int64_t)pb.x_max - pb.x_min, (int64_t)pb.y_max - pb.y_min) + 16;
+        auto grown = [g](int32_t v, int sign) {
+            const int64_t r = v + sign * g;
+            return (int32_t)std::max<int64_t>(-MAXINT, std::min<int64_t>(MAXINT, r));
+        };
+        const mat_limits_struc big = {grown(pb.x_min, -1), grown(pb.y_min, -1), grown(pb.x_max, 1),
+                                      grown(pb.y_max, 1)};
+        line_near.line = offset_line;
+        line_near.valid = true;
+        line_near.upto = n;
+        line_near.edges = offset_line->s;
+        line_near.last = offset_line->s[n - 1];
+        line_near.box = big;
+        line_near.near.clear();
+        for (int k = n - 1; k >= 0; k--) {
+            /* the whole nodes ending at edge k: those of the levels up to
+             * half the trailing zero bits of k + 1 (k is never negative) */
+            const unsigned uk = (unsigned)k;
+            int l = std::min(LINE_LEVELS - 1, __builtin_ctz(uk + 1) / LINE_FAN_BITS);
+            for (; l > 0; l--)
+                if (!boxes_meet(node_box[l][(size_t)(uk >> (LINE_FAN_BITS * l))], big))
+                    break;
+            if (l > 0) {
+                k -= (1 << (LINE_FAN_BITS * l)) - 1;
+                continue;
+            }
+            if (boxes_meet(node_box[0][(size_t)k], big))
+                line_near.near.push_back(k);
         }
+    }
+    /* the edges put on since the walk, then those it found */
+    const int tail = n - line_near.upto, nn = (int)line_near.near.size();
+    for (int t = 0; t < tail + nn; t++) {
+        const int k = t < tail ? n - 1 - t : line_near.near[(size_t)(t - tail)];
         if (!boxes_meet(node_box[0][(size_t)k], pb))
             continue;
         const mat_cont_struc *e = &offset_line->s[k];
