@@ -98,8 +98,11 @@ static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_st
 static void line_boxes_update(const mat_darray_struc *line)
 {
     if (line_boxes.line != line) {
+        /* the boxes of another line: the edges kept near a piece of the
+         * last one no longer have theirs */
         line_boxes.line = line;
         line_boxes.valid = 0;
+        line_near.valid = false;
     }
     const int n = line->num, from = std::min(line_boxes.valid, n);
     if (from == n)
@@ -1407,7 +1410,6 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
         return E_OK;
     }
     mat_ip_struc *ip = &line_ip[0];
-    line_boxes_update(offset_line);
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
     const std::vector<mat_limits_struc> *node_box = line_boxes.box;
@@ -1418,6 +1420,7 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
           pb.x_max <= nb.x_max && pb.y_max <= nb.y_max &&
           std::memcmp(&offset_line->s[line_near.upto - 1], &line_near.last, sizeof(mat_cont_struc)) == 0)) {
         /* a new walk, for the piece's box grown by its size */
+        line_boxes_update(offset_line);
         const int64_t g = std::max((int64_t)pb.x_max - pb.x_min, (int64_t)pb.y_max - pb.y_min) + 16;
         auto grown = [g](int32_t v, int sign) {
             const int64_t r = v + sign * g;
@@ -1448,11 +1451,13 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
                 line_near.near.push_back(k);
         }
     }
-    /* the edges put on since the walk, then those it found */
+    /* the edges put on since the walk (their boxes are made here, the
+     * line's boxes being brought up to date at the next walk), then those
+     * it found */
     const int tail = n - line_near.upto, nn = (int)line_near.near.size();
     for (int t = 0; t < tail + nn; t++) {
         const int k = t < tail ? n - 1 - t : line_near.near[(size_t)(t - tail)];
-        if (!boxes_meet(node_box[0][(size_t)k], pb))
+        if (!boxes_meet(t < tail ? vo_box(&offset_line->s[k]) : node_box[0][(size_t)k], pb))
             continue;
         const mat_cont_struc *e = &offset_line->s[k];
         mat_point_struc x = {0, 0};
