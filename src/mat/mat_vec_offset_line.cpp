@@ -74,7 +74,7 @@ static struct {
 static struct {
     const mat_darray_struc *line;
     bool valid;
-    int upto; /* edges 0 .. upto - 1 as they were at the walk */
+    int upto;                    /* edges 0 .. upto - 1 as they were at the walk */
     const mat_cont_struc *edges; /* the line's array then, and its edge upto - 1 */
     mat_cont_struc last;
     mat_limits_struc box;
@@ -1426,8 +1426,7 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
             const int64_t r = v + sign * g;
             return (int32_t)std::max<int64_t>(-MAXINT, std::min<int64_t>(MAXINT, r));
         };
-        const mat_limits_struc big = {grown(pb.x_min, -1), grown(pb.y_min, -1), grown(pb.x_max, 1),
-                                      grown(pb.y_max, 1)};
+        const mat_limits_struc big = {grown(pb.x_min, -1), grown(pb.y_min, -1), grown(pb.x_max, 1), grown(pb.y_max, 1)};
         line_near.line = offset_line;
         line_near.valid = true;
         line_near.upto = n;
