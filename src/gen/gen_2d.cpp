@@ -260,7 +260,11 @@ static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_
  * entries of both arrays: a query passes over a run that ends before its low
  * side at once. Behind the ends (from alloc_block_end on) each run's span on
  * the other axis, the lowest min and the highest max packed in one int: a
- * query passes over a run none of whose entries meets its other side too. */
+ * query passes over a run none of whose entries meets its other side too.
+ * Behind the spans (from 2 alloc_block_end on) the largest extent of each
+ * group's entries: a group's entries that start farther below a query's low
+ * side end before it, so that the query stops there rather than at the
+ * group's largest extent allowed. */
 #define BLOCK_SHIFT 4
 static int pack_span(int lo, int hi)
 {
@@ -279,13 +283,24 @@ static int block_ends(gen_2d_indx_struc *indx)
 {
     const int n = indx->num_index, nb = (n + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT;
     if (nb > indx->alloc_block_end) {
-        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), 2 * nb));
-        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), 2 * nb));
+        GEN_RAISE(grow_array((void **)&indx->block_end_x, sizeof(int), 2 * nb + indx->num_d_groups));
+        GEN_RAISE(grow_array((void **)&indx->block_end_y, sizeof(int), 2 * nb + indx->num_d_groups));
         indx->alloc_block_end = nb;
     }
+    if (indx->alloc_block_end == 0)
+        return E_OK;
     const gen_2d_b_ind_struc *arrs[2] = {indx->b_ind_x, indx->b_ind_y};
     int *ends[2] = {indx->block_end_x, indx->block_end_y};
+    const gen_2d_group_struc *groups[2] = {indx->d_group_x, indx->d_group_y};
     for (int a = 0; a < 2; a++) {
+        int *group_d = ends[a] + 2 * indx->alloc_block_end;
+        for (int g = 0; g < indx->num_d_groups; g++) {
+            const gen_2d_group_struc &grp = groups[a][g];
+            int d = 0;
+            for (int k = grp.b_ind_start; k < grp.b_ind_start + grp.num; k++)
+                d = std::max<int>(d, arrs[a][k].d);
+            group_d[g] = std::min<int>(d, grp.d_max);
+        }
         int *spans = ends[a] + indx->alloc_block_end;
         for (int b = 0; b < nb; b++) {
             const int lo = b << BLOCK_SHIFT, hi = std::min(n, lo + (1 << BLOCK_SHIFT));
@@ -620,6 +635,7 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
         gen_2d_group_struc *groups = on_x ? indx->d_group_x : indx->d_group_y;
         const int *block_end = on_x ? indx->block_end_x : indx->block_end_y;
         const int *block_span = block_end + indx->alloc_block_end;
+        const int *group_d = block_end + 2 * indx->alloc_block_end;
         int lo = on_x ? x1 : y1, hi = on_x ? x2 : y2;
         int olo = on_x ? y1 : x1, ohi = on_x ? y2 : x2;
         for (int g = 0; g < indx->num_d_groups; g++) {
@@ -636,7 +652,7 @@ int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list
                 grp->last_key = hi;
                 grp->last_pos = p;
             }
-            int reach = lo - grp->d_max;
+            int reach = lo - group_d[g];
             bool done = false;
             for (int k = p; k >= 0 && !done;) {
                 /* the group's entries from k down to the first of k's run */
@@ -829,10 +845,12 @@ int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p)
                  2L * (long)sizeof(gen_2d_group_struc) * indx->num_d_groups;
     *mem_alloc_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->alloc_index +
                    (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort +
-                   4L * (long)sizeof(int) * indx->alloc_block_end;
+                   4L * (long)sizeof(int) * indx->alloc_block_end +
+                   (indx->alloc_block_end > 0 ? 2L * (long)sizeof(int) * indx->num_d_groups : 0);
     *mem_used_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->num_index +
                   (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort +
-                  4L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT);
+                  4L * (long)sizeof(int) * ((indx->num_index + (1 << BLOCK_SHIFT) - 1) >> BLOCK_SHIFT) +
+                  (indx->alloc_block_end > 0 ? 2L * (long)sizeof(int) * indx->num_d_groups : 0);
     return E_OK;
 }
 

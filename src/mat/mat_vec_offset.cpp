@@ -287,7 +287,9 @@ int mat__vec_offset_run(const mat_poly_struc *in_poly, double distance, double r
         return E_OK;
     if (n == 2)
         GEN_RAISE(split_two(&rp.copy));
-    GEN_RAISE(mat__vec_darray_init(&rp.line, OFF_LINE));
+    /* room for an edge of the line for each of the polygon's and more, so
+     * that a long line is not moved as it grows */
+    GEN_RAISE(mat__vec_darray_init(&rp.line, OFF_LINE + C_POLY_NEDGE(rp.copy)));
     int start = 0;
     if (find_start)
         GEN_RAISE(mat__vec_find_start_edge(rp.copy, distance, &box, &start));

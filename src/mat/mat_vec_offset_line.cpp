@@ -65,10 +65,28 @@ static struct {
     std::vector<mat_limits_struc> box[LINE_LEVELS];
 } line_boxes;
 
+/* The edges of the line whose boxes meet a box around a piece, found by one
+ * walk over the line's boxes and taken again by the pieces after it that lie
+ * within that box, while the line's edges up to the walk are as they were:
+ * such a piece is tried against the edges put on since, then against these,
+ * the latest first, as the walk would find them. */
+#define NEAR_TAIL 16 /* edges put on since the walk that a piece tries one by one */
+static struct {
+    const mat_darray_struc *line;
+    bool valid;
+    int upto;                    /* edges 0 .. upto - 1 as they were at the walk */
+    const mat_cont_struc *edges; /* the line's array then, and its edge upto - 1 */
+    mat_cont_struc last;
+    mat_limits_struc box;
+    std::vector<int> near; /* those of them whose boxes meet box, latest first */
+} line_near;
+
 void vo_line_changed(const mat_darray_struc *line, int from)
 {
     if (line_boxes.line == line && from < line_boxes.valid)
         line_boxes.valid = std::max(0, from);
+    if (line_near.line == line && from < line_near.upto)
+        line_near.valid = false;
 }
 
 static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_struc &b)
@@ -80,8 +98,11 @@ static mat_limits_struc box_union(const mat_limits_struc &a, const mat_limits_st
 static void line_boxes_update(const mat_darray_struc *line)
 {
     if (line_boxes.line != line) {
+        /* the boxes of another line: the edges kept near a piece of the
+         * last one no longer have theirs */
         line_boxes.line = line;
         line_boxes.valid = 0;
+        line_near.valid = false;
     }
     const int n = line->num, from = std::min(line_boxes.valid, n);
     if (from == n)
@@ -858,6 +879,7 @@ void vo_run_begin(void)
 
 void vo_run_end(void)
 {
+    line_near.valid = false;
     runs_open--;
     forget_kept_poly();
 }
@@ -1210,15 +1232,11 @@ static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int
     return E_OK;
 }
 
-/* mat__vec_loop_ok
- *     Whether a cut loop is a part of the result: an island loop around the
- *     polygon or a hole loop clear of it when growing, an island loop inside it
- *     when shrinking, lying far enough from the polygon when the reach is
- *     automatic. Returns 0, 23001 or a raised status. */
-int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *ok_p)
+/* The test of mat__vec_loop_ok; with judge clear the loop's polygon is only
+ * made and kept for the result (a forced loop is kept whatever its test
+ * says), and *ok_p stays 0. */
+static int loop_test(const mat_vec_run_struc *run, mat_darray_struc *loop, bool judge, int *ok_p)
 {
-    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
-    GEN_ASSERT(L_PTR(ok_p), MAT_VEC_STATUS_ARG);
     *ok_p = 0;
     if (loop->num < 2)
         return E_OK;
@@ -1230,6 +1248,10 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     GEN_RAISE(mat__vec_loop_to_poly(loop, &poly));
     if (!poly)
         return E_OK;
+    if (!judge) {
+        keep_poly(loop, poly);
+        return E_OK;
+    }
     double dist = std::fabs(run->distance);
     double a = run->grow ? std::trunc(0.9 * dist) : std::trunc(0.75 * dist);
     mat_dist_struc md;
@@ -1247,6 +1269,19 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
     else
         qualifies = island && md.inclusion == MAT_DIST_INC_2_IN_1;
     *ok_p = qualifies && (std::abs(md.dist) >= a || !run->is_auto);
+    return E_OK;
+}
+
+/* mat__vec_loop_ok
+ *     Whether a cut loop is a part of the result: an island loop around the
+ *     polygon or a hole loop clear of it when growing, an island loop inside it
+ *     when shrinking, lying far enough from the polygon when the reach is
+ *     automatic. Returns 0, 23001 or a raised status. */
+int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *ok_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(ok_p), MAT_VEC_STATUS_ARG);
+    GEN_RAISE(loop_test(run, loop, true, ok_p));
     return E_OK;
 }
 
@@ -1268,7 +1303,9 @@ static int loops_store(mat_vec_loop_struc *loop, const mat_darray_struc *arr, in
 
 /* mat__vec_loops_add
  *     Closes and tests a cut loop and keeps a copy of it when it passed or is
- *     forced. Returns 0, 23001 or a raised status. */
+ *     forced; a forced loop is kept without the measure against the polygon
+ *     (often the whole line, closed on its start), its polygon made as the
+ *     test makes it. Returns 0, 23001 or a raised status. */
 int mat__vec_loops_add(const mat_vec_run_struc *run, mat_vec_loop_struc *loop, mat_darray_struc *new_loop, int force)
 {
     GEN_ASSERT(L_PTR(loop), MAT_VEC_STATUS_ARG);
@@ -1278,7 +1315,7 @@ int mat__vec_loops_add(const mat_vec_run_struc *run, mat_vec_loop_struc *loop, m
         return E_OK;
     GEN_RAISE(mat__vec_loop_close(new_loop));
     int ok = 0;
-    GEN_RAISE(mat__vec_loop_ok(run, new_loop, &ok));
+    GEN_RAISE(loop_test(run, new_loop, !force, &ok));
     if (ok || force)
         GEN_RAISE(loops_store(loop, new_loop, LINE_GROW));
     return E_OK;
@@ -1373,23 +1410,53 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
         return E_OK;
     }
     mat_ip_struc *ip = &line_ip[0];
-    line_boxes_update(offset_line);
     mat_limits_struc pb = vo_box(piece);
     mat__trans_limits_grow(&pb, 3, 3);
     const std::vector<mat_limits_struc> *node_box = line_boxes.box;
-    for (int k = offset_line->num - 1; k >= 0; k--) {
-        /* the whole nodes ending at edge k: those of the levels up to half
-         * the trailing zero bits of k + 1 (k is never negative here) */
-        const unsigned uk = (unsigned)k;
-        int l = std::min(LINE_LEVELS - 1, __builtin_ctz(uk + 1) / LINE_FAN_BITS);
-        for (; l > 0; l--)
-            if (!boxes_meet(node_box[l][(size_t)(uk >> (LINE_FAN_BITS * l))], pb))
-                break;
-        if (l > 0) {
-            k -= (1 << (LINE_FAN_BITS * l)) - 1;
-            continue;
+    const int n = offset_line->num;
+    const mat_limits_struc &nb = line_near.box;
+    if (!(line_near.valid && line_near.line == offset_line && offset_line->s == line_near.edges &&
+          n >= line_near.upto && n - line_near.upto <= NEAR_TAIL && pb.x_min >= nb.x_min && pb.y_min >= nb.y_min &&
+          pb.x_max <= nb.x_max && pb.y_max <= nb.y_max &&
+          std::memcmp(&offset_line->s[line_near.upto - 1], &line_near.last, sizeof(mat_cont_struc)) == 0)) {
+        /* a new walk, for the piece's box grown by its size */
+        line_boxes_update(offset_line);
+        const int64_t g = std::max((int64_t)pb.x_max - pb.x_min, (int64_t)pb.y_max - pb.y_min) + 16;
+        auto grown = [g](int32_t v, int sign) {
+            const int64_t r = v + sign * g;
+            return (int32_t)std::max<int64_t>(-MAXINT, std::min<int64_t>(MAXINT, r));
+        };
+        const mat_limits_struc big = {grown(pb.x_min, -1), grown(pb.y_min, -1), grown(pb.x_max, 1), grown(pb.y_max, 1)};
+        line_near.line = offset_line;
+        line_near.valid = true;
+        line_near.upto = n;
+        line_near.edges = offset_line->s;
+        line_near.last = offset_line->s[n - 1];
+        line_near.box = big;
+        line_near.near.clear();
+        for (int k = n - 1; k >= 0; k--) {
+            /* the whole nodes ending at edge k: those of the levels up to
+             * half the trailing zero bits of k + 1 (k is never negative) */
+            const unsigned uk = (unsigned)k;
+            int l = std::min(LINE_LEVELS - 1, __builtin_ctz(uk + 1) / LINE_FAN_BITS);
+            for (; l > 0; l--)
+                if (!boxes_meet(node_box[l][(size_t)(uk >> (LINE_FAN_BITS * l))], big))
+                    break;
+            if (l > 0) {
+                k -= (1 << (LINE_FAN_BITS * l)) - 1;
+                continue;
+            }
+            if (boxes_meet(node_box[0][(size_t)k], big))
+                line_near.near.push_back(k);
         }
-        if (!boxes_meet(node_box[0][(size_t)k], pb))
+    }
+    /* the edges put on since the walk (their boxes are made here, the
+     * line's boxes being brought up to date at the next walk), then those
+     * it found */
+    const int tail = n - line_near.upto, nn = (int)line_near.near.size();
+    for (int t = 0; t < tail + nn; t++) {
+        const int k = t < tail ? n - 1 - t : line_near.near[(size_t)(t - tail)];
+        if (!boxes_meet(t < tail ? vo_box(&offset_line->s[k]) : node_box[0][(size_t)k], pb))
             continue;
         const mat_cont_struc *e = &offset_line->s[k];
         mat_point_struc x = {0, 0};

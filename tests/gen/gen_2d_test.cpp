@@ -122,6 +122,27 @@ TEST_F(bucket_index, rows_ending_on_the_low_side_are_found)
     }
 }
 
+/* A query stops below the extents a group's entries have, not the most it
+ * allows: rows of extent 15 merged into a group of rows of extent 2 at most
+ * are found by boxes at their tops. */
+TEST_F(bucket_index, rows_merged_into_a_group_of_shorter_rows_are_found)
+{
+    int next = 0;
+    for (int x = 0; x < 300; x++)
+        add(next++, {x, x % 7, x, x % 7 + x % 3, true});
+    ASSERT_EQ(query(0, 0, 300, 3), brute(0, 0, 300, 3)); /* the first sort */
+    for (int x = 0; x < 250; x++)
+        add(next++, {x, 40 + x % 5, x + 1, 55 + x % 5, true});
+    for (int y = 53; y < 62; y++) {
+        SCOPED_TRACE(y);
+        ASSERT_EQ(query(-10, y, 400, y), brute(-10, y, 400, y));
+        ASSERT_EQ(query(y, -10, y, 400), brute(y, -10, y, 400));
+    }
+    gen_2d_info_struc info;
+    ASSERT_EQ(gen__2d_info(id, &info), E_OK);
+    EXPECT_GE(info.num_sorts, 2); /* the rows were merged, not scanned apart */
+}
+
 /* A large first sort over a small area goes by counting, one over a wide
  * area by packed keys: both give the same entry order, so two indexes of
  * the same items, the second with one more far away, answer every query
