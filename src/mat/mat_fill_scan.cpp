@@ -1028,35 +1028,59 @@ static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double 
 
 /* The two rays of a scan point while the scan keeps slabs: one walk over the
  * slab of the point's height meets each edge once for both rays, and each
- * ray takes its crossings in the slab's order, as a ray of its own would.
- * The nearest crossing of each ray that finds the inside goes to ends (the
- * left ray's first). Returns 0, 22001 or 22002. */
+ * ray takes its crossings as a ray of its own would in the slab's order.
+ * The walk takes the edges listed left of the point from the point leftward,
+ * then those right of it from the point rightward, so that each ray finds
+ * its nearest crossing early; a segment on one side of the point wholly
+ * beyond the nearest crossing found on that side is then only counted, its
+ * meeting not worked out. Among equal crossings a ray keeps the first in the
+ * slab's order, whichever way the walk takes the edges. The nearest crossing
+ * of each ray that finds the inside goes to ends (the left ray's first).
+ * Returns 0, 22001 or 22002. */
 
 static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
 {
     /* each ray keeps the number of its crossings and the nearest so far
-     * (the first of equal ones) */
+     * (the first of equal ones in the slab's order) */
     fill_cross_struc nearest[2] = {};
     int found[2] = {0, 0};
     int total[2] = {0, 0};
     bool blocked[2] = {false, false};
-    auto take = [&](int k, double x, double y, int edge, int is_vertex) {
-        if (found[k]++ == 0 || (k == 0 ? x > nearest[k].x : x < nearest[k].x))
+    /* backward: the walk takes the edges against the slab's order, so that
+     * a crossing equal to the nearest comes first in that order */
+    auto take = [&](int k, bool backward, double x, double y, int edge, int is_vertex) {
+        const bool nearer = k == 0 ? (backward ? x >= nearest[k].x : x > nearest[k].x)
+                                   : (backward ? x <= nearest[k].x : x < nearest[k].x);
+        if (found[k]++ == 0 || nearer)
             nearest[k] = {x, y, edge, is_vertex};
     };
     /* the slabs list edges of the pool alone, which the walk leaves as it is */
     const local_edge *const pool = mat__cop_edge(0);
-    const slab_run &run = ray_slabs[(size_t)ray_slab_of(py)].edges;
-    for (const slab_edge &se : std::span<const slab_edge>(run_first(run), (size_t)run.size)) {
+    auto visit = [&](const slab_edge &se, bool backward) __attribute__((always_inline)) {
         const int n = se.n;
         const local_edge *e = pool + n;
         if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
-            continue;
+            return E_OK;
         if (!FILL_EDGE_IS_BOUNDARY(e))
-            continue;
+            return E_OK;
         const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
         if (!want[0] && !want[1])
-            continue;
+            return E_OK;
+        if (e->type == MAT_CONT_TYPE_SEG) {
+            /* a segment on one side of the point more than a unit beyond the
+             * nearest crossing found on that side meets the line there (its
+             * ends lie off the point, and its meeting is worked out within
+             * far less than a unit unless the segment lies nearly flat) */
+            const int side = want[0] ? (want[1] ? -1 : 0) : 1;
+            if (side >= 0 && found[side] > 0 &&
+                (side == 0 ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1) &&
+                (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
+                found[side]++;
+                if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
+                    total[side]++;
+                return E_OK;
+            }
+        }
         /* the edge's ends at the line's height, each difference taken once
          * (the same either way round) for the end test and the meeting */
         const bool s_on = std::fabs(py - e->ps.y) <= DP_TOL, e_on = std::fabs(py - e->pe.y) <= DP_TOL;
@@ -1067,7 +1091,7 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
                 blocked[0] = blocked[0] || (want[0] && other < px);
                 blocked[1] = blocked[1] || (want[1] && other > px);
             }
-            continue;
+            return E_OK;
         }
         /* the meeting of the line with the edge, the edge's y-range (grown
          * by DP_TOL) holding py */
@@ -1076,10 +1100,10 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
             if (e->f.orient == OR_HORIZONTAL) {
                 /* its end nearest to each ray's start, not counted */
                 if (want[0])
-                    take(0, e->x_max <= px ? e->x_max : px, e->ps.y, n, 1);
+                    take(0, backward, e->x_max <= px ? e->x_max : px, e->ps.y, n, 1);
                 if (want[1])
-                    take(1, e->x_min >= px ? e->x_min : px, e->ps.y, n, 1);
-                continue;
+                    take(1, backward, e->x_min >= px ? e->x_min : px, e->ps.y, n, 1);
+                return E_OK;
             }
             /* as seg_point: at an end of the edge the crossing is that end */
             if (s_on)
@@ -1096,22 +1120,31 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
             if (s_on || e_on || !curve_half_meet(e, py, &m))
                 GEN_RAISE(curve_meet(e, py, &m));
             if (m.kind != 2)
-                continue;
+                return E_OK;
         } else {
             MAT_FAIL("edge->type != edge->type", MAT_FILL_STATUS_ARG);
         }
         /* a meeting behind a ray's start is none of its crossings */
         if (want[0] && m.x <= px) {
-            take(0, m.x, m.y, n, m.is_vertex);
+            take(0, backward, m.x, m.y, n, m.is_vertex);
             if (m.counts)
                 total[0]++;
         }
         if (want[1] && m.x >= px) {
-            take(1, m.x, m.y, n, m.is_vertex);
+            take(1, backward, m.x, m.y, n, m.is_vertex);
             if (m.counts)
                 total[1]++;
         }
-    }
+        return E_OK;
+    };
+    const slab_run &run = ray_slabs[(size_t)ray_slab_of(py)].edges;
+    const slab_edge *first = run_first(run), *last = first + run.size;
+    const slab_edge *mid =
+        std::upper_bound(first, last, px, [](double x, const slab_edge &o) { return x < o.x_min; });
+    for (const slab_edge *it = mid; it != first;)
+        GEN_RAISE(visit(*--it, true));
+    for (const slab_edge *it = mid; it != last; ++it)
+        GEN_RAISE(visit(*it, false));
     for (int k = 0; k < 2; k++) {
         if (blocked[k])
             continue;
