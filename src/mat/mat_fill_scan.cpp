@@ -782,18 +782,29 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
 static std::vector<slab_edge> ray_slab_order;
 static std::vector<int> ray_slab_count, ray_slab_count_starts;
 
-/* Lists the boundary edges of the edge set in slabs of about one edge each:
- * sorted by left end once (chain order among equal ends), they go to the end
- * of each of their slabs in that order, each slab sized first with room for
- * the pieces the scan splits off. */
+/* Lists the boundary edges of the edge set in slabs: an edge meets three or
+ * four slabs, and a slab holds the edges across it and a few that end in it
+ * (thinner slabs would list each edge, and each piece split off, many times
+ * over). Sorted by left end once (chain order among equal ends), the edges go
+ * to the end of each of their slabs in that order, each slab sized first with
+ * room for the pieces the scan splits off. */
 static void ray_slabs_build(void)
 {
     const g_cont *g = &mat_fill_edges;
     ray_slab_order.clear();
-    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
-        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
-            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n});
-    const size_t nslabs = (size_t)std::clamp((int)ray_slab_order.size(), 1, 65536);
+    double heights = 0;
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *e = mat__cop_edge(n);
+        if (FILL_EDGE_IS_BOUNDARY(e)) {
+            ray_slab_order.push_back({e->x_min, n});
+            heights += e->y_max - e->y_min;
+        }
+    }
+    /* slabs two fifths of the edges' mean height, at most one an edge */
+    const double slab_h = 0.4 * heights / std::max(1.0, (double)ray_slab_order.size());
+    const double range = g->y_max - g->y_min;
+    const int by_height = slab_h > 0 && range / slab_h < 65536 ? (int)(range / slab_h) + 1 : 65536;
+    const size_t nslabs = (size_t)std::clamp(std::min(by_height, (int)ray_slab_order.size()), 1, 65536);
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
