@@ -827,6 +827,8 @@ static void ray_slabs_build(void)
         ray_slabs[k] = {{(int)room, 0, cap}, {(int)(room + (size_t)cap), 0, cap_starts}, 0};
         room += (size_t)(cap + cap_starts);
     }
+    /* with room for the runs that outgrow theirs to move without a copy of the whole */
+    ray_slab_entries.reserve(2 * room);
     ray_slab_entries.resize(room);
     for (const slab_edge &se : ray_slab_order)
         ray_slab_add(se.n, mat__cop_edge(se.n), true);
