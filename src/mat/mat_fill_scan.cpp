@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 /* ---- Shared state ---- */
@@ -1069,31 +1070,32 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
     };
     /* the slabs list edges of the pool alone, which the walk leaves as it is */
     const local_edge *const pool = mat__cop_edge(0);
-    auto visit = [&](const slab_edge &se, bool backward) __attribute__((always_inline)) {
+    /* backward_c: whether the walk goes against the slab's order (the edges
+     * left of the point), a constant of the call */
+    auto visit = [&](const slab_edge &se, auto backward_c) __attribute__((always_inline)) {
+        constexpr bool backward = decltype(backward_c)::value;
+        constexpr int side = backward ? 0 : 1;
         const int n = se.n;
         const local_edge *e = pool + n;
         if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
             return E_OK;
         if (!FILL_EDGE_IS_BOUNDARY(e))
             return E_OK;
+        /* a segment more than a unit beyond the nearest crossing found on
+         * the walk's side of the point meets the line there (its ends lie
+         * off the point, and its meeting is worked out within far less than
+         * a unit unless the segment lies nearly flat): it is only counted
+         * (a ray blocked meanwhile finds nothing whatever it counts) */
+        if (found[side] > 0 && (backward ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1) &&
+            e->type == MAT_CONT_TYPE_SEG && (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
+            found[side]++;
+            if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
+                total[side]++;
+            return E_OK;
+        }
         const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
         if (!want[0] && !want[1])
             return E_OK;
-        if (e->type == MAT_CONT_TYPE_SEG) {
-            /* a segment on one side of the point more than a unit beyond the
-             * nearest crossing found on that side meets the line there (its
-             * ends lie off the point, and its meeting is worked out within
-             * far less than a unit unless the segment lies nearly flat) */
-            const int side = want[0] ? (want[1] ? -1 : 0) : 1;
-            if (side >= 0 && found[side] > 0 &&
-                (side == 0 ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1) &&
-                (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
-                found[side]++;
-                if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
-                    total[side]++;
-                return E_OK;
-            }
-        }
         /* the edge's ends at the line's height, each difference taken once
          * (the same either way round) for the end test and the meeting */
         const bool s_on = std::fabs(py - e->ps.y) <= DP_TOL, e_on = std::fabs(py - e->pe.y) <= DP_TOL;
@@ -1155,9 +1157,9 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
     const slab_edge *mid =
         std::upper_bound(first, last, px, [](double x, const slab_edge &o) { return x < o.x_min; });
     for (const slab_edge *it = mid; it != first;)
-        GEN_RAISE(visit(*--it, true));
+        GEN_RAISE(visit(*--it, std::true_type()));
     for (const slab_edge *it = mid; it != last; ++it)
-        GEN_RAISE(visit(*it, false));
+        GEN_RAISE(visit(*it, std::false_type()));
     for (int k = 0; k < 2; k++) {
         if (blocked[k])
             continue;
