@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 /* ---- Shared state ---- */
@@ -782,18 +783,29 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
 static std::vector<slab_edge> ray_slab_order;
 static std::vector<int> ray_slab_count, ray_slab_count_starts;
 
-/* Lists the boundary edges of the edge set in slabs of about one edge each:
- * sorted by left end once (chain order among equal ends), they go to the end
- * of each of their slabs in that order, each slab sized first with room for
- * the pieces the scan splits off. */
+/* Lists the boundary edges of the edge set in slabs: an edge meets three or
+ * four slabs, and a slab holds the edges across it and a few that end in it
+ * (thinner slabs would list each edge, and each piece split off, many times
+ * over). Sorted by left end once (chain order among equal ends), the edges go
+ * to the end of each of their slabs in that order, each slab sized first with
+ * room for the pieces the scan splits off. */
 static void ray_slabs_build(void)
 {
     const g_cont *g = &mat_fill_edges;
     ray_slab_order.clear();
-    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
-        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
-            ray_slab_order.push_back({mat__cop_edge(n)->x_min, n});
-    const size_t nslabs = (size_t)std::clamp((int)ray_slab_order.size(), 1, 65536);
+    double heights = 0;
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *e = mat__cop_edge(n);
+        if (FILL_EDGE_IS_BOUNDARY(e)) {
+            ray_slab_order.push_back({e->x_min, n});
+            heights += e->y_max - e->y_min;
+        }
+    }
+    /* slabs two fifths of the edges' mean height, at most one an edge */
+    const double slab_h = 0.4 * heights / std::max(1.0, (double)ray_slab_order.size());
+    const double range = g->y_max - g->y_min;
+    const int by_height = slab_h > 0 && range / slab_h < 65536 ? (int)(range / slab_h) + 1 : 65536;
+    const size_t nslabs = (size_t)std::clamp(std::min(by_height, (int)ray_slab_order.size()), 1, 65536);
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
@@ -816,6 +828,8 @@ static void ray_slabs_build(void)
         ray_slabs[k] = {{(int)room, 0, cap}, {(int)(room + (size_t)cap), 0, cap_starts}, 0};
         room += (size_t)(cap + cap_starts);
     }
+    /* with room for the runs that outgrow theirs to move without a copy of the whole */
+    ray_slab_entries.reserve(2 * room);
     ray_slab_entries.resize(room);
     for (const slab_edge &se : ray_slab_order)
         ray_slab_add(se.n, mat__cop_edge(se.n), true);
@@ -1028,35 +1042,60 @@ static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double 
 
 /* The two rays of a scan point while the scan keeps slabs: one walk over the
  * slab of the point's height meets each edge once for both rays, and each
- * ray takes its crossings in the slab's order, as a ray of its own would.
- * The nearest crossing of each ray that finds the inside goes to ends (the
- * left ray's first). Returns 0, 22001 or 22002. */
+ * ray takes its crossings as a ray of its own would in the slab's order.
+ * The walk takes the edges listed left of the point from the point leftward,
+ * then those right of it from the point rightward, so that each ray finds
+ * its nearest crossing early; a segment on one side of the point wholly
+ * beyond the nearest crossing found on that side is then only counted, its
+ * meeting not worked out. Among equal crossings a ray keeps the first in the
+ * slab's order, whichever way the walk takes the edges. The nearest crossing
+ * of each ray that finds the inside goes to ends (the left ray's first).
+ * Returns 0, 22001 or 22002. */
 
 static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
 {
     /* each ray keeps the number of its crossings and the nearest so far
-     * (the first of equal ones) */
+     * (the first of equal ones in the slab's order) */
     fill_cross_struc nearest[2] = {};
     int found[2] = {0, 0};
     int total[2] = {0, 0};
     bool blocked[2] = {false, false};
-    auto take = [&](int k, double x, double y, int edge, int is_vertex) {
-        if (found[k]++ == 0 || (k == 0 ? x > nearest[k].x : x < nearest[k].x))
+    /* backward: the walk takes the edges against the slab's order, so that
+     * a crossing equal to the nearest comes first in that order */
+    auto take = [&](int k, bool backward, double x, double y, int edge, int is_vertex) {
+        const bool nearer = k == 0 ? (backward ? x >= nearest[k].x : x > nearest[k].x)
+                                   : (backward ? x <= nearest[k].x : x < nearest[k].x);
+        if (found[k]++ == 0 || nearer)
             nearest[k] = {x, y, edge, is_vertex};
     };
     /* the slabs list edges of the pool alone, which the walk leaves as it is */
     const local_edge *const pool = mat__cop_edge(0);
-    const slab_run &run = ray_slabs[(size_t)ray_slab_of(py)].edges;
-    for (const slab_edge &se : std::span<const slab_edge>(run_first(run), (size_t)run.size)) {
+    /* backward_c: whether the walk goes against the slab's order (the edges
+     * left of the point), a constant of the call */
+    auto visit = [&](const slab_edge &se, auto backward_c) __attribute__((always_inline)) {
+        constexpr bool backward = decltype(backward_c)::value;
+        constexpr int side = backward ? 0 : 1;
         const int n = se.n;
         const local_edge *e = pool + n;
         if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
-            continue;
+            return E_OK;
         if (!FILL_EDGE_IS_BOUNDARY(e))
-            continue;
+            return E_OK;
+        /* a segment more than a unit beyond the nearest crossing found on
+         * the walk's side of the point meets the line there (its ends lie
+         * off the point, and its meeting is worked out within far less than
+         * a unit unless the segment lies nearly flat): it is only counted
+         * (a ray blocked meanwhile finds nothing whatever it counts) */
+        if (found[side] > 0 && (backward ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1) &&
+            e->type == MAT_CONT_TYPE_SEG && (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
+            found[side]++;
+            if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
+                total[side]++;
+            return E_OK;
+        }
         const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
         if (!want[0] && !want[1])
-            continue;
+            return E_OK;
         /* the edge's ends at the line's height, each difference taken once
          * (the same either way round) for the end test and the meeting */
         const bool s_on = std::fabs(py - e->ps.y) <= DP_TOL, e_on = std::fabs(py - e->pe.y) <= DP_TOL;
@@ -1067,7 +1106,7 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
                 blocked[0] = blocked[0] || (want[0] && other < px);
                 blocked[1] = blocked[1] || (want[1] && other > px);
             }
-            continue;
+            return E_OK;
         }
         /* the meeting of the line with the edge, the edge's y-range (grown
          * by DP_TOL) holding py */
@@ -1076,10 +1115,10 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
             if (e->f.orient == OR_HORIZONTAL) {
                 /* its end nearest to each ray's start, not counted */
                 if (want[0])
-                    take(0, e->x_max <= px ? e->x_max : px, e->ps.y, n, 1);
+                    take(0, backward, e->x_max <= px ? e->x_max : px, e->ps.y, n, 1);
                 if (want[1])
-                    take(1, e->x_min >= px ? e->x_min : px, e->ps.y, n, 1);
-                continue;
+                    take(1, backward, e->x_min >= px ? e->x_min : px, e->ps.y, n, 1);
+                return E_OK;
             }
             /* as seg_point: at an end of the edge the crossing is that end */
             if (s_on)
@@ -1096,22 +1135,31 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
             if (s_on || e_on || !curve_half_meet(e, py, &m))
                 GEN_RAISE(curve_meet(e, py, &m));
             if (m.kind != 2)
-                continue;
+                return E_OK;
         } else {
             MAT_FAIL("edge->type != edge->type", MAT_FILL_STATUS_ARG);
         }
         /* a meeting behind a ray's start is none of its crossings */
         if (want[0] && m.x <= px) {
-            take(0, m.x, m.y, n, m.is_vertex);
+            take(0, backward, m.x, m.y, n, m.is_vertex);
             if (m.counts)
                 total[0]++;
         }
         if (want[1] && m.x >= px) {
-            take(1, m.x, m.y, n, m.is_vertex);
+            take(1, backward, m.x, m.y, n, m.is_vertex);
             if (m.counts)
                 total[1]++;
         }
-    }
+        return E_OK;
+    };
+    const slab_run &run = ray_slabs[(size_t)ray_slab_of(py)].edges;
+    const slab_edge *first = run_first(run), *last = first + run.size;
+    const slab_edge *mid =
+        std::upper_bound(first, last, px, [](double x, const slab_edge &o) { return x < o.x_min; });
+    for (const slab_edge *it = mid; it != first;)
+        GEN_RAISE(visit(*--it, std::true_type()));
+    for (const slab_edge *it = mid; it != last; ++it)
+        GEN_RAISE(visit(*it, std::false_type()));
     for (int k = 0; k < 2; k++) {
         if (blocked[k])
             continue;
