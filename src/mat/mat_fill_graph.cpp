@@ -19,16 +19,21 @@ static cp_control_struc fill_cpc = {&fill_cp_num, &fill_cp_alloc, &fill_cp};
 static ce_control_struc fill_cec = {&fill_ce_num, &fill_ce_alloc, &fill_ce};
 
 /* While the faces are walked (place_runs_kept) the first and last point of
- * the run of points at each point's place (-1 until the place is first
- * used); kept while no point moves, and only when the first and last point
- * of the array lie at different places, so that no run goes round the ring. */
+ * the run of points at each point's place, found for every place when the
+ * walk begins; kept while no point moves, and only when the first and last
+ * point of the array lie at different places, so that no run goes round the
+ * ring. */
 static bool place_runs_kept = false;
 static std::vector<int> place_run_lo, place_run_hi;
+/* The runs were found by the sort's pass over the places, and no point has
+ * moved or been handed out for change since. */
+static bool place_runs_sorted = false;
 
 /* mat__fill_cp_control
  *     The control record of the fill's partition points. */
 cp_control_struc *mat__fill_cp_control(void)
 {
+    place_runs_sorted = false;
     return &fill_cpc;
 }
 
@@ -105,7 +110,7 @@ int mat__fill_graph_points(void)
     g_cont *g_c = &mat_fill_edges;
     GEN_ASSERT(L_PTR(g_c), MAT_FILL_STATUS_ARG);
     fill_cp_num = fill_ce_num = 0;
-    place_runs_kept = false;
+    place_runs_kept = place_runs_sorted = false;
     /* room for all of them at once: grown point by point, the arrays would be
      * copied again at every step */
     int num_edges = 0;
@@ -214,7 +219,7 @@ int mat__fill_find_point(int np, int from, int *found_p)
 int mat__fill_fix_misplaced(int from, int to)
 {
     GEN_ASSERT(to >= 0 && to < from && from < fill_cp_num, MAT_FILL_STATUS_ARG);
-    place_runs_kept = false;
+    place_runs_kept = place_runs_sorted = false;
     const crit_point p = fill_cp[from];
     std::memmove(&fill_cp[to + 1], &fill_cp[to], sizeof(crit_point) * (size_t)(from - to));
     fill_cp[to] = p;
@@ -318,7 +323,7 @@ static void sort_by_place(double x_min, double x_max)
  * Returns 0, 22001 for a location left odd, or 22002. */
 int mat__fill_sort_points(void)
 {
-    place_runs_kept = false;
+    place_runs_kept = place_runs_sorted = false;
     if (fill_cp_num <= 0)
         return E_OK;
     /* the engine's order goes by x and y first: its full comparison is
@@ -342,6 +347,11 @@ int mat__fill_sort_points(void)
     else
         std::stable_sort(fill_cp, fill_cp + fill_cp_num, place_less);
     GEN_RAISE(link_edges());
+    /* the runs of points at exactly one place, for the face walk: a run
+     * lies within its group, the points of one place within a tolerance */
+    place_run_lo.resize((size_t)fill_cp_num);
+    place_run_hi.resize((size_t)fill_cp_num);
+    bool moved = false;
     int i = 0;
     while (i < fill_cp_num) {
         int j = i + 1;
@@ -355,13 +365,37 @@ int mat__fill_sort_points(void)
                 MAT_FAIL("ng != ng", MAT_FILL_STATUS_ARG);
             gen__log_print(0, "misplaced point found at %d\n", found);
             GEN_RAISE(mat__fill_fix_misplaced(found, j));
+            moved = true;
             j++;
             ng++;
         }
+        /* the group's first and last point at exactly one place: the points
+         * between, sorted by x and y first, are there too */
+        if (fill_cp[j - 1].x == fill_cp[i].x && fill_cp[j - 1].y == fill_cp[i].y) {
+            for (int m = i; m < j; m++) {
+                CP_SET_NT(&fill_cp[m], ng);
+                place_run_lo[(size_t)m] = i;
+                place_run_hi[(size_t)m] = j - 1;
+            }
+            i = j;
+            continue;
+        }
         for (int m = i; m < j; m++)
             CP_SET_NT(&fill_cp[m], ng);
+        for (int lo = i; lo < j;) {
+            const double x = fill_cp[lo].x, y = fill_cp[lo].y;
+            int hi = lo;
+            while (hi + 1 < j && fill_cp[hi + 1].x == x && fill_cp[hi + 1].y == y)
+                hi++;
+            for (int k = lo; k <= hi; k++) {
+                place_run_lo[(size_t)k] = lo;
+                place_run_hi[(size_t)k] = hi;
+            }
+            lo = hi + 1;
+        }
         i = j;
     }
+    place_runs_sorted = !moved;
     return E_OK;
 }
 
@@ -424,7 +458,7 @@ int mat__fill_next_point(int np, int *cont_np_p)
      * it, lie at its place without a test; from the run's ends the points
      * are tested as before */
     int run_lo = np, run_hi = np;
-    if (place_runs_kept && place_run_lo[(size_t)np] >= 0) {
+    if (place_runs_kept) {
         run_lo = place_run_lo[(size_t)np];
         run_hi = place_run_hi[(size_t)np];
     }
@@ -545,9 +579,24 @@ static void keep_place_runs(void)
     place_runs_kept = false;
     if (num < 2 || (cp[0].x == cp[num - 1].x && cp[0].y == cp[num - 1].y))
         return;
-    place_run_lo.assign((size_t)num, -1);
-    place_run_hi.resize((size_t)num);
     place_runs_kept = true;
+    if (place_runs_sorted && place_run_lo.size() == (size_t)num)
+        return; /* the sort found them */
+    /* every run at once, in one pass over the sorted points: the walk uses
+     * every place */
+    place_run_lo.resize((size_t)num);
+    place_run_hi.resize((size_t)num);
+    for (int lo = 0; lo < num;) {
+        const double x = cp[lo].x, y = cp[lo].y;
+        int hi = lo;
+        while (hi + 1 < num && cp[hi + 1].x == x && cp[hi + 1].y == y)
+            hi++;
+        for (int k = lo; k <= hi; k++) {
+            place_run_lo[(size_t)k] = lo;
+            place_run_hi[(size_t)k] = hi;
+        }
+        lo = hi + 1;
+    }
 }
 
 static void use_place(int np)
@@ -557,24 +606,7 @@ static void use_place(int np)
         return;
     }
     crit_point *cp = fill_cp;
-    int lo = place_run_lo[(size_t)np], hi;
-    if (lo >= 0) {
-        hi = place_run_hi[(size_t)np];
-    } else {
-        /* the first use of the place: its run is found and kept for every
-         * point of it */
-        const double x = cp[np].x, y = cp[np].y;
-        const int last = fill_cp_num - 1;
-        lo = hi = np;
-        while (lo > 0 && cp[lo - 1].x == x && cp[lo - 1].y == y)
-            lo--;
-        while (hi < last && cp[hi + 1].x == x && cp[hi + 1].y == y)
-            hi++;
-        for (int k = lo; k <= hi; k++) {
-            place_run_lo[(size_t)k] = lo;
-            place_run_hi[(size_t)k] = hi;
-        }
-    }
+    const int lo = place_run_lo[(size_t)np], hi = place_run_hi[(size_t)np];
     for (int k = lo; k <= hi; k++)
         lower_count(&cp[k]);
 }
