@@ -749,15 +749,11 @@ static void ray_slab_add(int n, const local_edge *e, bool at_end)
     }
 }
 
-/* mat__fill_slab_edges
- *     See mat_fill_scan.h. Returns 0 or 22002. */
-int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_list_struc *ind_list, int *listed_p)
+/* Calls visit(number, edge, &stop) for every edge of the slabs whose box
+ * meets a box grown by 2 units, each once, until visit sets stop (the slabs
+ * on). */
+template <class F> static int slab_walk(double x1, double y1, double x2, double y2, F visit)
 {
-    *listed_p = 0;
-    if (!ray_slabs_on)
-        return E_OK;
-    *listed_p = 1;
-    ind_list->num = 0;
     const int k1 = ray_slab_of(y1 - 2), k2 = ray_slab_of(y2 + 2);
     for (int k = k1; k <= k2; k++) {
         /* an edge is taken in the first of its slabs the box meets: past the
@@ -769,12 +765,31 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
                                                  [](const slab_edge &o, double x) { return o.x_min < x; });
         for (const slab_edge *it = from; it != last && it->x_min <= x2 + 2; ++it) {
             const int n = it->n;
-            const local_edge *e = mat__cop_edge(n);
+            local_edge *e = mat__cop_edge(n);
             if (e->x_max < x1 - 2 || e->x_min > x2 + 2 || e->y_max < y1 - 2 || e->y_min > y2 + 2)
                 continue;
-            GEN_RAISE(gen__sort_ind_list_add(ind_list, n));
+            bool stop = false;
+            GEN_RAISE(visit(n, e, &stop));
+            if (stop)
+                return E_OK;
         }
     }
+    return E_OK;
+}
+
+/* mat__fill_slab_edges
+ *     See mat_fill_scan.h. Returns 0 or 22002. */
+int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_list_struc *ind_list, int *listed_p)
+{
+    *listed_p = 0;
+    if (!ray_slabs_on)
+        return E_OK;
+    *listed_p = 1;
+    ind_list->num = 0;
+    GEN_RAISE(slab_walk(x1, y1, x2, y2, [&](int n, local_edge *, bool *) {
+        GEN_RAISE(gen__sort_ind_list_add(ind_list, n));
+        return E_OK;
+    }));
     return E_OK;
 }
 
@@ -1289,14 +1304,6 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
     const int y = ys;
     const double left = std::min(xs, xe), right = std::max(xs, xe);
     double M = left, N = right;
-    bool all = true;
-    int listed = 0;
-    GEN_RAISE(mat__fill_slab_edges(left - 1, y - r - 1, right + 1, y + r + 1, &mat_fill_ind_list, &listed));
-    if (listed)
-        all = false;
-    else
-        GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)left - 1) >> 16, (y - r - 1) >> 16, ((int)right + 1) >> 16,
-                                 (y + r + 1) >> 16, &all));
     int num_cross = 0;
     bool ok = true;
     auto at_end = [](const local_edge *e, double x, double yy) {
@@ -1353,8 +1360,27 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
             *stop = true;
         return E_OK;
     };
-    if (!(tests[0].ps.x > tests[0].pe.x))
+    /* The slabs list every boundary edge near the band: the band is tested
+     * in the same walk that lists them for the circles below. */
+    const bool test_band = !(tests[0].ps.x > tests[0].pe.x);
+    static std::vector<int> band; /* kept for its room */
+    band.clear();
+    const bool listed = ray_slabs_on;
+    auto list_and_test = [&](int n, local_edge *e, bool *stop) __attribute__((always_inline))
+    {
+        band.push_back(n);
+        if (test_band)
+            GEN_RAISE(band_test(n, e, stop));
+        return E_OK;
+    };
+    if (listed) {
+        GEN_RAISE(slab_walk(bx1, by1, bx2, by2, list_and_test));
+    } else if (test_band) {
+        bool all = true;
+        GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)left - 1) >> 16, (y - r - 1) >> 16, ((int)right + 1) >> 16,
+                                 (y + r + 1) >> 16, &all));
         GEN_RAISE(for_boundary_candidates(&mat_fill_edges, all, band_test));
+    }
     if (!ok)
         return E_OK;
     const int x1 = (int)M + 2 * r, x2 = (int)N - 2 * r;
@@ -1362,12 +1388,8 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
      * crossing on a side where the point's ray found the inside, with no
      * boundary between: a centre on it a unit or more from both ends lies
      * inside, and only the circle is tested. */
-    /* The slabs listed every boundary edge near the band, so a circle within
-     * the band is tested against that list rather than listed again. */
-    static std::vector<int> band; /* kept for its room */
-    band.clear();
-    if (listed)
-        band.assign(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num);
+    /* A circle within the band is tested against the slabs' list rather
+     * than listed again. */
     auto fits_at = [&](int x, int *fits_p) {
         if (x >= left + 2 && x <= right - 2) {
             if (listed && x - (r - 2) >= left - 1 && x + (r - 2) <= right + 1)
