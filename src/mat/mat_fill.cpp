@@ -5,7 +5,6 @@
  *     chord appends. */
 #include "mat.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,14 +24,6 @@ static int fixed_num_squares = 0;
 
 #define METRIC_GRID 200
 #define FILL_ARC_GROW 1000
-
-/* The room a full stroke array grows by: as much as it has (at least
- * FILL_ARC_GROW, at most a million), so that a fill of many strokes moves its
- * array a few times rather than once every thousand strokes. */
-static int grow_step(int num_alloc)
-{
-    return std::clamp(num_alloc, FILL_ARC_GROW, 1000000);
-}
 
 static void install_default_setup(void)
 {
@@ -298,11 +289,11 @@ int mat__fill_add_line(int xs, int ys, int xe, int ye, int r, int cap, fill_line
     GEN_ASSERT(L_PTR(fill_lines) && L_PTR(fill_lines->lines), MAT_FILL_STATUS_ARG);
     GEN_ASSERT(fill_lines->magic == FL_MAGIC, MAT_FILL_STATUS_ARG);
     if (fill_lines->num >= fill_lines->num_alloc) {
-        const int step = grow_step(fill_lines->num_alloc);
-        void *_new_buf = GEN_REALLOC(fill_lines->lines, sizeof(fill_line) * (size_t)(fill_lines->num_alloc + step));
+        void *_new_buf =
+            GEN_REALLOC(fill_lines->lines, sizeof(fill_line) * (size_t)(fill_lines->num_alloc + FILL_ARC_GROW));
         GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
         fill_lines->lines = (fill_line *)_new_buf;
-        fill_lines->num_alloc += step;
+        fill_lines->num_alloc += FILL_ARC_GROW;
     }
     fill_line &l = fill_lines->lines[fill_lines->num++];
     l.ps = {xs, ys};
@@ -328,11 +319,11 @@ int mat__fill_add_arc_record(int xs, int ys, int xc, int yc, int xe, int ye, int
     GEN_ASSERT(L_PTR(fill_arcs) && L_PTR(fill_arcs->arcs), MAT_FILL_STATUS_ARG);
     GEN_ASSERT(fill_arcs->magic == FL_MAGIC, MAT_FILL_STATUS_ARG);
     if (fill_arcs->num_arcs >= fill_arcs->num_alloc_arcs) {
-        const int step = grow_step(fill_arcs->num_alloc_arcs);
-        void *_new_buf = GEN_REALLOC(fill_arcs->arcs, sizeof(fill_arc) * (size_t)(fill_arcs->num_alloc_arcs + step));
+        void *_new_buf =
+            GEN_REALLOC(fill_arcs->arcs, sizeof(fill_arc) * (size_t)(fill_arcs->num_alloc_arcs + FILL_ARC_GROW));
         GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
         fill_arcs->arcs = (fill_arc *)_new_buf;
-        fill_arcs->num_alloc_arcs += step;
+        fill_arcs->num_alloc_arcs += FILL_ARC_GROW;
     }
     fill_arc &a = fill_arcs->arcs[fill_arcs->num_arcs++];
     a.ps = {xs, ys};
