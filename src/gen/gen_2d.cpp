@@ -225,19 +225,16 @@ static void cut_groups_keyed(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, g
 
 /* Sorts the entries into their groups, each group by start and then by extent
  * and item (entries past the last group stay at the end by extent and item),
- * and records where each group begins. The order is total: the entries are
+ * and records where each group begins (up and down tell that the entries are
+ * in item order or in its reverse). The order is total: the entries are
  * put in item order, then sorted stably by group, start and extent (by
  * counting when they come in item order or its reverse and take few
  * buckets, else by one packed key a byte at a time from the lowest, unless
  * they are few). */
-static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
+static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups, bool up,
+                       bool down)
 {
     const int n = indx->num_index;
-    bool up = true, down = true;
-    for (int i = 1; i < n; i++) {
-        up = up && arr[i - 1].ind < arr[i].ind;
-        down = down && arr[i - 1].ind > arr[i].ind;
-    }
     if (n >= 256 && (up || down) && cut_groups_counted(indx, arr, groups, up, down, NULL))
         return;
     if (n >= 256 && !up && !down && indx->alloc_b <= 4 * n + 1024) {
@@ -327,6 +324,10 @@ static int first_sort(gen_2d_indx_struc *indx)
     GEN_RAISE(grow_array((void **)&indx->b_ind_y, sizeof(gen_2d_b_ind_struc), cap));
     indx->alloc_index = cap;
     int n = 0;
+    /* both arrays take the items in one order: whether it is the items'
+     * order or its reverse is told once for both */
+    bool up = true, down = true;
+    int last_ind = 0;
     for (int i = indx->num_b_unsort - 1; i >= 0; i--) {
         int ind = indx->b_unsort_array[i].ind;
         GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
@@ -335,11 +336,16 @@ static int first_sort(gen_2d_indx_struc *indx)
             continue;
         b->flags &= (uint16_t)~B_PENDING;
         make_entries(b, ind, &indx->b_ind_x[n], &indx->b_ind_y[n]);
+        if (n > 0) {
+            up = up && last_ind < ind;
+            down = down && last_ind > ind;
+        }
+        last_ind = ind;
         n++;
     }
     indx->num_index = n;
-    cut_groups(indx, indx->b_ind_x, indx->d_group_x);
-    cut_groups(indx, indx->b_ind_y, indx->d_group_y);
+    cut_groups(indx, indx->b_ind_x, indx->d_group_x, up, down);
+    cut_groups(indx, indx->b_ind_y, indx->d_group_y, up, down);
     GEN_RAISE(block_ends(indx));
     reset_memory(indx);
     free_pending(indx);

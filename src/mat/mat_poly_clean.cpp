@@ -114,11 +114,32 @@ static void spike_pass(mat_cont_struc *e, int nedge, int *new_n)
     *new_n = k;
 }
 
+/* Whether the passes plainly leave every edge as it is: while nothing is
+ * dropped, each pass compares an edge with the one before it (the last with
+ * the first), so a polygon in which no start lies within the small size of
+ * the one before (when small_segs) and no segment folds back onto the one
+ * before goes through both unchanged. */
+static bool nothing_to_clean(const mat_cont_struc *e, int nedge, bool small_segs)
+{
+    for (int j = 1; j <= nedge; j++) {
+        const mat_cont_struc *a = &e[j - 1], *b = j == nedge ? &e[0] : &e[j];
+        if (small_segs && C_TYPE(a) == MAT_CONT_TYPE_SEG &&
+            std::abs((int64_t)b->e.seg.ps.x - a->e.seg.ps.x) <= SMALL_SEG &&
+            std::abs((int64_t)b->e.seg.ps.y - a->e.seg.ps.y) <= SMALL_SEG)
+            return false;
+        if (folds_back(a, b))
+            return false;
+    }
+    return true;
+}
+
 /* Runs the clean-up on a scratch copy and writes it back on success. */
 static int clean_poly(mat_poly_struc *poly, bool small_segs)
 {
     int nedge = C_POLY_NEDGE(poly);
     if (nedge <= 1)
+        return E_OK;
+    if (nothing_to_clean(&poly[MAT_CONT_POLY_HDR_NUM], nedge, small_segs))
         return E_OK;
     int nrec = nedge + MAT_CONT_POLY_HDR_NUM;
     if ((int)clean_scratch.size() < nrec)

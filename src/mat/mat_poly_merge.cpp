@@ -170,6 +170,88 @@ static bool merge_none(const mat_poly_struc *poly, mat_poly_struc *np)
     return true;
 }
 
+/* mat__poly_merge_edges for a polygon of segments in which no run merges:
+ * the edges are copied at once and appended in place as the appends with
+ * the top kept unique append them, a tie at the top going through the
+ * append itself; then the polygon is checked as the check does it. False
+ * (nothing done) for a polygon with a curve, a merge, an open joint or too
+ * little room. */
+static bool merge_none_checked(const mat_poly_struc *poly, mat_poly_struc *np, int *status_p)
+{
+    *status_p = E_OK;
+    const int n = C_POLY_NEDGE(poly);
+    if (n < 3 || C_POLY_NEDGE(np) != 0 || np[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
+        return false;
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    int prev_cls = -1;
+    double prev_slope = 0;
+    for (int k = 0; k < n; k++) {
+        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(e[k].e.seg.pe, e[k + 1 < n ? k + 1 : 0].e.seg.ps))
+            return false;
+        /* no run: the segment does not join the one before (as joins tells) */
+        double slope;
+        const int cls = seg_slope_class(&e[k], &slope);
+        if (k > 0 && cls == prev_cls && (cls != 2 || std::fabs(slope - prev_slope) <= 1e-6))
+            return false;
+        prev_cls = cls;
+        prev_slope = slope;
+    }
+    mat_cont_struc *ne = &np[MAT_CONT_POLY_HDR_NUM];
+    std::memcpy(ne, e, sizeof(mat_cont_struc) * (size_t)n);
+    mat_cont_poly_struc &hdr = np[0].e.poly;
+    int32_t ytop = hdr.ytop;
+    int ntop = hdr.ntop;
+    mat_limits_struc lim = C_POLY_LIMITS(np);
+    auto add_box = [&lim](const mat_cont_seg_struc &s) {
+        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+    };
+    for (int k = 0; k < n; k++) {
+        if (k > 0) {
+            const mat_cont_seg_struc &s = ne[k - 1].e.seg;
+            const int32_t h = s.ps.y;
+            if (h == ytop && ntop >= 0 && ntop <= k - 3 && !(ntop == 0 && PT_EQ_INT(s.pe, ne[0].e.seg.ps))) {
+                /* a tie at the top the rule looks into: edge k goes on by
+                 * the append itself */
+                hdr.nedge = k;
+                hdr.ytop = ytop;
+                hdr.ntop = ntop;
+                C_POLY_LIMITS(np) = lim;
+                mat_cont_struc edge = ne[k];
+                *status_p = mat__poly_add_edges_ext(&np, &edge, 0, 1, 1);
+                if (*status_p != E_OK)
+                    return true;
+                ytop = hdr.ytop;
+                ntop = hdr.ntop;
+                lim = C_POLY_LIMITS(np);
+                continue;
+            }
+            add_box(s);
+            if (h > ytop) {
+                ytop = h;
+                ntop = k - 1;
+            }
+        }
+        if (ne[k].e.seg.ps.y > ytop) {
+            ytop = ne[k].e.seg.ps.y;
+            ntop = k;
+        }
+    }
+    /* the check: the last edge closed on the first and its box taken */
+    ne[n - 1].e.seg.pe = ne[0].e.seg.ps;
+    add_box(ne[n - 1].e.seg);
+    hdr.nedge = n;
+    hdr.ytop = ytop;
+    hdr.ntop = ntop;
+    C_POLY_LIMITS(np) = lim;
+    int is_island = 1;
+    *status_p = mat__poly_orient_area(np, &is_island);
+    hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
+    return true;
+}
+
 /* Merges the runs of poly into *np and checks it. With same_check the
  * caller tells that poly's direction is the one mat__poly_check (without
  * centre correction) found for its edges: a result of the very same edges
@@ -240,7 +322,9 @@ int mat__poly_merge_edges(mat_poly_struc **poly_p)
      * time would be copied again at every step */
     GEN_RAISE(
         mat__poly_alloc(std::max(MERGE_ALLOC, C_POLY_NEDGE(*poly_p) + MAT_CONT_POLY_HDR_NUM), &np, __FILE__, __LINE__));
-    int status = merge_into(*poly_p, &np);
+    int status = E_OK;
+    if (!merge_none_checked(*poly_p, np, &status))
+        status = merge_into(*poly_p, &np);
     if (status != E_OK) {
         mat__poly_free(np);
         GEN_RAISE(status);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #define SIMP_SHORT_SEG 500   /* a segment's chord under this in x and y is short */
 #define SIMP_SHORT_CURVE 300 /* the same for a curve */
@@ -44,12 +45,10 @@ void mat__poly_simp_edge_geom(mat_simp_edge_struc *edge)
         edge->is_short = 0;
 }
 
-/* mat__poly_simplify_table
- *     One entry per edge of a checked polygon into the table at *edges, which
- *     grows (to twice its size up to 1,000,000 entries, or to the size needed).
- * Returns 0, 20001 for a bad argument, 20002 when the table cannot grow. */
-int mat__poly_simplify_table(const mat_poly_struc *poly_p, mat_simp_edge_struc **edges, int *num_edges,
-                             int *num_alloc_edges)
+/* The table's entries for the edges of a checked polygon, with their
+ * geometry when geom is set (else the geometry fields are left 0). */
+static int table_fill(const mat_poly_struc *poly_p, mat_simp_edge_struc **edges, int *num_edges, int *num_alloc_edges,
+                      bool geom)
 {
     // clang-format off
     GEN_ASSERT(L_PTR(poly_p)&& C_LEGAL_POLY(poly_p), MAT_POLY_STATUS_ARG);
@@ -78,9 +77,21 @@ int mat__poly_simplify_table(const mat_poly_struc *poly_p, mat_simp_edge_struc *
             e.cw = MAT_CURVE_IS_CW(rec->e.curve) ? 1 : 0;
         }
         e.status = 0;
-        mat__poly_simp_edge_geom(&e);
+        if (geom)
+            mat__poly_simp_edge_geom(&e);
     }
     *num_edges = n;
+    return E_OK;
+}
+
+/* mat__poly_simplify_table
+ *     One entry per edge of a checked polygon into the table at *edges, which
+ *     grows (to twice its size up to 1,000,000 entries, or to the size needed).
+ * Returns 0, 20001 for a bad argument, 20002 when the table cannot grow. */
+int mat__poly_simplify_table(const mat_poly_struc *poly_p, mat_simp_edge_struc **edges, int *num_edges,
+                             int *num_alloc_edges)
+{
+    GEN_RAISE(table_fill(poly_p, edges, num_edges, num_alloc_edges, true));
     return E_OK;
 }
 
@@ -92,28 +103,53 @@ static bool near_collinear(double diff, double len1, double len2)
     return diff < lim;
 }
 
-/* mat__poly_simplify_lines
- *     Merges runs of nearly collinear segments into their first one; the
- *     dropped entries are counted into *num_ignored.
- * Returns 0, or 20001 for a bad argument. */
-int mat__poly_simplify_lines(mat_simp_edge_struc *edges, int num, int *num_ignored)
+/* Whether two segments a before b plainly do not open a collinear group,
+ * from their chords alone: a is shorter than the group's first segment must
+ * be, or the angle between the chords is larger than the group allows (the
+ * sine of the angle, which is no larger than the angle, exceeds the bound
+ * with a margin far above the rounding of the products). Undecided pairs
+ * (false) are measured as the walk measures them. */
+static bool plainly_apart(const mat_simp_edge_struc &a, const mat_simp_edge_struc &b)
 {
-    GEN_ASSERT(L_PTR(edges) && L_PTR(num_ignored), MAT_POLY_STATUS_ARG);
-    if (num < 2)
-        return E_OK;
+    const double ax = (double)a.pe.x - a.ps.x, ay = (double)a.pe.y - a.ps.y;
+    const double bx = (double)b.pe.x - b.ps.x, by = (double)b.pe.y - b.ps.y;
+    const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+    if (la < SIMP_LINE_MIN * 0.999)
+        return true;
+    const double lim = std::max(SIMP_LINE_DEV / std::min(la, lb), SIMP_ANGLE_MIN);
+    return std::fabs(ax * by - ay * bx) > 1.001 * lim * la * lb;
+}
+
+/* mat__poly_simplify_lines over a table whose entries' geometry is made
+ * where the walk first needs it (made marks the entries that have it); with
+ * made null every entry has it. */
+static void lines_walk(mat_simp_edge_struc *edges, int num, int *num_ignored, std::vector<char> *made)
+{
+    auto need = [&](int i) {
+        if (made && !(*made)[(size_t)i]) {
+            mat__poly_simp_edge_geom(&edges[i]);
+            (*made)[(size_t)i] = 1;
+        }
+    };
     int q = -1;
     for (int p = 1; p < num; p++) {
         mat_simp_edge_struc &ep = edges[p];
         bool opens = false, joins = false;
         if (q < 0) {
             const mat_simp_edge_struc &er = edges[p - 1];
-            opens = er.type == MAT_CONT_TYPE_SEG && er.len >= SIMP_LINE_MIN && ep.type == MAT_CONT_TYPE_SEG &&
-                    near_collinear(std::fabs(ep.angle - er.angle), ep.len, er.len);
+            if (er.type != MAT_CONT_TYPE_SEG || ep.type != MAT_CONT_TYPE_SEG)
+                continue;
+            if (made && plainly_apart(er, ep))
+                continue;
+            need(p - 1);
+            need(p);
+            opens = er.len >= SIMP_LINE_MIN && near_collinear(std::fabs(ep.angle - er.angle), ep.len, er.len);
             if (!opens)
                 continue;
             q = p - 1;
             edges[q].status = 2;
         } else {
+            need(p);
             double diff = std::fabs(ep.angle - edges[q].angle);
             if (diff > TWO_PI - SIMP_ANGLE_MIN)
                 diff = TWO_PI - diff;
@@ -138,6 +174,18 @@ int mat__poly_simplify_lines(mat_simp_edge_struc *edges, int num, int *num_ignor
         edges[q].pe = edges[num - 1].pe;
         mat__poly_simp_edge_geom(&edges[q]);
     }
+}
+
+/* mat__poly_simplify_lines
+ *     Merges runs of nearly collinear segments into their first one; the
+ *     dropped entries are counted into *num_ignored.
+ * Returns 0, or 20001 for a bad argument. */
+int mat__poly_simplify_lines(mat_simp_edge_struc *edges, int num, int *num_ignored)
+{
+    GEN_ASSERT(L_PTR(edges) && L_PTR(num_ignored), MAT_POLY_STATUS_ARG);
+    if (num < 2)
+        return E_OK;
+    lines_walk(edges, num, num_ignored, NULL);
     return E_OK;
 }
 
@@ -266,14 +314,23 @@ static int replace_by_circle(mat_poly_struc **poly_p, const mat_circle_struc *ci
 static int run_passes(const mat_poly_struc *poly, int tol, int factor, int max_radius, int flag, int *num_p,
                       int *dropped_p)
 {
+    if (tol <= SIMP_ARC_TOL) {
+        /* the line merge is the only pass: an entry's geometry is made only
+         * where the walk cannot tell its pair apart from the chords alone */
+        GEN_RAISE(table_fill(poly, &simp_table, num_p, &simp_table_alloc, false));
+        if (*num_p >= 2) {
+            static std::vector<char> made;
+            made.assign((size_t)*num_p, 0);
+            lines_walk(simp_table, *num_p, dropped_p, &made);
+        }
+        return E_OK;
+    }
     GEN_RAISE(mat__poly_simplify_table(poly, &simp_table, num_p, &simp_table_alloc));
     int num = *num_p;
     GEN_RAISE(mat__poly_simplify_lines(simp_table, num, dropped_p));
-    if (tol > SIMP_ARC_TOL) {
-        GEN_RAISE(mat__poly_simplify_arcs(poly, simp_table, num, tol, factor, max_radius, tol / 4, flag, dropped_p));
-        GEN_RAISE(mat__poly_simplify_short(poly, simp_table, num, tol, flag, dropped_p));
-        GEN_RAISE(mat__poly_simplify_join(poly, simp_table, num, tol, dropped_p));
-    }
+    GEN_RAISE(mat__poly_simplify_arcs(poly, simp_table, num, tol, factor, max_radius, tol / 4, flag, dropped_p));
+    GEN_RAISE(mat__poly_simplify_short(poly, simp_table, num, tol, flag, dropped_p));
+    GEN_RAISE(mat__poly_simplify_join(poly, simp_table, num, tol, dropped_p));
     return E_OK;
 }
 

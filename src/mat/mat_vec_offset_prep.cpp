@@ -313,29 +313,105 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     start_offsets.off.resize((size_t)n);
     start_offsets.distance = distance;
     start_offsets.tol = mat_vec_tol;
+    auto extent = [](const mat_limits_struc &l) {
+        return std::max((int64_t)l.x_max - l.x_min, (int64_t)l.y_max - l.y_min);
+    };
+    /* A height the search's best reaches at least, from the offset edge
+     * reaching highest: joined to the edge before it as the walk below joins
+     * them, its first answer either wins or is beaten, unless the window
+     * refuses it. Edges whose joins plainly stay below it cannot give the
+     * last winner, and leaving them out only lowers the best on the way, so
+     * that every winner of the walk still wins: they are passed over as those
+     * below the best so far are. A polygon of segments only (no curve to
+     * collapse on the way), its offsets made here for the walk. */
+    int64_t floor_best = -2147483647;
+    bool all_segs = true;
+    for (int f = 0; f < n && all_segs; f++)
+        all_segs = C_TYPE(edge_at(poly, f)) == MAT_CONT_TYPE_SEG;
+    if (all_segs) {
+        int top = -1, top_prev = -1, last = -1;
+        int32_t top_y = INT32_MIN;
+        for (int f = 0; f < n && st == E_OK; f++) {
+            mat_cont_struc *e = edge_at(poly, f);
+            if (vo_dist(e->e.seg.ps, e->e.seg.pe) + 0.5 <= mat_vec_tol)
+                continue;
+            mat_cont_struc off;
+            st = mat__vec_edge_offset(e, distance, &off);
+            if (st != E_OK)
+                break;
+            start_offsets.edge[(size_t)f] = *e;
+            start_offsets.off[(size_t)f] = off;
+            start_offsets.made[(size_t)f] = 1;
+            const mat_limits_struc ob = vo_box(&off);
+            if (!(ob.y_min <= w.y_max && extent(ob) >= mat_vec_tol))
+                continue;
+            /* the walk's answers are mostly the starts of falling edges */
+            if (off.e.seg.ps.y > off.e.seg.pe.y && off.e.seg.ps.y > top_y && in_x(off.e.seg.ps.x)) {
+                top_y = off.e.seg.ps.y;
+                top = f;
+                top_prev = last;
+            }
+            last = f;
+        }
+        if (st == E_OK && top >= 0) {
+            const mat_cont_struc &off = start_offsets.off[(size_t)top];
+            const mat_cont_struc &p = top_prev >= 0 ? start_offsets.off[(size_t)top_prev] : prev;
+            const mat_limits_struc ob = vo_box(&off), pb = vo_box(&p);
+            mat_cont_struc first, second = off, third;
+            int tri = 0, connected = 0;
+            bool counts = true;
+            if (extent(pb) >= mat_vec_tol) {
+                tmp.num = 0;
+                st = mat__vec_darray_add(&tmp, &p, PREP_LINE);
+                if (st == E_OK && tmp.num > 0)
+                    st = mat__vec_line_join(&tmp, &off, &first, &second, &third, &tri, &connected, 0, distance);
+                if (!connected) {
+                    second = off;
+                    tri = 0;
+                }
+                counts = !(tri && top == poly[0].e.poly.ntop && distance < 0 && C_TYPE(&p) == MAT_CONT_TYPE_SEG &&
+                           C_TYPE(&off) == MAT_CONT_TYPE_SEG);
+            }
+            const mat_limits_struc sb = vo_box(&second);
+            const mat_point_struc &sp = second.e.seg.ps;
+            if (st != E_OK || !counts) {
+            } else if (bulges_up(&second, sb.y_max)) {
+                if (sb.y_max <= w.y_max)
+                    floor_best = sb.y_max;
+            } else if (bulges_up(&off, ob.y_max)) {
+                floor_best = ob.y_max;
+            } else if (sp.y > second.e.seg.pe.y && sp.y <= w.y_max && in_x(sp.x)) {
+                floor_best = sp.y;
+            }
+        }
+    }
     for (int f = 0; f < n && st == E_OK; f++) {
         mat_cont_struc *e = edge_at(poly, f);
         if (n > 2 && C_TYPE(e) == MAT_CONT_TYPE_CURVE)
             collapse_curve(poly, n, f, distance);
-        if (C_TYPE(e) == MAT_CONT_TYPE_SEG && vo_dist(e->e.seg.ps, e->e.seg.pe) + 0.5 <= mat_vec_tol)
-            continue;
         mat_cont_struc off;
-        st = mat__vec_edge_offset(e, distance, &off);
-        if (st != E_OK)
-            break;
-        start_offsets.edge[(size_t)f] = *e;
-        start_offsets.off[(size_t)f] = off;
-        start_offsets.made[(size_t)f] = 1;
+        if (all_segs) {
+            /* made above for every edge but the small ones */
+            if (!start_offsets.made[(size_t)f])
+                continue;
+            off = start_offsets.off[(size_t)f];
+        } else {
+            if (C_TYPE(e) == MAT_CONT_TYPE_SEG && vo_dist(e->e.seg.ps, e->e.seg.pe) + 0.5 <= mat_vec_tol)
+                continue;
+            st = mat__vec_edge_offset(e, distance, &off);
+            if (st != E_OK)
+                break;
+            start_offsets.edge[(size_t)f] = *e;
+            start_offsets.off[(size_t)f] = off;
+            start_offsets.made[(size_t)f] = 1;
+        }
         mat_limits_struc ob = vo_box(&off);
-        auto extent = [](const mat_limits_struc &l) {
-            return std::max((int64_t)l.x_max - l.x_min, (int64_t)l.y_max - l.y_min);
-        };
         if (!(ob.y_min <= w.y_max && extent(ob) >= mat_vec_tol))
             continue;
         mat_cont_struc first, second = off, third;
         int tri = 0;
         if (extent(prev_box) >= mat_vec_tol) {
-            if (join_below(prev, prev_box, off, ob, distance, best)) {
+            if (join_below(prev, prev_box, off, ob, distance, std::max(best, floor_best))) {
                 prev = off;
                 prev_box = ob;
                 continue;

@@ -280,3 +280,56 @@ TEST(mat_poly_simplify, the_result_stays_within_the_tolerance_of_the_polygon)
     EXPECT_GE(tried, 60);
     EXPECT_LT(edges_out, edges_in / 2);
 }
+
+/* Below the arc tolerance the simplification is the collinear pass alone,
+ * which tells most pairs apart from their chords before measuring them: its
+ * result is the polygon rebuilt from the full table and the pass over it, on
+ * borders whose turns range from far beyond the collinear bound to well
+ * within it, with short, long and zero-length segments. */
+TEST(mat_poly_simplify, the_collinear_pass_below_the_arc_tolerance_matches_the_full_table)
+{
+    const struct {
+        unsigned seed;
+        double max_turn; /* radians per segment */
+    } cases[] = {{1, 0.0005}, {2, 0.002}, {3, 0.01}, {4, 0.2}, {5, 0.00005}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.seed);
+        std::mt19937 rng(c.seed);
+        std::uniform_real_distribution<double> turn(-c.max_turn, c.max_turn);
+        std::uniform_int_distribution<int> len(0, 5000);
+        std::vector<fx_edge> e;
+        double x = 0, y = 0, a = 0;
+        for (int i = 0; i < 400; i++) {
+            e.push_back(fx_seg((int)std::lround(x), (int)std::lround(y)));
+            const int l = i % 17 == 0 ? 0 : i % 5 == 0 ? len(rng) / 50 : len(rng);
+            a += turn(rng);
+            x += l * std::cos(a);
+            y += l * std::sin(a);
+        }
+        /* closed far below the run */
+        e.push_back(fx_seg((int)std::lround(x), -3000000));
+        e.push_back(fx_seg(0, -3000000));
+        mat_poly_struc *poly = fx_poly(e);
+        ASSERT_NE(poly, nullptr);
+        mat_simp_edge_struc *table = NULL;
+        int num = 0, alloc = 0, dropped = 0;
+        ASSERT_EQ(mat__poly_simplify_table(poly, &table, &num, &alloc), E_OK);
+        ASSERT_EQ(mat__poly_simplify_lines(table, num, &dropped), E_OK);
+        mat_poly_struc *expect = NULL;
+        if (dropped > 0)
+            ASSERT_EQ(mat__poly_simplify_rebuild(table, num, &expect), E_OK);
+        else
+            ASSERT_EQ(mat__cont_dup(poly, &expect, __FILE__, __LINE__), E_OK);
+        gen__mem_free(table, 0, __FILE__, __LINE__);
+        ASSERT_EQ(mat__poly_simplify(&poly, 254, 40, 10160000, 0), E_OK);
+        ASSERT_EQ(C_POLY_NEDGE(poly), C_POLY_NEDGE(expect));
+        for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+            const mat_cont_struc &p = poly[MAT_CONT_POLY_HDR_NUM + i], &q = expect[MAT_CONT_POLY_HDR_NUM + i];
+            EXPECT_TRUE(PT_EQ_INT(p.e.seg.ps, q.e.seg.ps) && PT_EQ_INT(p.e.seg.pe, q.e.seg.pe)) << i;
+        }
+        if (c.max_turn <= 0.0005)
+            EXPECT_GT(dropped, 0);
+        mat__poly_free(poly);
+        mat__poly_free(expect);
+    }
+}
