@@ -25,6 +25,24 @@ static ce_control_struc fill_cec = {&fill_ce_num, &fill_ce_alloc, &fill_ce};
  * ring. */
 static bool place_runs_kept = false;
 static std::vector<int> place_run_lo, place_run_hi;
+
+/* The runs of sorted points at one place among points from to to - 1:
+ * each point's run is noted in place_run_lo and place_run_hi. */
+static void note_place_runs(int from, int to)
+{
+    for (int lo = from; lo < to;) {
+        const double x = fill_cp[lo].x, y = fill_cp[lo].y;
+        int hi = lo;
+        while (hi + 1 < to && fill_cp[hi + 1].x == x && fill_cp[hi + 1].y == y)
+            hi++;
+        for (int k = lo; k <= hi; k++) {
+            place_run_lo[(size_t)k] = lo;
+            place_run_hi[(size_t)k] = hi;
+        }
+        lo = hi + 1;
+    }
+}
+
 /* The runs were found by the sort's pass over the places, and no point has
  * moved or been handed out for change since. */
 static bool place_runs_sorted = false;
@@ -382,17 +400,7 @@ int mat__fill_sort_points(void)
         }
         for (int m = i; m < j; m++)
             CP_SET_NT(&fill_cp[m], ng);
-        for (int lo = i; lo < j;) {
-            const double x = fill_cp[lo].x, y = fill_cp[lo].y;
-            int hi = lo;
-            while (hi + 1 < j && fill_cp[hi + 1].x == x && fill_cp[hi + 1].y == y)
-                hi++;
-            for (int k = lo; k <= hi; k++) {
-                place_run_lo[(size_t)k] = lo;
-                place_run_hi[(size_t)k] = hi;
-            }
-            lo = hi + 1;
-        }
+        note_place_runs(i, j);
         i = j;
     }
     place_runs_sorted = !moved;
@@ -586,17 +594,7 @@ static void keep_place_runs(void)
      * every place */
     place_run_lo.resize((size_t)num);
     place_run_hi.resize((size_t)num);
-    for (int lo = 0; lo < num;) {
-        const double x = cp[lo].x, y = cp[lo].y;
-        int hi = lo;
-        while (hi + 1 < num && cp[hi + 1].x == x && cp[hi + 1].y == y)
-            hi++;
-        for (int k = lo; k <= hi; k++) {
-            place_run_lo[(size_t)k] = lo;
-            place_run_hi[(size_t)k] = hi;
-        }
-        lo = hi + 1;
-    }
+    note_place_runs(0, num);
 }
 
 static void use_place(int np)

@@ -107,6 +107,26 @@ static int close_known(mat_poly_struc *poly, bool is_island)
     return E_OK;
 }
 
+/* Whether the n edges are segments closed end to start, no one of which
+ * runs on from the one before (as joins tells): a polygon none of whose
+ * edges merges. */
+static bool segs_without_run(const mat_cont_struc *e, int n)
+{
+    int prev_cls = -1;
+    double prev_slope = 0;
+    for (int k = 0; k < n; k++) {
+        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(e[k].e.seg.pe, e[k + 1 < n ? k + 1 : 0].e.seg.ps))
+            return false;
+        double slope;
+        const int cls = seg_slope_class(&e[k], &slope);
+        if (k > 0 && cls == prev_cls && (cls != 2 || std::fabs(slope - prev_slope) <= 1e-6))
+            return false;
+        prev_cls = cls;
+        prev_slope = slope;
+    }
+    return true;
+}
+
 /* merge_into for a polygon of segments in which no run merges, made in one
  * go: the edges are copied and the header is made as appending them one by
  * one with the top kept unique and the check make it, while the tie rule of
@@ -123,20 +143,10 @@ static bool merge_none(const mat_poly_struc *poly, mat_poly_struc *np)
     int32_t ytop = np[0].e.poly.ytop;
     int ntop = np[0].e.poly.ntop;
     mat_limits_struc lim = C_POLY_LIMITS(np);
-    int prev_cls = -1;
-    double prev_slope = 0;
+    if (!segs_without_run(e, n))
+        return false;
     for (int k = 0; k < n; k++) {
         const mat_cont_seg_struc &s = e[k].e.seg;
-        const mat_point_struc &next = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
-        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(s.pe, next))
-            return false;
-        /* no run: the segment does not join the one before (as joins tells) */
-        double slope;
-        const int cls = seg_slope_class(&e[k], &slope);
-        if (k > 0 && cls == prev_cls && (cls != 2 || std::fabs(slope - prev_slope) <= 1e-6))
-            return false;
-        prev_cls = cls;
-        prev_slope = slope;
         lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
         lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
         lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
@@ -183,19 +193,8 @@ static bool merge_none_checked(const mat_poly_struc *poly, mat_poly_struc *np, i
     if (n < 3 || C_POLY_NEDGE(np) != 0 || np[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
         return false;
     const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
-    int prev_cls = -1;
-    double prev_slope = 0;
-    for (int k = 0; k < n; k++) {
-        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(e[k].e.seg.pe, e[k + 1 < n ? k + 1 : 0].e.seg.ps))
-            return false;
-        /* no run: the segment does not join the one before (as joins tells) */
-        double slope;
-        const int cls = seg_slope_class(&e[k], &slope);
-        if (k > 0 && cls == prev_cls && (cls != 2 || std::fabs(slope - prev_slope) <= 1e-6))
-            return false;
-        prev_cls = cls;
-        prev_slope = slope;
-    }
+    if (!segs_without_run(e, n))
+        return false;
     mat_cont_struc *ne = &np[MAT_CONT_POLY_HDR_NUM];
     std::memcpy(ne, e, sizeof(mat_cont_struc) * (size_t)n);
     mat_cont_poly_struc &hdr = np[0].e.poly;

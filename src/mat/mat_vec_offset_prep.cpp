@@ -313,6 +313,16 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     start_offsets.off.resize((size_t)n);
     start_offsets.distance = distance;
     start_offsets.tol = mat_vec_tol;
+    /* the offset of edge f into *off, kept for the walk that follows */
+    auto offset_kept = [&](int f, const mat_cont_struc *e, mat_cont_struc *off) {
+        const int status = mat__vec_edge_offset(e, distance, off);
+        if (status == E_OK) {
+            start_offsets.edge[(size_t)f] = *e;
+            start_offsets.off[(size_t)f] = *off;
+            start_offsets.made[(size_t)f] = 1;
+        }
+        return status;
+    };
     auto extent = [](const mat_limits_struc &l) {
         return std::max((int64_t)l.x_max - l.x_min, (int64_t)l.y_max - l.y_min);
     };
@@ -336,12 +346,9 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
             if (vo_dist(e->e.seg.ps, e->e.seg.pe) + 0.5 <= mat_vec_tol)
                 continue;
             mat_cont_struc off;
-            st = mat__vec_edge_offset(e, distance, &off);
+            st = offset_kept(f, e, &off);
             if (st != E_OK)
                 break;
-            start_offsets.edge[(size_t)f] = *e;
-            start_offsets.off[(size_t)f] = off;
-            start_offsets.made[(size_t)f] = 1;
             const mat_limits_struc ob = vo_box(&off);
             if (!(ob.y_min <= w.y_max && extent(ob) >= mat_vec_tol))
                 continue;
@@ -398,12 +405,9 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
         } else {
             if (C_TYPE(e) == MAT_CONT_TYPE_SEG && vo_dist(e->e.seg.ps, e->e.seg.pe) + 0.5 <= mat_vec_tol)
                 continue;
-            st = mat__vec_edge_offset(e, distance, &off);
+            st = offset_kept(f, e, &off);
             if (st != E_OK)
                 break;
-            start_offsets.edge[(size_t)f] = *e;
-            start_offsets.off[(size_t)f] = off;
-            start_offsets.made[(size_t)f] = 1;
         }
         mat_limits_struc ob = vo_box(&off);
         if (!(ob.y_min <= w.y_max && extent(ob) >= mat_vec_tol))
