@@ -10,8 +10,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -229,13 +227,7 @@ TEST_F(Variants, a_step_without_eda_data)
         GTEST_SKIP() << "the step has EDA data";
     ASSERT_EQ(edt__stp_variants_popup(edt_num), E_OK);
     const int page = edt__stp_state(edt_num)->variants_page;
-    const std::string log = edt_fx::log_path();
-    const auto before = std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(edt__stp_variants_fill(bare, page), EDT_STP_STATUS_ARG);
-    std::string err = testing::internal::GetCapturedStderr();
-    std::ifstream in(log);
-    in.seekg((std::streamoff)before);
-    err += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string err;
+    EXPECT_EQ(edt_fx::journal_of([&] { return edt__stp_variants_fill(bare, page); }, &err), EDT_STP_STATUS_ARG);
     EXPECT_NE(err.find("There is no eda, probably because there are no component layers."), std::string::npos) << err;
 }

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,20 +71,38 @@ inline std::string colors_file()
     return path;
 }
 
-/* Runs an action; gives its status and the journal lines written meanwhile. */
+/* The bytes of a file from offset on. */
+inline std::string file_from(const std::string &path, std::uintmax_t offset)
+{
+    std::ifstream in(path, std::ios::binary);
+    in.seekg((std::streamoff)offset);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/* Runs an action; gives its status and the journal lines written meanwhile.
+ * The log keeps only its newer half when it grows past its limit, so the
+ * lines are those after the log's last bytes before the action, wherever
+ * the trimming left them. */
 template <class F> int journal_of(F f, std::string *lines)
 {
     const std::string path = log_path();
-    const auto before = fs::exists(path) ? fs::file_size(path) : 0;
+    const std::uintmax_t before = fs::exists(path) ? fs::file_size(path) : 0;
+    const std::uintmax_t keep = std::min<std::uintmax_t>(before, 4096);
+    const std::string tail = file_from(path, before - keep).substr(0, (size_t)keep);
     testing::internal::CaptureStderr();
     const int status = f();
     gen__log_flush_line();
     testing::internal::GetCapturedStderr();
-    std::ifstream in(path);
-    in.seekg((std::streamoff)before);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    *lines = ss.str();
+    std::string now = file_from(path, before - keep);
+    if (now.compare(0, tail.size(), tail) == 0) {
+        *lines = now.substr(tail.size());
+        return status;
+    }
+    now = file_from(path, 0);
+    const size_t at = tail.empty() ? std::string::npos : now.find(tail);
+    *lines = at == std::string::npos ? now : now.substr(at + tail.size());
     return status;
 }
 
