@@ -35,6 +35,18 @@ gen_mem_info_struc info()
     return i;
 }
 
+/* The allocator's dump written to path and read back; *status_p its status. */
+std::string dump_text(const std::string &path, int *status_p)
+{
+    testing::internal::CaptureStderr();
+    *status_p = gen__mem_dump_to(path.c_str());
+    testing::internal::GetCapturedStderr();
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 /* A heap whose calls fail while `failing` is set. */
 bool failing = false;
 int failed_calls = 0;
@@ -440,18 +452,13 @@ TEST(gen_mem, serials_wrap_to_zero)
     for (int i = 0; i < 3; i++)
         p[i] = GEN_MALLOC(21 + i);
     const int next = info().serial;
-    CaptureStderr();
-    const int status = gen__mem_dump_to(path.c_str());
-    GetCapturedStderr();
+    int status = 0;
+    const std::string text = dump_text(path, &status);
     for (void *b : p)
         GEN_FREE(b);
     gen__mem_serial_set(saved);
     EXPECT_EQ(next, 1);
     ASSERT_EQ(status, E_OK);
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
     /* each serial on a line of a block of this file */
     for (const char *serial : {"Mem 2147483646: ", "Mem 2147483647: ", "Mem 0: "}) {
         bool ours = false;
@@ -481,17 +488,12 @@ TEST(gen_mem, dump_lists_each_blocks_own_position)
     void *moved = gen__mem_realloc(blocks.back(), 4000, 1, "site/c.cpp", 7);
     ASSERT_NE(moved, nullptr);
     blocks.back() = moved;
-    CaptureStderr();
-    const int status = gen__mem_dump_to(path.c_str());
-    GetCapturedStderr();
+    int status = 0;
+    const std::string text = dump_text(path, &status);
     for (void *b : blocks)
         GEN_FREE(b);
     gen__mem_serial_set(saved);
     ASSERT_EQ(status, E_OK);
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
     for (int k = 0; k < 4 * lines - 1; k++) {
         const int i = k % (2 * lines);
         const std::string want = "Mem " + std::to_string(base + k) + ": s=   24 " + files[i % 2] + " - " +
