@@ -107,6 +107,15 @@ static int close_known(mat_poly_struc *poly, bool is_island)
     return E_OK;
 }
 
+/* lim grown to hold the segment s. */
+static inline void add_seg_box(mat_limits_struc &lim, const mat_cont_seg_struc &s)
+{
+    lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
+    lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
+    lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
+    lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+}
+
 /* Whether the n edges are segments closed end to start, no one of which
  * runs on from the one before (as joins tells): a polygon none of whose
  * edges merges. */
@@ -147,10 +156,7 @@ static bool merge_none(const mat_poly_struc *poly, mat_poly_struc *np)
         return false;
     for (int k = 0; k < n; k++) {
         const mat_cont_seg_struc &s = e[k].e.seg;
-        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
-        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
-        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
-        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+        add_seg_box(lim, s);
         /* the append of edge k: the top after edge k - 1, the tie rule's first
          * tests, then the new edge's start */
         if (k > 0) {
@@ -201,12 +207,6 @@ static bool merge_none_checked(const mat_poly_struc *poly, mat_poly_struc *np, i
     int32_t ytop = hdr.ytop;
     int ntop = hdr.ntop;
     mat_limits_struc lim = C_POLY_LIMITS(np);
-    auto add_box = [&lim](const mat_cont_seg_struc &s) {
-        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
-        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
-        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
-        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
-    };
     for (int k = 0; k < n; k++) {
         if (k > 0) {
             const mat_cont_seg_struc &s = ne[k - 1].e.seg;
@@ -227,7 +227,7 @@ static bool merge_none_checked(const mat_poly_struc *poly, mat_poly_struc *np, i
                 lim = C_POLY_LIMITS(np);
                 continue;
             }
-            add_box(s);
+            add_seg_box(lim, s);
             if (h > ytop) {
                 ytop = h;
                 ntop = k - 1;
@@ -240,7 +240,7 @@ static bool merge_none_checked(const mat_poly_struc *poly, mat_poly_struc *np, i
     }
     /* the check: the last edge closed on the first and its box taken */
     ne[n - 1].e.seg.pe = ne[0].e.seg.ps;
-    add_box(ne[n - 1].e.seg);
+    add_seg_box(lim, ne[n - 1].e.seg);
     hdr.nedge = n;
     hdr.ytop = ytop;
     hdr.ntop = ntop;
