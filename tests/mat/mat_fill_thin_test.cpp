@@ -185,14 +185,16 @@ std::vector<fill_line> piece_strokes(const mat_limits_struc *pieces, int num)
 /* Runs the direct routine on the case against the fill edge set and, when
  * it answers, checks the strokes its pieces get against those the engine's
  * pieces get: the same number, each end within 2 units. Returns whether it
- * answered. */
-bool direct_strokes_match_engine(const thin_case &c)
+ * answered; *num_p (when given) its number of pieces. */
+bool direct_strokes_match_engine(const thin_case &c, int *num_p = nullptr)
 {
     const std::vector<cont_op> ops = case_ops(c);
     mat_limits_struc pieces[64];
     int num = 0, direct = 0;
     EXPECT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), &mat_fill_edges, R - 8.0, pieces, 64, &num, &direct),
               E_OK);
+    if (num_p)
+        *num_p = num;
     if (!direct)
         return false;
     std::vector<mat_limits_struc> eng;
@@ -208,6 +210,14 @@ bool direct_strokes_match_engine(const thin_case &c)
         EXPECT_NEAR(got[k].pe.y, want[k].pe.y, 2);
     }
     return true;
+}
+
+/* An island of segments round the face 400,000 by 3,000 of the tests
+ * below, grown by margin on every side. */
+mat_poly_struc *island_round_face(int margin)
+{
+    return fx_poly(fx_segs(
+        {{-margin, -margin}, {-margin, 3000 + margin}, {400000 + margin, 3000 + margin}, {400000 + margin, -margin}}));
 }
 
 using mat_fill_thin_f = mat_fill_class_f;
@@ -364,7 +374,6 @@ TEST_F(mat_fill_thin_f, a_piece_about_the_smallest_size_is_left_out_only_when_it
     c.face = face(0, 400000, 0, 0, 400000, 3000);
     ASSERT_NE(c.face, nullptr);
     c.strokes = {round_line(100000, -9000, 100000, 12000), round_line(100000 + 2 * R + 50, -9000, 100000 + 2 * R + 50, 12000)};
-    const std::vector<cont_op> ops = case_ops(c);
     struct room {
         const char *id;
         int margin; /* of the island round the face */
@@ -374,19 +383,14 @@ TEST_F(mat_fill_thin_f, a_piece_about_the_smallest_size_is_left_out_only_when_it
                           room{"a wide island round the face: the narrow piece's stroke is clear", 30000, 0}}) {
         SCOPED_TRACE(m.id);
         mat__cop_cont_clear(&mat_fill_edges);
-        mat_poly_struc *isl = fx_poly(fx_segs(
-            {{-m.margin, -m.margin}, {-m.margin, 3000 + m.margin}, {400000 + m.margin, 3000 + m.margin}, {400000 + m.margin, -m.margin}}));
+        mat_poly_struc *isl = island_round_face(m.margin);
         ASSERT_NE(isl, nullptr);
         island(isl);
-        mat_limits_struc pieces[64];
-        int num = 0, direct = -1;
-        ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), &mat_fill_edges, R - 8.0, pieces, 64, &num, &direct),
-                  E_OK);
+        int num = 0;
+        const int direct = direct_strokes_match_engine(c, &num) ? 1 : 0;
         EXPECT_EQ(direct, m.direct);
-        if (direct) {
+        if (direct)
             EXPECT_EQ(num, 2);
-            EXPECT_TRUE(direct_strokes_match_engine(c));
-        }
         mat__poly_free(isl);
     }
     free_case(c);
@@ -421,22 +425,11 @@ TEST_F(mat_fill_thin_f, unsure_pieces_where_no_stroke_can_start_are_left_out)
             c.face = face(0, 400000, 0, 0, 400000, 3000);
             ASSERT_NE(c.face, nullptr);
             c.strokes = u.strokes;
-            const std::vector<cont_op> ops = case_ops(c);
             mat__cop_cont_clear(&mat_fill_edges);
-            mat_poly_struc *isl = fx_poly(fx_segs({{-m.margin, -m.margin},
-                                                   {-m.margin, 3000 + m.margin},
-                                                   {400000 + m.margin, 3000 + m.margin},
-                                                   {400000 + m.margin, -m.margin}}));
+            mat_poly_struc *isl = island_round_face(m.margin);
             ASSERT_NE(isl, nullptr);
             island(isl);
-            mat_limits_struc pieces[64];
-            int num = 0, direct = -1;
-            ASSERT_EQ(mat__fill_thin_pieces(ops.data(), (int)ops.size(), &mat_fill_edges, R - 8.0, pieces, 64, &num,
-                                            &direct),
-                      E_OK);
-            EXPECT_EQ(direct, m.direct);
-            if (direct)
-                EXPECT_TRUE(direct_strokes_match_engine(c));
+            EXPECT_EQ(direct_strokes_match_engine(c) ? 1 : 0, m.direct);
             mat__poly_free(isl);
             free_case(c);
         }
