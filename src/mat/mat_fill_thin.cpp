@@ -29,9 +29,14 @@
  * and the crossings of the ends that open or close a run) the runs left free
  * keep their bounding ends, so the pieces follow by joining the runs of
  * neighbouring slabs that overlap, and their limits are reached at critical
- * heights. The strokes' capsules are the engine's own outlines (sides between
- * rounded points, caps around centres moved as it moves them), so the limits
- * agree with its pieces' within its rounding.
+ * heights. The polygon is first cut by vertical lines where a column is free
+ * from bottom to top (the runs at such a cut are joined) or a band of columns
+ * is held whole by strokes (nothing lies between the runs on either side);
+ * each region is swept on its own with the strokes that reach into it, and a
+ * stroke within a held band is not swept at all. The strokes' capsules are
+ * the engine's own outlines (sides between rounded points, caps around
+ * centres moved as it moves them), so the limits agree with its pieces'
+ * within its rounding.
  * A run thinner than THIN_EPS, one between ends that run together and one
  * that ends in a cusp (where a circle touches another end) is unsure: the
  * engine's rounding decides its shape. A piece with an unsure run is left
@@ -108,6 +113,7 @@ struct thin_run {
     double lo0, hi0, lo1, hi1;
     bool unsure; /* thinner than a hair somewhere: the engine's rounding decides its shape */
     bool near = false; /* within a hair of a run of a neighbouring slab that nothing else joins it to */
+    double ya, yb; /* its slab */
 };
 
 /* The square root of a number that is not negative: the processor's own,
@@ -354,7 +360,15 @@ std::vector<int> thin_part; /* a run's root before the runs within a hair of eac
 std::vector<std::pair<int, int>> thin_near; /* runs of neighbouring slabs within a hair of each other */
 std::vector<std::pair<double, int>> thin_active;
 std::vector<double> thin_value;
-std::vector<char> thin_was_active;
+struct thin_cut {
+    double xl, xr; /* the left region's side, the right one's */
+    bool join;     /* across a free column: the runs at it are one piece */
+};
+std::vector<thin_cut> thin_cuts_at;
+std::vector<std::pair<int, int>> thin_region_of; /* the regions a stroke reaches into */
+std::vector<thin_shape> thin_cuts; /* the cuts as vertical lines */
+std::vector<std::vector<double>> thin_cys; /* the critical heights of each region */
+std::vector<size_t> thin_region_first; /* the first slab of each region */
 std::vector<int> thin_by_start; /* the strokes by their lowest points */
 std::vector<int> thin_by_x;     /* the strokes by their left limits */
 std::vector<long> thin_value_at;
@@ -651,36 +665,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         thin_shapes.push_back(stp);
     }
     const int ns = (int)thin_shapes.size();
-    /* the critical heights */
-    std::vector<double> &ys = thin_ys;
-    ys.assign({y0, y1});
-    auto inside = [&](double y) { return y > y0 && y < y1; };
-    for (int k = 0; k < ns; k++) {
-        const thin_shape &sh = *thin_shapes[(size_t)k];
-        if (k > 0) {
-            for (double y : {sh.ymin, sh.ymax})
-                if (inside(y))
-                    ys.push_back(y);
-        }
-        for (const thin_end *en : {&sh.lo, &sh.hi})
-            for (int i = 0; i < en->n; i++) {
-                const thin_fn &f = en->f[i];
-                for (double y : {f.ylo, f.yhi})
-                    if (inside(y))
-                        ys.push_back(y);
-                if (f.circle && inside(f.d) && f.d > f.ylo && f.d < f.yhi)
-                    ys.push_back(f.d);
-            }
-    }
-    /* crossings of the ends: those that open or close a free run (a with a
-     * stroke's left end, a stroke's right end with b or with another stroke's
-     * left end) must be clean; those that only change which end bounds a run
-     * are taken as they come */
     const thin_shape &face = *thin_shapes[0];
-    thin_touches.clear();
-    thin_cusps.clear();
-    if (!end_crossings(0, 1, y0, y1, true, ys))
-        return E_OK;
     /* the strokes by their left limits: those a stroke can meet start
      * before its right limit (the pairs met and what they add do not hang
      * on the order) */
@@ -689,128 +674,299 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         thin_by_x[(size_t)(k - 1)] = k;
     std::sort(thin_by_x.begin(), thin_by_x.end(),
               [](int p, int q) { return thin_shapes[(size_t)p]->xmin < thin_shapes[(size_t)q]->xmin; });
+    /* the polygon cut into regions by vertical lines where a column is free
+     * from bottom to top, or held whole by a stroke:
+     * - a column wider than twice the cut's margin that meets no stroke and
+     *   lies well within both sides is cut in its middle: every slab's run
+     *   across it is one run in the whole sweep and a run ending at the cut
+     *   on either side; they are joined (the column is free from bottom to
+     *   top). Such a run is far wider than a hair and than hug, as the whole
+     *   run is.
+     * - a band where every column is held over the polygon's height by a
+     *   stroke (each stroke holds the columns between its left end's
+     *   rightmost and its right end's leftmost point over the height) is cut
+     *   at both its edges, a hair within: no run reaches into it or comes
+     *   within a hair of a run beyond it, and what lies within it is not
+     *   swept. A stroke that lies within it leaves every run as it is.
+     * Each region is swept with the strokes that reach into it, over its own
+     * critical heights. */
+    const double cut_margin = std::max(hug, (double)THIN_MIN_SIZE) + 4 * THIN_EPS;
+    thin_cuts_at.clear();
+    {
+        /* the held bands, merged */
+        static std::vector<std::pair<double, double>> held;
+        held.clear();
+        for (int k : thin_by_x) {
+            const thin_shape &sh = *thin_shapes[(size_t)k];
+            if (!(sh.ymin < y0 - THIN_EPS && sh.ymax > y1 + THIN_EPS))
+                continue;
+            /* each piece of an end runs one way between its joints (a left
+             * end's circle bulges left, a right end's right) */
+            double a = std::max(end_at(sh.lo, y0), end_at(sh.lo, y1)), b = std::min(end_at(sh.hi, y0), end_at(sh.hi, y1));
+            for (const thin_end *en : {&sh.lo, &sh.hi})
+                for (int i = 0; i + 1 < en->n; i++) {
+                    const double y = en->f[i].yhi;
+                    if (y > y0 && y < y1) {
+                        if (en == &sh.lo)
+                            a = std::max(a, end_at(sh.lo, y));
+                        else
+                            b = std::min(b, end_at(sh.hi, y));
+                    }
+                }
+            a = std::max(a + 2 * THIN_EPS, face.lo.xhi + 2 * THIN_EPS);
+            b = std::min(b - 2 * THIN_EPS, face.hi.xlo - 2 * THIN_EPS);
+            if (a <= b)
+                held.push_back({a, b});
+        }
+        std::sort(held.begin(), held.end());
+        size_t nh = 0;
+        for (const auto &band : held)
+            if (nh > 0 && band.first <= held[nh - 1].second)
+                held[nh - 1].second = std::max(held[nh - 1].second, band.second);
+            else
+                held[nh++] = band;
+        held.resize(nh);
+        /* the free columns, in order with the held bands */
+        size_t h = 0;
+        double reach = -HUGE_VAL;
+        for (int k : thin_by_x) {
+            const thin_shape &sh = *thin_shapes[(size_t)k];
+            if (reach > -HUGE_VAL && sh.xmin - reach > 2 * cut_margin) {
+                const double x = 0.5 * (reach + sh.xmin);
+                if (face.lo.xhi < x - cut_margin && face.hi.xlo > x + cut_margin) {
+                    for (; h < held.size() && held[h].first < x; h++)
+                        thin_cuts_at.push_back({held[h].first, held[h].second, false});
+                    thin_cuts_at.push_back({x, x, true});
+                }
+            }
+            reach = std::max(reach, sh.xmax);
+        }
+        for (; h < held.size(); h++)
+            thin_cuts_at.push_back({held[h].first, held[h].second, false});
+    }
+    const int nc = (int)thin_cuts_at.size() + 1;
+    /* the regions each stroke reaches into (none when it lies within a held
+     * band) */
+    thin_region_of.assign((size_t)ns, {0, nc - 1});
+    for (int k = 1; k < ns && nc > 1; k++) {
+        const thin_shape &sh = *thin_shapes[(size_t)k];
+        int first = 0, last = nc - 1;
+        while (first < nc - 1 && sh.xmin >= thin_cuts_at[(size_t)first].xl + THIN_EPS)
+            first++;
+        while (last > 0 && sh.xmax <= thin_cuts_at[(size_t)(last - 1)].xr - THIN_EPS)
+            last--;
+        thin_region_of[(size_t)k] = {first, last};
+    }
+    /* the critical heights of each region (an empty range: none); the
+     * polygon's are every region's */
+    thin_cys.resize((size_t)nc);
+    for (int c = 0; c < nc; c++)
+        thin_cys[(size_t)c].clear();
+    std::vector<double> &tmp = thin_ys;
+    auto add_heights = [&](int a, int b) {
+        const int first = std::max(thin_region_of[(size_t)a].first, thin_region_of[(size_t)b].first);
+        const int last = std::min(thin_region_of[(size_t)a].second, thin_region_of[(size_t)b].second);
+        for (int c = first; c <= last; c++)
+            thin_cys[(size_t)c].insert(thin_cys[(size_t)c].end(), tmp.begin(), tmp.end());
+        tmp.clear();
+    };
+    tmp.assign({y0, y1});
+    auto inside = [&](double y) { return y > y0 && y < y1; };
+    for (int k = 0; k < ns; k++) {
+        const thin_shape &sh = *thin_shapes[(size_t)k];
+        if (thin_region_of[(size_t)k].first > thin_region_of[(size_t)k].second)
+            continue;
+        if (k > 0) {
+            for (double y : {sh.ymin, sh.ymax})
+                if (inside(y))
+                    tmp.push_back(y);
+        }
+        for (const thin_end *en : {&sh.lo, &sh.hi})
+            for (int i = 0; i < en->n; i++) {
+                const thin_fn &f = en->f[i];
+                for (double y : {f.ylo, f.yhi})
+                    if (inside(y))
+                        tmp.push_back(y);
+                if (f.circle && inside(f.d) && f.d > f.ylo && f.d < f.yhi)
+                    tmp.push_back(f.d);
+            }
+        add_heights(k, k);
+    }
+    /* crossings of the ends: those that open or close a free run (a with a
+     * stroke's left end, a stroke's right end with b or with another stroke's
+     * left end) must be clean; those that only change which end bounds a run
+     * are taken as they come. Ends that share no region are not met: no run
+     * lies between them */
+    thin_touches.clear();
+    thin_cusps.clear();
+    if (!end_crossings(0, 1, y0, y1, true, tmp))
+        return E_OK;
+    add_heights(0, 0);
     for (int i = 1; i < ns; i++) {
         const thin_shape &u = *thin_shapes[(size_t)i];
+        const std::pair<int, int> ri = thin_region_of[(size_t)i];
+        if (ri.first > ri.second)
+            continue;
         const double lo = std::max(u.ymin, y0), hi = std::min(u.ymax, y1);
-        if (!end_crossings(0, 2 * i, lo, hi, true, ys) || !end_crossings(2 * i + 1, 1, lo, hi, true, ys))
-            return E_OK;
-        end_crossings(0, 2 * i + 1, lo, hi, false, ys);
-        end_crossings(2 * i, 1, lo, hi, false, ys);
+        if (ri.first == 0) {
+            if (!end_crossings(0, 2 * i, lo, hi, true, tmp))
+                return E_OK;
+            end_crossings(0, 2 * i + 1, lo, hi, false, tmp);
+        }
+        if (ri.second == nc - 1) {
+            if (!end_crossings(2 * i + 1, 1, lo, hi, true, tmp))
+                return E_OK;
+            end_crossings(2 * i, 1, lo, hi, false, tmp);
+        }
+        add_heights(i, i);
         for (int j : thin_by_x) {
             const thin_shape &v = *thin_shapes[(size_t)j];
             if (v.xmin > u.xmax + THIN_EPS)
                 break;
             if (j == i || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS || v.ymax < u.ymin - THIN_EPS)
                 continue;
+            const std::pair<int, int> rj = thin_region_of[(size_t)j];
+            if (std::max(ri.first, rj.first) > std::min(ri.second, rj.second))
+                continue;
             const double vlo = std::max(lo, v.ymin), vhi = std::min(hi, v.ymax);
-            if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, ys))
+            if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, tmp))
                 return E_OK;
             if (j > i) {
-                end_crossings(2 * i, 2 * j, vlo, vhi, false, ys);
-                end_crossings(2 * i + 1, 2 * j + 1, vlo, vhi, false, ys);
+                end_crossings(2 * i, 2 * j, vlo, vhi, false, tmp);
+                end_crossings(2 * i + 1, 2 * j + 1, vlo, vhi, false, tmp);
             }
+            add_heights(i, j);
         }
     }
-    std::sort(ys.begin(), ys.end());
-    size_t ny = 0;
-    for (double y : ys)
-        if (ny == 0 || y - ys[ny - 1] > 1e-6)
-            ys[ny++] = y;
-    ys.resize(ny);
-    /* the free runs of every slab */
+    /* the cuts: vertical lines over the polygon's height, the left region's
+     * side at xl, the right one's at xr */
+    thin_cuts.resize(thin_cuts_at.size());
+    for (size_t c = 0; c < thin_cuts_at.size(); c++) {
+        thin_shape &cs = thin_cuts[c];
+        const double xl = thin_cuts_at[c].xl, xr = thin_cuts_at[c].xr;
+        end_clear(cs.lo);
+        end_clear(cs.hi);
+        add_line(cs.lo, xl, y0, xl, y1);
+        add_line(cs.hi, xr, y0, xr, y1);
+        cs = {cs.lo, cs.hi, y0, y1, xl, xr};
+    }
+    for (thin_shape &cs : thin_cuts)
+        thin_shapes.push_back(&cs);
+    const int nall = (int)thin_shapes.size();
+    /* the strokes by their lowest points */
+    thin_by_start.clear();
+    for (int k = 1; k < ns; k++)
+        if (thin_region_of[(size_t)k].first <= thin_region_of[(size_t)k].second)
+            thin_by_start.push_back(k);
+    std::sort(thin_by_start.begin(), thin_by_start.end(),
+              [](int p, int q) { return thin_shapes[(size_t)p]->ymin < thin_shapes[(size_t)q]->ymin; });
+    /* the free runs of every slab, region by region */
     std::vector<thin_run> &runs = thin_runs;
     runs.clear();
     thin_slab_first.assign(1, 0);
-    /* an end's x at the critical height k, kept for the slab above it
-     * (slot 2 id + k % 2 holds it while thin_value_at says k) */
-    thin_value.resize((size_t)(4 * ns));
-    thin_value_at.assign((size_t)(4 * ns), -1);
-    auto end_value = [&](int id, size_t k) {
-        const size_t slot = 2 * (size_t)id + (k & 1);
-        if (thin_value_at[slot] != (long)k) {
-            const thin_shape &sh = *thin_shapes[(size_t)(id >> 1)];
-            thin_value[slot] = end_at((id & 1) ? sh.hi : sh.lo, ys[k]);
-            thin_value_at[slot] = (long)k;
-        }
-        return thin_value[slot];
-    };
-    thin_active.clear();
-    thin_was_active.assign((size_t)ns, 0);
-    thin_by_start.resize((size_t)(ns - 1));
-    for (int k = 1; k < ns; k++)
-        thin_by_start[(size_t)(k - 1)] = k;
-    std::sort(thin_by_start.begin(), thin_by_start.end(),
-              [](int p, int q) { return thin_shapes[(size_t)p]->ymin < thin_shapes[(size_t)q]->ymin; });
-    size_t next_start = 0;
-    for (size_t i = 0; i + 1 < ny; i++) {
-        const double ya = ys[i], yb = ys[i + 1], m = 0.5 * (ya + yb);
-        /* the strokes across the slab by their left ends: those of the slab
-         * below keep their order but for a few swaps */
-        size_t na = 0;
-        for (const auto &act : thin_active) {
-            const thin_shape &sh = *thin_shapes[(size_t)act.second];
-            if (sh.ymin < m && sh.ymax > m)
-                thin_active[na++] = {end_at(sh.lo, m), act.second};
-            else
-                thin_was_active[(size_t)act.second] = 0;
-        }
-        thin_active.resize(na);
-        /* the strokes that start below m come in (m only rises; one that
-         * also ends below m never comes) */
-        for (; next_start < thin_by_start.size(); next_start++) {
-            const int k = thin_by_start[next_start];
-            const thin_shape &sh = *thin_shapes[(size_t)k];
-            if (!(sh.ymin < m))
-                break;
-            if (sh.ymax > m) {
-                thin_active.push_back({end_at(sh.lo, m), k});
-                thin_was_active[(size_t)k] = 1;
+    thin_region_first.assign(1, 0);
+    /* an end's x at the critical height k (numbered on through the regions),
+     * kept for the slab above it (slot 2 id + k % 2 holds it while
+     * thin_value_at says k) */
+    thin_value.resize((size_t)(4 * nall));
+    thin_value_at.assign((size_t)(4 * nall), -1);
+    long kbase = 0;
+    for (int c = 0; c < nc; c++) {
+        std::vector<double> &rys = thin_cys[(size_t)c];
+        std::sort(rys.begin(), rys.end());
+        size_t ny = 0;
+        for (double y : rys)
+            if (ny == 0 || y - rys[ny - 1] > 1e-6)
+                rys[ny++] = y;
+        rys.resize(ny);
+        auto end_value = [&](int id, size_t k) {
+            const size_t slot = 2 * (size_t)id + ((size_t)(kbase + (long)k) & 1);
+            if (thin_value_at[slot] != kbase + (long)k) {
+                const thin_shape &sh = *thin_shapes[(size_t)(id >> 1)];
+                thin_value[slot] = end_at((id & 1) ? sh.hi : sh.lo, rys[k]);
+                thin_value_at[slot] = kbase + (long)k;
             }
-        }
-        for (size_t a = 1; a < thin_active.size(); a++)
-            for (size_t b = a; b > 0 && thin_active[b] < thin_active[b - 1]; b--)
-                std::swap(thin_active[b], thin_active[b - 1]);
-        const bool thin_slab = yb - ya <= THIN_EPS;
-        int lo_end = 0;
-        double lo_x = end_at(face.lo, m);
-        const double b = end_at(face.hi, m);
-        auto add_run = [&](int hi_end, double hi_x) __attribute__((always_inline)) {
-            thin_run run{lo_end, hi_end, end_value(lo_end, i), end_value(hi_end, i), end_value(lo_end, i + 1),
-                         end_value(hi_end, i + 1), !thin_slab && hi_x - lo_x < THIN_EPS};
-            runs.push_back(run);
+            return thin_value[slot];
         };
-        for (const auto &act : thin_active) {
-            if (lo_x >= b)
-                break;
-            const thin_shape &sh = *thin_shapes[(size_t)act.second];
-            const double l = act.first, r = end_at(sh.hi, m);
-            if (l > lo_x)
-                add_run(l < b ? 2 * act.second : 1, std::min(l, b));
-            if (r > lo_x) {
-                lo_x = r;
-                lo_end = 2 * act.second + 1;
+        /* the region's sides: the polygon's or a cut */
+        const int lo_side = c == 0 ? 0 : 2 * (ns + c - 1) + 1, hi_side = c == nc - 1 ? 1 : 2 * (ns + c);
+        const thin_end &lo_e = c == 0 ? face.lo : thin_cuts[(size_t)(c - 1)].hi;
+        const thin_end &hi_e = c == nc - 1 ? face.hi : thin_cuts[(size_t)c].lo;
+        thin_active.clear();
+        size_t next_start = 0;
+        for (size_t i = 0; i + 1 < ny; i++) {
+            const double ya = rys[i], yb = rys[i + 1], m = 0.5 * (ya + yb);
+            /* the strokes across the slab by their left ends: those of the slab
+             * below keep their order but for a few swaps */
+            size_t na = 0;
+            for (const auto &act : thin_active) {
+                const thin_shape &sh = *thin_shapes[(size_t)act.second];
+                if (sh.ymin < m && sh.ymax > m)
+                    thin_active[na++] = {end_at(sh.lo, m), act.second};
             }
+            thin_active.resize(na);
+            /* the strokes that start below m come in (m only rises; one that
+             * also ends below m never comes) */
+            for (; next_start < thin_by_start.size(); next_start++) {
+                const int k = thin_by_start[next_start];
+                const thin_shape &sh = *thin_shapes[(size_t)k];
+                if (!(sh.ymin < m))
+                    break;
+                if (sh.ymax > m && thin_region_of[(size_t)k].first <= c && thin_region_of[(size_t)k].second >= c)
+                    thin_active.push_back({end_at(sh.lo, m), k});
+            }
+            for (size_t a = 1; a < thin_active.size(); a++)
+                for (size_t b = a; b > 0 && thin_active[b] < thin_active[b - 1]; b--)
+                    std::swap(thin_active[b], thin_active[b - 1]);
+            const bool thin_slab = yb - ya <= THIN_EPS;
+            int lo_end = lo_side;
+            double lo_x = end_at(lo_e, m);
+            const double b = end_at(hi_e, m);
+            auto add_run = [&](int hi_end, double hi_x) __attribute__((always_inline)) {
+                thin_run run{lo_end,
+                             hi_end,
+                             end_value(lo_end, i),
+                             end_value(hi_end, i),
+                             end_value(lo_end, i + 1),
+                             end_value(hi_end, i + 1),
+                             !thin_slab && hi_x - lo_x < THIN_EPS,
+                             false,
+                             ya,
+                             yb};
+                runs.push_back(run);
+            };
+            for (const auto &act : thin_active) {
+                if (lo_x >= b)
+                    break;
+                const thin_shape &sh = *thin_shapes[(size_t)act.second];
+                const double l = act.first, r = end_at(sh.hi, m);
+                if (l > lo_x)
+                    add_run(l < b ? 2 * act.second : hi_side, std::min(l, b));
+                if (r > lo_x) {
+                    lo_x = r;
+                    lo_end = 2 * act.second + 1;
+                }
+            }
+            if (lo_x < b)
+                add_run(hi_side, b);
+            thin_slab_first.push_back(runs.size());
         }
-        if (lo_x < b)
-            add_run(1, b);
-        thin_slab_first.push_back(runs.size());
+        kbase += (long)ny;
+        thin_region_first.push_back(thin_slab_first.size() - 1);
     }
     /* a run between ends that run together, or that starts or ends at a
      * cusp: the engine's rounding places its tip */
-    for (size_t i = 0; i + 1 < thin_slab_first.size(); i++) {
-        const double m = 0.5 * (ys[i] + ys[i + 1]);
-        for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++) {
-            thin_run &run = runs[u];
-            for (const thin_touch &tt : thin_touches)
-                if (tt.end_a == run.lo_end && tt.end_b == run.hi_end && tt.lo - THIN_EPS <= m && tt.hi + THIN_EPS >= m)
+    for (thin_run &run : runs) {
+        const double m = 0.5 * (run.ya + run.yb);
+        for (const thin_touch &tt : thin_touches)
+            if (tt.end_a == run.lo_end && tt.end_b == run.hi_end && tt.lo - THIN_EPS <= m && tt.hi + THIN_EPS >= m)
+                run.unsure = true;
+        /* only a run thinner than a hair at a critical height can end in a cusp */
+        const bool thin0 = run.hi0 - run.lo0 < THIN_EPS, thin1 = run.hi1 - run.lo1 < THIN_EPS;
+        if (thin0 || thin1)
+            for (double yc : thin_cusps)
+                if ((thin0 && std::fabs(yc - run.ya) < 1e-6) || (thin1 && std::fabs(yc - run.yb) < 1e-6))
                     run.unsure = true;
-            /* only a run thinner than a hair at a critical height can end in a cusp */
-            const bool thin0 = run.hi0 - run.lo0 < THIN_EPS, thin1 = run.hi1 - run.lo1 < THIN_EPS;
-            if (thin0 || thin1)
-                for (double yc : thin_cusps)
-                    if ((thin0 && std::fabs(yc - ys[i]) < 1e-6) || (thin1 && std::fabs(yc - ys[i + 1]) < 1e-6))
-                        run.unsure = true;
-        }
     }
     /* pieces: runs of neighbouring slabs joined where they overlap; runs
      * that come within a hair of each other may be joined or not, which
@@ -822,6 +978,8 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         thin_parent[k] = (int)k;
     thin_near.clear();
     for (size_t i = 0; i + 2 < thin_slab_first.size(); i++) {
+        if (std::find(thin_region_first.begin(), thin_region_first.end(), i + 1) != thin_region_first.end())
+            continue; /* the last slab of a group */
         for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++)
             for (size_t v = thin_slab_first[i + 1]; v < thin_slab_first[i + 2]; v++) {
                 const double ov = std::min(runs[u].hi1, runs[v].hi0) - std::max(runs[u].lo1, runs[v].lo0);
@@ -832,6 +990,20 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                     continue;
                 }
                 thin_parent[(size_t)find_root(thin_parent, (int)u)] = find_root(thin_parent, (int)v);
+            }
+    }
+    /* the runs at a cut are one piece: the column there is free */
+    for (size_t c = 0; c + 1 < (size_t)nc; c++) {
+        if (!thin_cuts_at[c].join)
+            continue;
+        const int lo_id = 2 * (ns + (int)c), hi_id = lo_id + 1;
+        int first = -1;
+        for (size_t u = 0; u < runs.size(); u++)
+            if (runs[u].hi_end == lo_id || runs[u].lo_end == hi_id) {
+                if (first < 0)
+                    first = (int)u;
+                else
+                    thin_parent[(size_t)find_root(thin_parent, (int)u)] = find_root(thin_parent, first);
             }
     }
     thin_part.resize(thin_near.empty() ? 0 : runs.size());
@@ -854,30 +1026,29 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     };
     static std::vector<piece_lim> found;
     found.clear();
-    for (size_t i = 0; i + 1 < thin_slab_first.size(); i++)
-        for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++) {
-            const int root = find_root(thin_parent, (int)u);
-            const thin_run &run = runs[u];
-            int hugs = 0;
-            if (run.lo_end == 0 && std::max(run.hi0 - run.lo0, run.hi1 - run.lo1) < hug)
-                hugs |= 1;
-            if (run.hi_end == 1 && std::max(run.hi0 - run.lo0, run.hi1 - run.lo1) < hug)
-                hugs |= 2;
-            piece_lim pl = {std::min(run.lo0, run.lo1), ys[i], std::max(run.hi0, run.hi1), ys[i + 1], root, run.unsure,
-                            hugs, run.near};
-            auto it = std::find_if(found.begin(), found.end(), [&](const piece_lim &q) { return q.root == root; });
-            if (it == found.end()) {
-                found.push_back(pl);
-                continue;
-            }
-            it->x_min = std::min(it->x_min, pl.x_min);
-            it->y_min = std::min(it->y_min, pl.y_min);
-            it->x_max = std::max(it->x_max, pl.x_max);
-            it->y_max = std::max(it->y_max, pl.y_max);
-            it->unsure = it->unsure || pl.unsure;
-            it->hugs &= pl.hugs;
-            it->near = it->near || pl.near;
+    for (size_t u = 0; u < runs.size(); u++) {
+        const int root = find_root(thin_parent, (int)u);
+        const thin_run &run = runs[u];
+        int hugs = 0;
+        if (run.lo_end == 0 && std::max(run.hi0 - run.lo0, run.hi1 - run.lo1) < hug)
+            hugs |= 1;
+        if (run.hi_end == 1 && std::max(run.hi0 - run.lo0, run.hi1 - run.lo1) < hug)
+            hugs |= 2;
+        piece_lim pl = {std::min(run.lo0, run.lo1), run.ya, std::max(run.hi0, run.hi1), run.yb, root, run.unsure,
+                        hugs, run.near};
+        auto it = std::find_if(found.begin(), found.end(), [&](const piece_lim &q) { return q.root == root; });
+        if (it == found.end()) {
+            found.push_back(pl);
+            continue;
         }
+        it->x_min = std::min(it->x_min, pl.x_min);
+        it->y_min = std::min(it->y_min, pl.y_min);
+        it->x_max = std::max(it->x_max, pl.x_max);
+        it->y_max = std::max(it->y_max, pl.y_max);
+        it->unsure = it->unsure || pl.unsure;
+        it->hugs &= pl.hugs;
+        it->near = it->near || pl.near;
+    }
     if (!thin_zones.empty()) {
         /* the pieces meeting a room where a cap nearly touches the top or
          * bottom, and whatever the engine joins of them, lie within their
@@ -928,20 +1099,19 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                 };
                 static std::vector<part_box> boxes;
                 boxes.clear();
-                for (size_t i = 0; i + 1 < thin_slab_first.size(); i++)
-                    for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++) {
-                        if (find_root(thin_parent, (int)u) != pl.root)
-                            continue;
-                        auto it = std::find_if(boxes.begin(), boxes.end(),
-                                               [&](const part_box &q) { return q.part == thin_part[u]; });
-                        if (it == boxes.end())
-                            it = boxes.insert(boxes.end(), {thin_part[u], {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}});
-                        const thin_run &run = runs[u];
-                        it->b[0] = std::min(it->b[0], std::min(run.lo0, run.lo1));
-                        it->b[1] = std::min(it->b[1], ys[i]);
-                        it->b[2] = std::max(it->b[2], std::max(run.hi0, run.hi1));
-                        it->b[3] = std::max(it->b[3], ys[i + 1]);
-                    }
+                for (size_t u = 0; u < runs.size(); u++) {
+                    if (find_root(thin_parent, (int)u) != pl.root)
+                        continue;
+                    auto it = std::find_if(boxes.begin(), boxes.end(),
+                                           [&](const part_box &q) { return q.part == thin_part[u]; });
+                    if (it == boxes.end())
+                        it = boxes.insert(boxes.end(), {thin_part[u], {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}});
+                    const thin_run &run = runs[u];
+                    it->b[0] = std::min(it->b[0], std::min(run.lo0, run.lo1));
+                    it->b[1] = std::min(it->b[1], run.ya);
+                    it->b[2] = std::max(it->b[2], std::max(run.hi0, run.hi1));
+                    it->b[3] = std::max(it->b[3], run.yb);
+                }
                 const part_box *big = NULL;
                 double small[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
                 bool one = true;

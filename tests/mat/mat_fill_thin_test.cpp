@@ -157,6 +157,17 @@ thin_case random_case(unsigned seed)
     return c;
 }
 
+/* Strokes chained along row y from x0 to x1 in steps of 20,000, their ends
+ * 300 above and below the row by turns, then the extra ones. */
+std::vector<mat_line_struc> chain(int x0, int x1, int y, const std::vector<mat_line_struc> &extra)
+{
+    std::vector<mat_line_struc> out;
+    for (int x = x0, k = 0; x < x1; x += 20000, k++)
+        out.push_back(round_line(x, y + (k % 2 ? 300 : -300), std::min(x + 20000, x1), y + (k % 2 ? -300 : 300)));
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+}
+
 void free_case(thin_case &c)
 {
     mat__poly_free(c.face);
@@ -273,6 +284,24 @@ TEST(mat_fill_thin, pieces_of_plain_cases)
          3},
         {"a stroke below the bottom of an arc-sided face", 0, 300000, 0, 2000, 0, 3000, 200000, 40000,
          {round_line(250000, 1 - R, 320000, 1 - R)}, 1},
+        /* strokes far apart in x, and a chain that holds every column of a
+         * band over the whole height, leave pieces apart or joined as the
+         * whole polygon does */
+        {"a chain across the middle, short strokes near both its ends", 0, 400000, 0, -2000, 402000, 3000, 0, 0,
+         chain(60000, 340000, 1500,
+               {round_line(20000, -5000, 25000, -4000), round_line(52000, 7000, 56000, 7600),
+                round_line(345000, -4500, 350000, -4200), round_line(380000, 7800, 385000, 7600)}),
+         2},
+        {"short strokes near both sides, the middle free", 0, 400000, 0, -2000, 402000, 3000, 0, 0,
+         {round_line(20000, -5000, 25000, -4000), round_line(28000, -4500, 33000, -3500),
+          round_line(370000, 8000, 375000, 7500), round_line(380000, 7800, 385000, 7600)},
+         1},
+        {"two chains with a free middle and a stroke in it", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         chain(50000, 150000, 1500,
+               chain(250000, 350000, 1400, {round_line(200000, -5000, 201000, -4000), round_line(20000, 7000, 22000, 7600)})),
+         3},
+        {"a chain from beyond the left side to the middle", 0, 400000, 0, 0, 400000, 3000, 0, 0,
+         chain(-30000, 200000, 1500, {round_line(300000, -8000, 300000, 11000)}), 2},
     };
     for (const plain &p : cases) {
         SCOPED_TRACE(p.id);
