@@ -762,33 +762,44 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     thin_cys.resize((size_t)nc);
     for (int c = 0; c < nc; c++)
         thin_cys[(size_t)c].clear();
+    /* the heights of strokes a and b (0: the polygon) go straight to the one
+     * region both reach into, else through tmp to every such region */
     std::vector<double> &tmp = thin_ys;
+    tmp.clear();
+    auto heights_of = [&](int a, int b) -> std::vector<double> & {
+        const int first = std::max(thin_region_of[(size_t)a].first, thin_region_of[(size_t)b].first);
+        const int last = std::min(thin_region_of[(size_t)a].second, thin_region_of[(size_t)b].second);
+        return first == last ? thin_cys[(size_t)first] : tmp;
+    };
     auto add_heights = [&](int a, int b) {
+        if (tmp.empty())
+            return;
         const int first = std::max(thin_region_of[(size_t)a].first, thin_region_of[(size_t)b].first);
         const int last = std::min(thin_region_of[(size_t)a].second, thin_region_of[(size_t)b].second);
         for (int c = first; c <= last; c++)
             thin_cys[(size_t)c].insert(thin_cys[(size_t)c].end(), tmp.begin(), tmp.end());
         tmp.clear();
     };
-    tmp.assign({y0, y1});
+    heights_of(0, 0).insert(heights_of(0, 0).end(), {y0, y1});
     auto inside = [&](double y) { return y > y0 && y < y1; };
     for (int k = 0; k < ns; k++) {
         const thin_shape &sh = *thin_shapes[(size_t)k];
         if (thin_region_of[(size_t)k].first > thin_region_of[(size_t)k].second)
             continue;
+        std::vector<double> &hs = heights_of(k, k);
         if (k > 0) {
             for (double y : {sh.ymin, sh.ymax})
                 if (inside(y))
-                    tmp.push_back(y);
+                    hs.push_back(y);
         }
         for (const thin_end *en : {&sh.lo, &sh.hi})
             for (int i = 0; i < en->n; i++) {
                 const thin_fn &f = en->f[i];
                 for (double y : {f.ylo, f.yhi})
                     if (inside(y))
-                        tmp.push_back(y);
+                        hs.push_back(y);
                 if (f.circle && inside(f.d) && f.d > f.ylo && f.d < f.yhi)
-                    tmp.push_back(f.d);
+                    hs.push_back(f.d);
             }
         add_heights(k, k);
     }
@@ -799,7 +810,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
      * lies between them */
     thin_touches.clear();
     thin_cusps.clear();
-    if (!end_crossings(0, 1, y0, y1, true, tmp))
+    if (!end_crossings(0, 1, y0, y1, true, heights_of(0, 0)))
         return E_OK;
     add_heights(0, 0);
     for (int i = 1; i < ns; i++) {
@@ -808,15 +819,16 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         if (ri.first > ri.second)
             continue;
         const double lo = std::max(u.ymin, y0), hi = std::min(u.ymax, y1);
+        std::vector<double> &hs = heights_of(i, i);
         if (ri.first == 0) {
-            if (!end_crossings(0, 2 * i, lo, hi, true, tmp))
+            if (!end_crossings(0, 2 * i, lo, hi, true, hs))
                 return E_OK;
-            end_crossings(0, 2 * i + 1, lo, hi, false, tmp);
+            end_crossings(0, 2 * i + 1, lo, hi, false, hs);
         }
         if (ri.second == nc - 1) {
-            if (!end_crossings(2 * i + 1, 1, lo, hi, true, tmp))
+            if (!end_crossings(2 * i + 1, 1, lo, hi, true, hs))
                 return E_OK;
-            end_crossings(2 * i, 1, lo, hi, false, tmp);
+            end_crossings(2 * i, 1, lo, hi, false, hs);
         }
         add_heights(i, i);
         for (int j : thin_by_x) {
@@ -829,11 +841,12 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             if (std::max(ri.first, rj.first) > std::min(ri.second, rj.second))
                 continue;
             const double vlo = std::max(lo, v.ymin), vhi = std::min(hi, v.ymax);
-            if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, tmp))
+            std::vector<double> &hp = heights_of(i, j);
+            if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, hp))
                 return E_OK;
             if (j > i) {
-                end_crossings(2 * i, 2 * j, vlo, vhi, false, tmp);
-                end_crossings(2 * i + 1, 2 * j + 1, vlo, vhi, false, tmp);
+                end_crossings(2 * i, 2 * j, vlo, vhi, false, hp);
+                end_crossings(2 * i + 1, 2 * j + 1, vlo, vhi, false, hp);
             }
             add_heights(i, j);
         }
@@ -848,7 +861,10 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         end_clear(cs.hi);
         add_line(cs.lo, xl, y0, xl, y1);
         add_line(cs.hi, xr, y0, xr, y1);
-        cs = {cs.lo, cs.hi, y0, y1, xl, xr};
+        cs.ymin = y0;
+        cs.ymax = y1;
+        cs.xmin = xl;
+        cs.xmax = xr;
     }
     for (thin_shape &cs : thin_cuts)
         thin_shapes.push_back(&cs);
@@ -977,21 +993,20 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     for (size_t k = 0; k < runs.size(); k++)
         thin_parent[k] = (int)k;
     thin_near.clear();
-    for (size_t i = 0; i + 2 < thin_slab_first.size(); i++) {
-        if (std::find(thin_region_first.begin(), thin_region_first.end(), i + 1) != thin_region_first.end())
-            continue; /* the last slab of a group */
-        for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++)
-            for (size_t v = thin_slab_first[i + 1]; v < thin_slab_first[i + 2]; v++) {
-                const double ov = std::min(runs[u].hi1, runs[v].hi0) - std::max(runs[u].lo1, runs[v].lo0);
-                if (ov <= -THIN_EPS)
-                    continue;
-                if (ov < THIN_EPS && runs[u].hi1 - runs[u].lo1 > 1e-6 && runs[v].hi0 - runs[v].lo0 > 1e-6) {
-                    thin_near.push_back({(int)u, (int)v});
-                    continue;
+    for (size_t r = 0; r + 1 < thin_region_first.size(); r++)
+        for (size_t i = thin_region_first[r]; i + 1 < thin_region_first[r + 1]; i++) {
+            for (size_t u = thin_slab_first[i]; u < thin_slab_first[i + 1]; u++)
+                for (size_t v = thin_slab_first[i + 1]; v < thin_slab_first[i + 2]; v++) {
+                    const double ov = std::min(runs[u].hi1, runs[v].hi0) - std::max(runs[u].lo1, runs[v].lo0);
+                    if (ov <= -THIN_EPS)
+                        continue;
+                    if (ov < THIN_EPS && runs[u].hi1 - runs[u].lo1 > 1e-6 && runs[v].hi0 - runs[v].lo0 > 1e-6) {
+                        thin_near.push_back({(int)u, (int)v});
+                        continue;
+                    }
+                    thin_parent[(size_t)find_root(thin_parent, (int)u)] = find_root(thin_parent, (int)v);
                 }
-                thin_parent[(size_t)find_root(thin_parent, (int)u)] = find_root(thin_parent, (int)v);
-            }
-    }
+        }
     /* the runs at a cut are one piece: the column there is free */
     for (size_t c = 0; c + 1 < (size_t)nc; c++) {
         if (!thin_cuts_at[c].join)
