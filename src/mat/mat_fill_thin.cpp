@@ -127,6 +127,15 @@ struct thin_run {
 #endif
 }
 
+/* std::round (halves away from zero) of a coordinate well within the range
+ * of a long long, without the library call: the truncation and the
+ * fraction left are exact. */
+[[gnu::always_inline]] inline double round_away(double v)
+{
+    const double t = (double)(long long)v, frac = v - t;
+    return frac >= 0.5 ? t + 1 : frac <= -0.5 ? t - 1 : t;
+}
+
 [[gnu::always_inline]] inline double fn_at(const thin_fn &f, double y)
 {
     if (!f.circle)
@@ -257,7 +266,7 @@ void make_stroke_shape(const mat_line_struc &line_in, int uhp, thin_shape *sh)
         S = r * std::sin(th);
         C = r * std::cos(th);
     }
-    auto rp = [](double x, double y) { return mat_dpoint_struc{std::round(x), std::round(y)}; };
+    auto rp = [](double x, double y) { return mat_dpoint_struc{round_away(x), round_away(y)}; };
     /* P0 -> P1 the side left of ps -> pe, P2 -> P3 the other */
     const mat_dpoint_struc P0 = rp(ps.x - S, ps.y + C), P1 = rp(pe.x - S, pe.y + C), P2 = rp(pe.x + S, pe.y - C),
                            P3 = rp(ps.x + S, ps.y - C);
