@@ -235,9 +235,12 @@ struct thin_key {
 struct thin_key_hash {
     size_t operator()(const thin_key &k) const
     {
-        uint64_t h = 1469598103934665603ull;
-        for (int32_t v : {k.xs, k.ys, k.xe, k.ye, k.w, k.uhp})
-            h = (h ^ (uint32_t)v) * 1099511628211ull;
+        /* the six values as three words, each spread by its own odd factor */
+        const uint64_t a = (uint64_t)(uint32_t)k.xs << 32 | (uint32_t)k.ys;
+        const uint64_t b = (uint64_t)(uint32_t)k.xe << 32 | (uint32_t)k.ye;
+        const uint64_t c = (uint64_t)(uint32_t)k.w << 32 | (uint32_t)k.uhp;
+        uint64_t h = a * 0x9E3779B97F4A7C15ull ^ b * 0xC2B2AE3D27D4EB4Full ^ c * 0x165667B19E3779F9ull;
+        h ^= h >> 29;
         return (size_t)h;
     }
 };
