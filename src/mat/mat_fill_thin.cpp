@@ -712,9 +712,11 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             const thin_shape &sh = *thin_shapes[(size_t)k];
             if (!(sh.ymin < y0 - THIN_EPS && sh.ymax > y1 + THIN_EPS))
                 continue;
-            /* each piece of an end runs one way between its joints (a left
-             * end's circle bulges left, a right end's right) */
-            double a = std::max(end_at(sh.lo, y0), end_at(sh.lo, y1)), b = std::min(end_at(sh.hi, y0), end_at(sh.hi, y1));
+            /* a left end's rightmost point over the height lies at its
+             * bottom, its top or a joint between (its line runs one way, its
+             * circle branches bulge left); a right end's leftmost likewise */
+            double a = std::max(end_at(sh.lo, y0), end_at(sh.lo, y1));
+            double b = std::min(end_at(sh.hi, y0), end_at(sh.hi, y1));
             for (const thin_end *en : {&sh.lo, &sh.hi})
                 for (int i = 0; i + 1 < en->n; i++) {
                     const double y = en->f[i].yhi;
