@@ -1550,6 +1550,242 @@ int mat__vec_line_add_edge(const mat_vec_run_struc *run, mat_darray_struc *offse
     return E_OK;
 }
 
+/* ---- Corners of segments strung on before their check ---- */
+
+/* Along a long run of segments whose corners are plain meets, a piece
+ * nearly never crosses the line, and the search for the line's edges near
+ * each piece costs more than the crossing tests themselves. Such corners
+ * put their two pieces on the line at once, each noted with its place, and
+ * the pieces are checked afterwards all together: a piece at place j
+ * against the edges 0 .. j - 1 the line then holds, which are the edges it
+ * held when the piece came (a corner only takes off the line's last edge
+ * and puts its pieces on in its place). The edges whose boxes meet the
+ * piece's box grown by 3 units are tried as the append tries them. Up to
+ * the first piece that crosses one, appending the pieces one by one had cut
+ * no loop and left the same line; from the corner of that piece on, the
+ * corners are added again one by one. */
+#define FAST_CELLS_MAX 16 /* a box over more grid cells is tried against every edge below it */
+namespace {
+struct fast_piece {
+    mat_cont_struc piece;
+    int at; /* its place on the line */
+};
+struct fast_corner {
+    mat_cont_struc last; /* the line's last edge before the corner */
+    int num;             /* the line's edges then */
+    int place;           /* the polygon edge of the corner */
+};
+} // namespace
+static struct {
+    std::vector<fast_piece> pieces; /* two for each corner */
+    std::vector<fast_corner> corners;
+    std::vector<mat_limits_struc> box; /* the line's edges' boxes, for the check */
+    std::vector<int> head;                 /* each grid cell's first edge in link, -1 none */
+    std::vector<std::pair<int, int>> link; /* edge, next */
+    std::vector<int> wide;
+} line_fast;
+
+/* mat__vec_line_fast_begin
+ *     Starts noting the corners put on the line without their check; *ok_p
+ *     clear (and nothing started) when the line holds an edge other than a
+ *     segment. Returns 0. */
+int mat__vec_line_fast_begin(const mat_darray_struc *offset_line, int *ok_p)
+{
+    *ok_p = 0;
+    line_fast.pieces.clear();
+    line_fast.corners.clear();
+    line_fast.pieces.reserve(2 * (size_t)offset_line->n_alloc);
+    line_fast.corners.reserve((size_t)offset_line->n_alloc);
+    for (int k = 0; k < offset_line->num; k++)
+        if (C_TYPE(&offset_line->s[k]) != MAT_CONT_TYPE_SEG)
+            return E_OK;
+    *ok_p = 1;
+    return E_OK;
+}
+
+/* mat__vec_line_add_seg_fast
+ *     Adds the offset segment of polygon edge place to the line as
+ *     mat__vec_line_add_edge does when no piece crosses the line, without the
+ *     crossing search: when the line ends in a segment, the segment is not
+ *     one the add absorbs, and the corner is a plain meet whose two pieces go
+ *     on the line as they are. *taken_p clear, and the line as it was, for
+ *     any other. Returns 0, 23001, 23003 or a raised status. */
+int mat__vec_line_add_seg_fast(const mat_vec_run_struc *run, mat_darray_struc *offset_line,
+                               const mat_cont_struc *new_edge, int place, int *taken_p)
+{
+    *taken_p = 0;
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    if (offset_line->num == 0 || C_TYPE(new_edge) != MAT_CONT_TYPE_SEG ||
+        C_TYPE(last_of(offset_line)) != MAT_CONT_TYPE_SEG || PT_EQ_INT(new_edge->e.seg.ps, new_edge->e.seg.pe) ||
+        (vo_size(new_edge) < mat_vec_tol && allow_side_skip))
+        return E_OK;
+    const fast_corner corner = {*last_of(offset_line), offset_line->num, place};
+    mat_cont_struc first, second, third;
+    int tri = 0;
+    GEN_RAISE(
+        mat__vec_line_join_segs(offset_line, &corner.last, new_edge, run->distance, &first, &second, &third, &tri));
+    if (tri || vo_size(&first) < MAT_VEC_DARRAY_SMALL || vo_size(&second) < MAT_VEC_DARRAY_SMALL) {
+        /* the join only took the last edge off: it goes back */
+        offset_line->num++;
+        vo_line_changed(offset_line, offset_line->num - 1);
+        return E_OK;
+    }
+    line_fast.corners.push_back(corner);
+    GEN_RAISE(line_add(offset_line, &first));
+    line_fast.pieces.push_back({first, offset_line->num - 1});
+    GEN_RAISE(line_add(offset_line, &second));
+    line_fast.pieces.push_back({second, offset_line->num - 1});
+    *taken_p = 1;
+    return E_OK;
+}
+
+/* mat__vec_line_fast_check
+ *     Checks the pieces noted since mat__vec_line_fast_begin against the line
+ *     as it is. *resume_p -1 when none of them crosses an edge below its place
+ *     as the append would find it; else the line is put back as it was
+ *     before the corner of the first piece that does, and *resume_p is that
+ *     corner's polygon edge. Returns 0, 23001 or a raised status. */
+int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
+{
+    *resume_p = -1;
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    const int np = (int)line_fast.pieces.size(), m = offset_line->num;
+    if (np == 0)
+        return E_OK;
+    GEN_RAISE(line_scratch_init());
+    std::vector<mat_limits_struc> &box = line_fast.box;
+    box.resize((size_t)m);
+    int64_t sum = 0;
+    for (int k = 0; k < m; k++) {
+        box[(size_t)k] = vo_box(&offset_line->s[k]);
+        const mat_limits_struc &b = box[(size_t)k];
+        sum += std::max((int64_t)b.x_max - b.x_min, (int64_t)b.y_max - b.y_min);
+    }
+    /* the line's edges by the cells of a grid over the line's box that
+     * their boxes cover, each cell's in line order: cells of a power of two
+     * at least twice the mean extent, and no more than 8 for each edge */
+    mat_limits_struc all = box[0];
+    for (int k = 1; k < m; k++) {
+        const mat_limits_struc &b = box[(size_t)k];
+        all.x_min = std::min(all.x_min, b.x_min);
+        all.y_min = std::min(all.y_min, b.y_min);
+        all.x_max = std::max(all.x_max, b.x_max);
+        all.y_max = std::max(all.y_max, b.y_max);
+    }
+    int shift = 4;
+    while (shift < 30 && ((int64_t)1 << shift) * m < 2 * sum)
+        shift++;
+    auto cols = [&all](int sh) { return (((int64_t)all.x_max - all.x_min) >> sh) + 1; };
+    auto rows = [&all](int sh) { return (((int64_t)all.y_max - all.y_min) >> sh) + 1; };
+    while (shift < 32 && cols(shift) * rows(shift) > 8 * (int64_t)m + 4096)
+        shift++;
+    const int64_t nx = cols(shift), ny = rows(shift);
+    /* the cells of a box (clipped to the line's box), false when they are
+     * more than FAST_CELLS_MAX */
+    auto cell_span = [&](const mat_limits_struc &b, int64_t *cx0, int64_t *cy0, int64_t *cx1, int64_t *cy1) {
+        *cx0 = std::max<int64_t>(0, ((int64_t)b.x_min - all.x_min) >> shift);
+        *cy0 = std::max<int64_t>(0, ((int64_t)b.y_min - all.y_min) >> shift);
+        *cx1 = std::min<int64_t>(nx - 1, ((int64_t)b.x_max - all.x_min) >> shift);
+        *cy1 = std::min<int64_t>(ny - 1, ((int64_t)b.y_max - all.y_min) >> shift);
+        return (*cx1 - *cx0 + 1) * (*cy1 - *cy0 + 1) <= FAST_CELLS_MAX;
+    };
+    std::vector<int> &head = line_fast.head;
+    head.assign((size_t)(nx * ny), -1);
+    std::vector<std::pair<int, int>> &link = line_fast.link;
+    link.clear();
+    link.reserve(2 * (size_t)m);
+    line_fast.wide.clear();
+    /* the edges from the last, each put first in its cells */
+    for (int k = m - 1; k >= 0; k--) {
+        int64_t cx0, cy0, cx1, cy1;
+        if (!cell_span(box[(size_t)k], &cx0, &cy0, &cx1, &cy1)) {
+            line_fast.wide.push_back(k);
+            continue;
+        }
+        for (int64_t cy = cy0; cy <= cy1; cy++)
+            for (int64_t cx = cx0; cx <= cx1; cx++) {
+                int &h = head[(size_t)(cy * nx + cx)];
+                link.push_back({k, h});
+                h = (int)link.size() - 1;
+            }
+    }
+    std::reverse(line_fast.wide.begin(), line_fast.wide.end());
+    mat_ip_struc *ip = &line_ip[0];
+    int bad = -1;
+    /* piece q against edge k below its place: bad set to q when they cross
+     * as the append finds it */
+    auto try_piece = [&](int q, int k, int at) -> int {
+        const mat_cont_struc &piece = line_fast.pieces[(size_t)q].piece;
+        mat_point_struc x = {0, 0};
+        bool hit = false;
+        GEN_RAISE(edge_cross_at(&offset_line->s[k], &piece, ip, &hit, &x));
+        if (hit && !(k == at - 1 && vo_dist(x, piece.e.seg.ps) + 0.5 < LINE_NEAR) && (bad < 0 || q < bad))
+            bad = q;
+        return E_OK;
+    };
+    for (int r = 0; r < np && bad < 0;) {
+        /* the pieces at one place (the second of a corner and the first of
+         * the next), each by its box grown by 3 as the append grows it */
+        const int at = line_fast.pieces[(size_t)r].at;
+        int r_end = r;
+        mat_limits_struc pb[2], ub = {0, 0, 0, 0};
+        while (r_end < np && r_end - r < 2 && line_fast.pieces[(size_t)r_end].at == at) {
+            mat_limits_struc &b = pb[r_end - r];
+            b = vo_box(&line_fast.pieces[(size_t)r_end].piece);
+            b.x_min -= 3;
+            b.y_min -= 3;
+            b.x_max += 3;
+            b.y_max += 3;
+            if (r_end == r)
+                ub = b;
+            else
+                ub = {std::min(ub.x_min, b.x_min), std::min(ub.y_min, b.y_min), std::max(ub.x_max, b.x_max),
+                      std::max(ub.y_max, b.y_max)};
+            r_end++;
+        }
+        /* the edge below the place ends where the pieces start (its box
+         * meets theirs); those below it are found through the cells */
+        if (at > 0)
+            for (int q = r; q < r_end; q++)
+                GEN_RAISE(try_piece(q, at - 1, at));
+        const int below = at - 1;
+        auto try_edge = [&](int k) -> int {
+            const mat_limits_struc &kb = box[(size_t)k];
+            if (!boxes_meet(kb, ub))
+                return E_OK;
+            for (int q = r; q < r_end; q++)
+                if (boxes_meet(kb, pb[q - r]))
+                    GEN_RAISE(try_piece(q, k, at));
+            return E_OK;
+        };
+        int64_t cx0, cy0, cx1, cy1;
+        if (below <= 0) {
+        } else if (!cell_span(ub, &cx0, &cy0, &cx1, &cy1)) {
+            for (int k = 0; k < below; k++)
+                GEN_RAISE(try_edge(k));
+        } else {
+            for (int64_t cy = cy0; cy <= cy1; cy++)
+                for (int64_t cx = cx0; cx <= cx1; cx++)
+                    for (int l = head[(size_t)(cy * nx + cx)]; l >= 0 && link[(size_t)l].first < below;
+                         l = link[(size_t)l].second)
+                        GEN_RAISE(try_edge(link[(size_t)l].first));
+            for (size_t w = 0; w < line_fast.wide.size() && line_fast.wide[w] < below; w++)
+                GEN_RAISE(try_edge(line_fast.wide[w]));
+        }
+        r = r_end;
+    }
+    if (bad >= 0) {
+        const fast_corner &c = line_fast.corners[(size_t)(bad / 2)];
+        offset_line->s[c.num - 1] = c.last;
+        offset_line->num = c.num;
+        vo_line_changed(offset_line, c.num - 1);
+        *resume_p = c.place;
+    }
+    line_fast.pieces.clear();
+    line_fast.corners.clear();
+    return E_OK;
+}
+
 /* ---- Closing the line ---- */
 
 static double cross3(mat_point_struc a, mat_point_struc b, mat_point_struc v)
