@@ -1633,8 +1633,15 @@ int mat__vec_line_add_seg_fast(const mat_vec_run_struc *run, mat_darray_struc *o
         return E_OK;
     }
     c.end = second.e.seg.pe;
-    GEN_RAISE(line_add(offset_line, &first));
-    GEN_RAISE(line_add(offset_line, &second));
+    if (offset_line->num + 2 < offset_line->n_alloc - 1) {
+        /* as line_add puts them on: the join has told the line's boxes
+         * that they change from here */
+        offset_line->s[offset_line->num++] = first;
+        offset_line->s[offset_line->num++] = second;
+    } else {
+        GEN_RAISE(line_add(offset_line, &first));
+        GEN_RAISE(line_add(offset_line, &second));
+    }
     *taken_p = 1;
     return E_OK;
 }
@@ -1739,57 +1746,57 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
     mat_ip_struc *ip = &line_ip[0];
     /* the first piece in order that crosses: its corner */
     int bad = -1;
+    /* piece g at place j against the line's edge k: a crossing as the
+     * append takes it */
+    auto crosses = [&](const mat_cont_struc *g, int k, int j, bool *cross_p) -> int {
+        mat_point_struc x = {0, 0};
+        bool hit = false;
+        GEN_RAISE(edge_cross_at(&s[k], g, ip, &hit, &x));
+        *cross_p = hit && !(k == j - 1 && vo_dist(x, g->e.seg.ps) + 0.5 < LINE_NEAR);
+        return E_OK;
+    };
     /* at each place j = n0 + c the second piece of corner c, then the first
      * of corner c + 1 (the line's edge j) */
     for (int c = -1; c < nc && bad < 0; c++) {
         const int j = n0 + c;
-        mat_cont_struc piece[2];
+        mat_cont_struc second;
+        const mat_cont_struc *piece[2];
         int owner[2], np = 0;
+        mat_limits_struc pb[2];
         if (c >= 0) {
-            piece[np] = vo_seg(s[j].e.seg.ps, corner[c].end);
+            second = s[j];
+            second.e.seg.pe = corner[c].end;
+            const mat_point_struc &a = second.e.seg.ps, &b = second.e.seg.pe;
+            pb[np] = {std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3, std::max(a.x, b.x) + 3, std::max(a.y, b.y) + 3};
+            piece[np] = &second;
             owner[np++] = c;
         }
         if (c + 1 < nc) {
-            piece[np] = s[j];
+            const mat_limits_struc &b = box[j];
+            pb[np] = {b.x_min - 3, b.y_min - 3, b.x_max + 3, b.y_max + 3};
+            piece[np] = &s[j];
             owner[np++] = c + 1;
         }
-        mat_limits_struc pb[2], ub;
-        for (int q = 0; q < np; q++) {
-            pb[q] = vo_box(&piece[q]);
-            pb[q].x_min -= 3;
-            pb[q].y_min -= 3;
-            pb[q].x_max += 3;
-            pb[q].y_max += 3;
-        }
-        ub = pb[0];
-        if (np > 1)
-            ub = {std::min(ub.x_min, pb[1].x_min), std::min(ub.y_min, pb[1].y_min), std::max(ub.x_max, pb[1].x_max),
-                  std::max(ub.y_max, pb[1].y_max)};
         if (j == 0)
             continue;
-        int first_bad = np;
-        /* piece q against the line's edge k */
-        auto try_piece = [&](int q, int k) -> int {
-            mat_point_struc x = {0, 0};
-            bool hit = false;
-            GEN_RAISE(edge_cross_at(&s[k], &piece[q], ip, &hit, &x));
-            if (hit && !(k == j - 1 && vo_dist(x, piece[q].e.seg.ps) + 0.5 < LINE_NEAR))
-                first_bad = std::min(first_bad, q);
-            return E_OK;
-        };
+        const mat_limits_struc ub =
+            np == 1 ? pb[0]
+                    : mat_limits_struc{std::min(pb[0].x_min, pb[1].x_min), std::min(pb[0].y_min, pb[1].y_min),
+                                       std::max(pb[0].x_max, pb[1].x_max), std::max(pb[0].y_max, pb[1].y_max)};
+        bool cross[2] = {false, false};
         /* the edge below the place ends where the pieces start (its box
          * meets theirs) */
         const int e = j - 1;
         for (int q = 0; q < np; q++)
-            GEN_RAISE(try_piece(q, e));
+            GEN_RAISE(crosses(piece[q], e, j, &cross[q]));
         /* those below it that a run leaves apart are passed over */
         int below = e;
         const mat_cont_seg_struc &le = s[e].e.seg;
-        if (PT_EQ_INT(le.pe, piece[0].e.seg.ps)) {
+        if (PT_EQ_INT(le.pe, piece[0]->e.seg.ps)) {
             const int64_t dx = (int64_t)le.pe.x - le.ps.x, dy = (int64_t)le.pe.y - le.ps.y;
             bool along_x = dx > 3 || dx < -3, along_y = dy > 3 || dy < -3;
             for (int q = 0; q < np; q++) {
-                const mat_cont_seg_struc &g = piece[q].e.seg;
+                const mat_cont_seg_struc &g = piece[q]->e.seg;
                 const int64_t px = (int64_t)g.pe.x - g.ps.x, py = (int64_t)g.pe.y - g.ps.y;
                 along_x = along_x && (dx > 0 ? px >= 0 : px <= 0);
                 along_y = along_y && (dy > 0 ? py >= 0 : py <= 0);
@@ -1806,8 +1813,8 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
                 if (!boxes_meet(kb, ub))
                     return E_OK;
                 for (int q = 0; q < np; q++)
-                    if (boxes_meet(kb, pb[q]))
-                        GEN_RAISE(try_piece(q, k));
+                    if (!cross[q] && boxes_meet(kb, pb[q]))
+                        GEN_RAISE(crosses(piece[q], k, j, &cross[q]));
                 return E_OK;
             };
             int64_t cx0, cy0, cx1, cy1;
@@ -1824,8 +1831,9 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
                     GEN_RAISE(try_edge(wide[w]));
             }
         }
-        if (first_bad < np)
-            bad = owner[first_bad];
+        for (int q = 0; q < np && bad < 0; q++)
+            if (cross[q])
+                bad = owner[q];
     }
     if (bad >= 0) {
         const fast_corner &c = corner[bad];
