@@ -1755,6 +1755,12 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
         *cross_p = hit && !(k == j - 1 && vo_dist(x, g->e.seg.ps) + 0.5 < LINE_NEAR);
         return E_OK;
     };
+    /* the last cells found to hold no edge below a place: a later place
+     * within them holds none below the same or a lower edge */
+    struct {
+        int64_t cx0, cy0, cx1, cy1;
+        int below;
+    } none = {1, 1, 0, 0, -1};
     /* at each place j = n0 + c the second piece of corner c, then the first
      * of corner c + 1 (the line's edge j) */
     for (int c = -1; c < nc && bad < 0; c++) {
@@ -1787,8 +1793,17 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
         /* the edge below the place ends where the pieces start (its box
          * meets theirs) */
         const int e = j - 1;
-        for (int q = 0; q < np; q++)
+        for (int q = 0; q < np; q++) {
+            /* a piece that starts where the edge ends and shares no other
+             * end with it: the crossing test first asks whether their
+             * crossing can only lie near that end (then none is taken) */
+            const mat_cont_seg_struc &a = s[e].e.seg, &g = piece[q]->e.seg;
+            if (C_TYPE(&s[e]) == MAT_CONT_TYPE_SEG && PT_EQ_INT(a.pe, g.ps) && !PT_EQ_INT(a.ps, g.ps) &&
+                !PT_EQ_INT(a.ps, g.pe) && !PT_EQ_INT(a.pe, g.pe) &&
+                only_near_shared(mat_seg_struc{a.ps, a.pe}, mat_seg_struc{g.ps, g.pe}))
+                continue;
             GEN_RAISE(crosses(piece[q], e, j, &cross[q]));
+        }
         /* those below it that a run leaves apart are passed over */
         int below = e;
         const mat_cont_seg_struc &le = s[e].e.seg;
@@ -1821,14 +1836,22 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
             if (!cell_span(ub, &cx0, &cy0, &cx1, &cy1)) {
                 for (int k = 0; k < below; k++)
                     GEN_RAISE(try_edge(k));
-            } else {
+            } else if (!(cx0 >= none.cx0 && cy0 >= none.cy0 && cx1 <= none.cx1 && cy1 <= none.cy1 &&
+                         below <= none.below)) {
+                bool any = false;
                 for (int64_t cy = cy0; cy <= cy1; cy++)
                     for (int64_t cx = cx0; cx <= cx1; cx++)
                         for (int l = head[(size_t)(cy * nx + cx)]; l >= 0 && link[(size_t)l].first < below;
-                             l = link[(size_t)l].second)
+                             l = link[(size_t)l].second) {
+                            any = true;
                             GEN_RAISE(try_edge(link[(size_t)l].first));
-                for (size_t w = 0; w < wide.size() && wide[w] < below; w++)
+                        }
+                for (size_t w = 0; w < wide.size() && wide[w] < below; w++) {
+                    any = true;
                     GEN_RAISE(try_edge(wide[w]));
+                }
+                if (!any)
+                    none = {cx0, cy0, cx1, cy1, below};
             }
         }
         for (int q = 0; q < np && bad < 0; q++)
