@@ -433,25 +433,28 @@ std::vector<scan_seg> g_scan_seg, g_scan_sorted;
 std::vector<int> g_scan_count;
 
 /* The segments sorted by their left sides: a stable sort on the left sides'
- * distance from the leftmost, 11 bits a pass. */
+ * distance from the leftmost, 11 bits a pass (13 for 4,096 segments or
+ * more, whose count arrays cost little beside them). */
 void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, int64_t left, int64_t right)
 {
     const uint64_t span = (uint64_t)(right - left);
     std::vector<int> &count = g_scan_count;
+    const int bits = seg.size() >= 4096 ? 13 : 11;
+    const uint64_t digit = ((uint64_t)1 << bits) - 1;
     int passes = 0;
-    for (uint64_t v = span; passes == 0 || v != 0; v >>= 11)
+    for (uint64_t v = span; passes == 0 || v != 0; v >>= bits)
         passes++;
     out.resize(seg.size());
     std::vector<scan_seg> *from = &seg, *to = &out;
     for (int pass = 0; pass < passes; pass++) {
-        const int shift = 11 * pass;
-        count.assign(2049, 0);
+        const int shift = bits * pass;
+        count.assign((size_t)digit + 2, 0);
         for (const scan_seg &r : *from)
-            count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & 2047) + 1]++;
+            count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & digit) + 1]++;
         for (size_t d = 1; d < count.size(); d++)
             count[d] += count[d - 1];
         for (const scan_seg &r : *from)
-            (*to)[(size_t)count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & 2047)]++] = r;
+            (*to)[(size_t)count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & digit)]++] = r;
         std::swap(from, to);
     }
     if (from != &out)

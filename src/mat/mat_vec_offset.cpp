@@ -14,6 +14,7 @@ static const double OFF_PI = 3.14159265358979323846;
 #define OFF_LINE 100       /* records of the offset line, slots of the loop set */
 #define OFF_STEP_MAX 1016  /* largest distance step of the third attempt */
 #define OFF_ROTATIONS 15
+#define OFF_FAST_MIN 64    /* polygons of this many segments have their corners checked together */
 
 static mat_cont_struc *edge_at(mat_poly_struc *poly, int i)
 {
@@ -233,6 +234,42 @@ static double closing_len(const mat_cont_struc *e)
  *     input's orientation when one_poly is set). Offsets below 100 units give
  *     a copy. *off_cont_p is NULL for an empty result.
  * Returns 0, 23001, 23003 or a raised status. */
+/* A long polygon of segments has its corners put on the line before their
+ * check, from edge 1 on, while they are plain meets; *next_p is the edge the
+ * run goes on with (that of the first corner whose piece would have crossed
+ * the line, the line then as it was before that corner). */
+static int offset_segs_fast(const mat_vec_run_struc *run, run_parts *rp, int start, int n_copy, double distance,
+                            int *next_p)
+{
+    *next_p = 1;
+    const int nr = C_POLY_NEDGE(rp->rot);
+    if (nr < OFF_FAST_MIN)
+        return E_OK;
+    for (int i = 0; i < nr; i++)
+        if (C_TYPE(edge_at(rp->rot, i)) != MAT_CONT_TYPE_SEG)
+            return E_OK;
+    int ok = 0;
+    GEN_RAISE(mat__vec_line_fast_begin(&rp->line, &ok));
+    if (!ok)
+        return E_OK;
+    int i = 1;
+    for (; i < nr; i++) {
+        mat_cont_struc *e = edge_at(rp->rot, i);
+        if (vo_size(e) <= 1)
+            continue;
+        mat_cont_struc off;
+        GEN_RAISE(vo_edge_offset_at((start + i) % n_copy, e, distance, &off));
+        int taken = 0;
+        GEN_RAISE(mat__vec_line_add_seg_fast(run, &rp->line, &off, i, &taken));
+        if (!taken)
+            break;
+    }
+    int resume = -1;
+    GEN_RAISE(mat__vec_line_fast_check(&rp->line, &resume));
+    *next_p = resume >= 0 ? resume : i;
+    return E_OK;
+}
+
 int mat__vec_offset_run(const mat_poly_struc *in_poly, double distance, double reach_factor, int one_poly,
                         int skip_fold, mat_cont_struc **off_cont_p, int find_start)
 {
@@ -310,7 +347,9 @@ int mat__vec_offset_run(const mat_poly_struc *in_poly, double distance, double r
     run.one_poly = one_poly;
     run.box = box;
     int nr = C_POLY_NEDGE(rp.rot), n_copy = C_POLY_NEDGE(rp.copy);
-    for (int i = 1; i < nr; i++) {
+    int i = 1;
+    GEN_RAISE(offset_segs_fast(&run, &rp, start, n_copy, distance, &i));
+    for (; i < nr; i++) {
         mat_cont_struc *e = edge_at(rp.rot, i);
         if (C_TYPE(e) == MAT_CONT_TYPE_SEG && vo_size(e) <= 1)
             continue;

@@ -1550,6 +1550,325 @@ int mat__vec_line_add_edge(const mat_vec_run_struc *run, mat_darray_struc *offse
     return E_OK;
 }
 
+/* ---- Corners of segments strung on before their check ---- */
+
+/* Along a long run of segments whose corners are plain meets, a piece
+ * nearly never crosses the line, and the search for the line's edges near
+ * each piece costs more than the crossing tests themselves. Such corners
+ * put their two pieces on the line at once, and the pieces are checked
+ * afterwards all together: a piece at place j against the edges 0 .. j - 1
+ * the line then holds, which are the edges it held when the piece came (a
+ * corner only takes off the line's last edge and puts its pieces on in its
+ * place). Corner c of the run, coming when the line had n_c = n_0 + c
+ * edges, puts its first piece at place n_c - 1 (where it stays: it is the
+ * line's edge there) and its second at n_c (which the next corner
+ * shortens or lengthens: its end is noted). The edges whose boxes meet a
+ * piece's box grown by 3 units are tried as the append tries them. Up to
+ * the first piece that crosses one, appending the pieces one by one had cut
+ * no loop and left the same line; from the corner of that piece on, the
+ * corners are added again one by one. */
+#define FAST_CELLS_MAX 16 /* a box over more grid cells is tried against every edge below it */
+namespace {
+struct fast_corner {
+    mat_cont_struc last; /* the line's last edge before the corner */
+    int num;             /* the line's edges then */
+    int place;           /* the polygon edge of the corner */
+    mat_point_struc end; /* the end of its second piece */
+};
+} // namespace
+static struct {
+    std::vector<fast_corner> corners;
+    std::vector<mat_limits_struc> box;     /* the line's edges' boxes, for the check */
+    std::vector<int> run_x, run_y;         /* the first edge of each edge's run along x and y */
+    std::vector<int> head;                 /* each grid cell's first edge in link, -1 none */
+    std::vector<std::pair<int, int>> link; /* edge, next */
+    std::vector<int> wide;
+} line_fast;
+
+/* mat__vec_line_fast_begin
+ *     Starts noting the corners put on the line without their check; *ok_p
+ *     clear (and nothing started) when the line holds an edge other than a
+ *     segment. Returns 0. */
+int mat__vec_line_fast_begin(const mat_darray_struc *offset_line, int *ok_p)
+{
+    *ok_p = 0;
+    line_fast.corners.clear();
+    line_fast.corners.reserve((size_t)offset_line->n_alloc);
+    for (int k = 0; k < offset_line->num; k++)
+        if (C_TYPE(&offset_line->s[k]) != MAT_CONT_TYPE_SEG)
+            return E_OK;
+    *ok_p = 1;
+    return E_OK;
+}
+
+/* mat__vec_line_add_seg_fast
+ *     Adds the offset segment of polygon edge place to the line as
+ *     mat__vec_line_add_edge does when no piece crosses the line, without the
+ *     crossing search: when the line ends in a segment, the segment is not
+ *     one the add absorbs, and the corner is a plain meet whose two pieces go
+ *     on the line as they are. *taken_p clear, and the line as it was, for
+ *     any other. Returns 0, 23001, 23003 or a raised status. */
+int mat__vec_line_add_seg_fast(const mat_vec_run_struc *run, mat_darray_struc *offset_line,
+                               const mat_cont_struc *new_edge, int place, int *taken_p)
+{
+    *taken_p = 0;
+    const int n = offset_line->num;
+    if (n == 0 || C_TYPE(new_edge) != MAT_CONT_TYPE_SEG || C_TYPE(&offset_line->s[n - 1]) != MAT_CONT_TYPE_SEG ||
+        PT_EQ_INT(new_edge->e.seg.ps, new_edge->e.seg.pe) || (vo_size(new_edge) < mat_vec_tol && allow_side_skip))
+        return E_OK;
+    if (!line_fast.corners.empty() && line_fast.corners.back().num != n - 1)
+        return E_OK;
+    fast_corner &c = line_fast.corners.emplace_back();
+    c.last = offset_line->s[n - 1];
+    c.num = n;
+    c.place = place;
+    mat_cont_struc first, second, third;
+    int tri = 0;
+    GEN_RAISE(mat__vec_line_join_segs(offset_line, &c.last, new_edge, run->distance, &first, &second, &third, &tri));
+    if (tri || vo_size(&first) < MAT_VEC_DARRAY_SMALL || vo_size(&second) < MAT_VEC_DARRAY_SMALL) {
+        /* the join only took the last edge off: it goes back */
+        line_fast.corners.pop_back();
+        offset_line->num++;
+        vo_line_changed(offset_line, offset_line->num - 1);
+        return E_OK;
+    }
+    c.end = second.e.seg.pe;
+    if (offset_line->num + 2 < offset_line->n_alloc - 1) {
+        /* as line_add puts them on: the join has told the line's boxes
+         * that they change from here */
+        offset_line->s[offset_line->num++] = first;
+        offset_line->s[offset_line->num++] = second;
+    } else {
+        GEN_RAISE(line_add(offset_line, &first));
+        GEN_RAISE(line_add(offset_line, &second));
+    }
+    *taken_p = 1;
+    return E_OK;
+}
+
+static int run_sign(int32_t a, int32_t b)
+{
+    return a < b ? 1 : (a > b ? -1 : 0);
+}
+
+/* mat__vec_line_fast_check
+ *     Checks the pieces of the corners noted since mat__vec_line_fast_begin
+ *     against the line as it is. *resume_p -1 when none of them crosses an
+ *     edge below its place as the append would find it; else the line is put
+ *     back as it was before the corner of the first piece that does, and
+ *     *resume_p is that corner's polygon edge. Returns 0, 23001 or a raised
+ *     status. */
+int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
+{
+    *resume_p = -1;
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    const int nc = (int)line_fast.corners.size(), m = offset_line->num;
+    if (nc == 0)
+        return E_OK;
+    GEN_RAISE(line_scratch_init());
+    const mat_cont_struc *s = offset_line->s;
+    const fast_corner *corner = line_fast.corners.data();
+    const int n0 = corner[0].num;
+    GEN_ASSERT(n0 >= 1 && n0 + nc == m, MAT_VEC_STATUS_ARG);
+    /* the edges' boxes, their mean extent and the line's box; the runs
+     * along x and along y: edges each joined to the one before it, all going
+     * the same way (never straight across). Below a run's last edge every
+     * edge of the run lies on the near side of that edge's start, so that a
+     * piece starting at its end and going on the same way keeps its box
+     * grown by 3 apart from theirs when the last edge is more than 3 units
+     * long that way. */
+    line_fast.box.resize((size_t)m);
+    line_fast.run_x.resize((size_t)m);
+    line_fast.run_y.resize((size_t)m);
+    mat_limits_struc *box = line_fast.box.data();
+    int *run_x = line_fast.run_x.data(), *run_y = line_fast.run_y.data();
+    int64_t sum = 0;
+    mat_limits_struc all = vo_box(&s[0]);
+    int sx_prev = 0, sy_prev = 0;
+    for (int k = 0; k < m; k++) {
+        const mat_limits_struc b = vo_box(&s[k]);
+        box[k] = b;
+        sum += std::max((int64_t)b.x_max - b.x_min, (int64_t)b.y_max - b.y_min);
+        all.x_min = std::min(all.x_min, b.x_min);
+        all.y_min = std::min(all.y_min, b.y_min);
+        all.x_max = std::max(all.x_max, b.x_max);
+        all.y_max = std::max(all.y_max, b.y_max);
+        const mat_cont_seg_struc &g = s[k].e.seg;
+        const int sx = run_sign(g.ps.x, g.pe.x), sy = run_sign(g.ps.y, g.pe.y);
+        const bool joined = k > 0 && PT_EQ_INT(s[k - 1].e.seg.pe, g.ps);
+        run_x[k] = joined && sx != 0 && sx == sx_prev ? run_x[k - 1] : k;
+        run_y[k] = joined && sy != 0 && sy == sy_prev ? run_y[k - 1] : k;
+        sx_prev = sx;
+        sy_prev = sy;
+    }
+    /* the edges by the cells of a grid over the line's box that their boxes
+     * cover, each cell's in line order: cells of a power of two at least
+     * twice the mean extent, no more than 8 for each edge */
+    int shift = 4;
+    while (shift < 30 && ((int64_t)1 << shift) * m < 2 * sum)
+        shift++;
+    auto cols = [&all](int sh) { return (((int64_t)all.x_max - all.x_min) >> sh) + 1; };
+    auto rows = [&all](int sh) { return (((int64_t)all.y_max - all.y_min) >> sh) + 1; };
+    while (shift < 32 && cols(shift) * rows(shift) > 8 * (int64_t)m + 4096)
+        shift++;
+    const int64_t nx = cols(shift), ny = rows(shift);
+    /* the cells of a box (clipped to the line's box), false when they are
+     * more than FAST_CELLS_MAX */
+    auto cell_span = [&](const mat_limits_struc &b, int64_t *cx0, int64_t *cy0, int64_t *cx1, int64_t *cy1) {
+        *cx0 = std::max<int64_t>(0, ((int64_t)b.x_min - all.x_min) >> shift);
+        *cy0 = std::max<int64_t>(0, ((int64_t)b.y_min - all.y_min) >> shift);
+        *cx1 = std::min<int64_t>(nx - 1, ((int64_t)b.x_max - all.x_min) >> shift);
+        *cy1 = std::min<int64_t>(ny - 1, ((int64_t)b.y_max - all.y_min) >> shift);
+        return (*cx1 - *cx0 + 1) * (*cy1 - *cy0 + 1) <= FAST_CELLS_MAX;
+    };
+    std::vector<int> &head = line_fast.head;
+    head.assign((size_t)(nx * ny), -1);
+    std::vector<std::pair<int, int>> &link = line_fast.link;
+    link.clear();
+    link.reserve(2 * (size_t)m);
+    std::vector<int> &wide = line_fast.wide;
+    wide.clear();
+    /* the edges from the last, each put first in its cells */
+    for (int k = m - 1; k >= 0; k--) {
+        int64_t cx0, cy0, cx1, cy1;
+        if (!cell_span(box[k], &cx0, &cy0, &cx1, &cy1)) {
+            wide.push_back(k);
+            continue;
+        }
+        for (int64_t cy = cy0; cy <= cy1; cy++)
+            for (int64_t cx = cx0; cx <= cx1; cx++) {
+                int &h = head[(size_t)(cy * nx + cx)];
+                link.push_back({k, h});
+                h = (int)link.size() - 1;
+            }
+    }
+    std::reverse(wide.begin(), wide.end());
+    mat_ip_struc *ip = &line_ip[0];
+    /* the first piece in order that crosses: its corner */
+    int bad = -1;
+    /* piece g at place j against the line's edge k: a crossing as the
+     * append takes it */
+    auto crosses = [&](const mat_cont_struc *g, int k, int j, bool *cross_p) -> int {
+        mat_point_struc x = {0, 0};
+        bool hit = false;
+        GEN_RAISE(edge_cross_at(&s[k], g, ip, &hit, &x));
+        *cross_p = hit && !(k == j - 1 && vo_dist(x, g->e.seg.ps) + 0.5 < LINE_NEAR);
+        return E_OK;
+    };
+    /* the last cells found to hold no edge below a place: a later place
+     * within them holds none below the same or a lower edge */
+    struct {
+        int64_t cx0, cy0, cx1, cy1;
+        int below;
+    } none = {1, 1, 0, 0, -1};
+    /* at each place j = n0 + c the second piece of corner c, then the first
+     * of corner c + 1 (the line's edge j) */
+    for (int c = -1; c < nc && bad < 0; c++) {
+        const int j = n0 + c;
+        mat_cont_struc second;
+        const mat_cont_struc *piece[2];
+        int owner[2], np = 0;
+        mat_limits_struc pb[2];
+        if (c >= 0) {
+            second = s[j];
+            second.e.seg.pe = corner[c].end;
+            const mat_point_struc &a = second.e.seg.ps, &b = second.e.seg.pe;
+            pb[np] = {std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3, std::max(a.x, b.x) + 3, std::max(a.y, b.y) + 3};
+            piece[np] = &second;
+            owner[np++] = c;
+        }
+        if (c + 1 < nc) {
+            const mat_limits_struc &b = box[j];
+            pb[np] = {b.x_min - 3, b.y_min - 3, b.x_max + 3, b.y_max + 3};
+            piece[np] = &s[j];
+            owner[np++] = c + 1;
+        }
+        if (j == 0)
+            continue;
+        const mat_limits_struc ub =
+            np == 1 ? pb[0]
+                    : mat_limits_struc{std::min(pb[0].x_min, pb[1].x_min), std::min(pb[0].y_min, pb[1].y_min),
+                                       std::max(pb[0].x_max, pb[1].x_max), std::max(pb[0].y_max, pb[1].y_max)};
+        bool cross[2] = {false, false};
+        /* the edge below the place ends where the pieces start (its box
+         * meets theirs) */
+        const int e = j - 1;
+        for (int q = 0; q < np; q++) {
+            /* a piece that starts where the edge ends and shares no other
+             * end with it: the crossing test first asks whether their
+             * crossing can only lie near that end (then none is taken) */
+            const mat_cont_seg_struc &a = s[e].e.seg, &g = piece[q]->e.seg;
+            if (C_TYPE(&s[e]) == MAT_CONT_TYPE_SEG && PT_EQ_INT(a.pe, g.ps) && !PT_EQ_INT(a.ps, g.ps) &&
+                !PT_EQ_INT(a.ps, g.pe) && !PT_EQ_INT(a.pe, g.pe) &&
+                only_near_shared(mat_seg_struc{a.ps, a.pe}, mat_seg_struc{g.ps, g.pe}))
+                continue;
+            GEN_RAISE(crosses(piece[q], e, j, &cross[q]));
+        }
+        /* those below it that a run leaves apart are passed over */
+        int below = e;
+        const mat_cont_seg_struc &le = s[e].e.seg;
+        if (PT_EQ_INT(le.pe, piece[0]->e.seg.ps)) {
+            const int64_t dx = (int64_t)le.pe.x - le.ps.x, dy = (int64_t)le.pe.y - le.ps.y;
+            bool along_x = dx > 3 || dx < -3, along_y = dy > 3 || dy < -3;
+            for (int q = 0; q < np; q++) {
+                const mat_cont_seg_struc &g = piece[q]->e.seg;
+                const int64_t px = (int64_t)g.pe.x - g.ps.x, py = (int64_t)g.pe.y - g.ps.y;
+                along_x = along_x && (dx > 0 ? px >= 0 : px <= 0);
+                along_y = along_y && (dy > 0 ? py >= 0 : py <= 0);
+            }
+            if (along_x)
+                below = std::min(below, run_x[e]);
+            if (along_y)
+                below = std::min(below, run_y[e]);
+        }
+        if (below > 0) {
+            /* the rest through the cells */
+            auto try_edge = [&](int k) -> int {
+                const mat_limits_struc &kb = box[k];
+                if (!boxes_meet(kb, ub))
+                    return E_OK;
+                for (int q = 0; q < np; q++)
+                    if (!cross[q] && boxes_meet(kb, pb[q]))
+                        GEN_RAISE(crosses(piece[q], k, j, &cross[q]));
+                return E_OK;
+            };
+            int64_t cx0, cy0, cx1, cy1;
+            if (!cell_span(ub, &cx0, &cy0, &cx1, &cy1)) {
+                for (int k = 0; k < below; k++)
+                    GEN_RAISE(try_edge(k));
+            } else if (!(cx0 >= none.cx0 && cy0 >= none.cy0 && cx1 <= none.cx1 && cy1 <= none.cy1 &&
+                         below <= none.below)) {
+                bool any = false;
+                for (int64_t cy = cy0; cy <= cy1; cy++)
+                    for (int64_t cx = cx0; cx <= cx1; cx++)
+                        for (int l = head[(size_t)(cy * nx + cx)]; l >= 0 && link[(size_t)l].first < below;
+                             l = link[(size_t)l].second) {
+                            any = true;
+                            GEN_RAISE(try_edge(link[(size_t)l].first));
+                        }
+                for (size_t w = 0; w < wide.size() && wide[w] < below; w++) {
+                    any = true;
+                    GEN_RAISE(try_edge(wide[w]));
+                }
+                if (!any)
+                    none = {cx0, cy0, cx1, cy1, below};
+            }
+        }
+        for (int q = 0; q < np && bad < 0; q++)
+            if (cross[q])
+                bad = owner[q];
+    }
+    if (bad >= 0) {
+        const fast_corner &c = corner[bad];
+        offset_line->s[c.num - 1] = c.last;
+        offset_line->num = c.num;
+        vo_line_changed(offset_line, c.num - 1);
+        *resume_p = c.place;
+    }
+    line_fast.corners.clear();
+    return E_OK;
+}
+
 /* ---- Closing the line ---- */
 
 static double cross3(mat_point_struc a, mat_point_struc b, mat_point_struc v)

@@ -96,6 +96,13 @@ void vo_line_changed(const mat_darray_struc *line, int from);
 int vo_edge_offset_at(int place, const mat_cont_struc *edge, double distance, mat_cont_struc *off);
 void vo_offsets_forget(void);
 
+/* A run of segment corners put on the offset line before their check
+ * (mat_vec_offset_line). */
+int mat__vec_line_fast_begin(const mat_darray_struc *offset_line, int *ok_p);
+int mat__vec_line_add_seg_fast(const mat_vec_run_struc *run, mat_darray_struc *offset_line,
+                               const mat_cont_struc *new_edge, int place, int *taken_p);
+int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p);
+
 /* A run begins, or ends (the loop polygon kept for its result goes). */
 void vo_run_begin(void);
 void vo_run_end(void);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "mat.h"
@@ -346,14 +347,16 @@ static void expect_fold_cut(const ipts &folded, const ipts &cut)
     mat__cont_free(want);
 }
 
-/* A fold-back on a long zigzag outline, 100 million units wide: whichever
- * tooth carries it, the repair finds it and cuts the fold off where the way
- * back ends (it rounds onto the way out). */
+/* A fold-back on a long zigzag outline, 100 million units wide, of 500
+ * teeth and of 5,000 (whose segments the first pass sorts by wider digits):
+ * whichever tooth carries it, the repair finds it and cuts the fold off
+ * where the way back ends (it rounds onto the way out). */
 TEST(MatSip, local_repair_of_a_fold_back_on_a_wide_outline)
 {
-    const int teeth = 500, pitch = 200003;
-    for (int at : {1, 137, 250, 498}) {
-        SCOPED_TRACE(at);
+    for (const auto &[teeth, pitch, at] : std::vector<std::tuple<int, int, int>>{
+             {500, 200003, 1}, {500, 200003, 137}, {500, 200003, 250}, {500, 200003, 498},
+             {5000, 20011, 1}, {5000, 20011, 1370}, {5000, 20011, 2500}, {5000, 20011, 4998}}) {
+        SCOPED_TRACE(std::to_string(teeth) + " teeth, at " + std::to_string(at));
         ipts folded, cut;
         folded.push_back({0, 0});
         cut.push_back({0, 0});

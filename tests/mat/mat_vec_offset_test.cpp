@@ -7,6 +7,7 @@
 #include "mat_contour_check.h"
 #include "mat_poly_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -900,4 +901,57 @@ TEST(mat_vec_offset, a_line_ending_near_its_start_is_judged_without_a_closing_jo
     }
     mat__vec_loops_free(&loops);
     mat__poly_free(sq);
+}
+
+/* Two discs of 48 segments each joined by a neck 40,000 units high, shrunk
+ * by 50,000: the neck closes, and the offset line crosses itself at both of
+ * its ends, halfway round the polygon and again at its end. The result is
+ * the two shrunk discs apart, each about its own centre; a crossing left
+ * uncut leaves one polygon over both. */
+TEST(mat_vec_offset, a_long_dumbbell_shrinks_into_two_discs)
+{
+    const double R = 200000, h = 20000, t0 = std::asin(h / R);
+    const int n = 48;
+    std::vector<mat_point_struc> p;
+    for (int disc = 0; disc < 2; disc++) {
+        const double cx = disc == 0 ? -300000 : 300000, from = disc == 0 ? t0 : M_PI + t0;
+        for (int i = 0; i <= n; i++) {
+            const double a = from + (2 * M_PI - 2 * t0) * i / n;
+            p.push_back({(int32_t)std::lround(cx + R * std::cos(a)), (int32_t)std::lround(R * std::sin(a))});
+        }
+    }
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "as built");
+        std::vector<mat_point_struc> q = p;
+        if (reversed)
+            std::reverse(q.begin(), q.end());
+        mat_poly_struc *poly = NULL;
+        ASSERT_EQ(mat__cont_points_to_poly(q.data(), (int)q.size(), 0, &poly), E_OK);
+        ASSERT_GE(C_POLY_NEDGE(poly), 64);
+        if (!C_POLY_ISLAND(poly))
+            ASSERT_EQ(mat__poly_reverse(poly), E_OK);
+        result_guard off;
+        ASSERT_EQ(mat__vec_offset_island_ext(poly, -50000, 1.0, &off.r), E_OK);
+        mat__poly_free(poly);
+        ASSERT_NE(off.r, nullptr);
+        ASSERT_TRUE(mat_valid_contour(off.r));
+        int npoly = 0;
+        mat_cont_poly_ref *list = NULL;
+        ASSERT_EQ(mat__cont_poly_list(off.r, &list, &npoly), E_OK);
+        ASSERT_EQ(npoly, 2);
+        int left = 0, right = 0;
+        for (int i = 0; i < npoly; i++) {
+            EXPECT_TRUE(list[i].is_island);
+            const mat_limits_struc &l = C_POLY_LIMITS(&off.r[list[i].rec_ind]);
+            const double cx = l.x_min < 0 ? -300000 : 300000;
+            (cx < 0 ? left : right)++;
+            EXPECT_NEAR(l.x_min, cx - 150000, 3000);
+            EXPECT_NEAR(l.x_max, cx + 150000, 3000);
+            EXPECT_NEAR(l.y_min, -150000, 3000);
+            EXPECT_NEAR(l.y_max, 150000, 3000);
+        }
+        GEN_FREE(list);
+        EXPECT_EQ(left, 1);
+        EXPECT_EQ(right, 1);
+    }
 }
