@@ -7,6 +7,7 @@
 
 #include "mat_fill_class_p.h"
 
+#include <cstring>
 #include <vector>
 
 /* mat__fill_edges_upward
@@ -165,6 +166,81 @@ static int slider_clip(mat_cont_struc *copy, const mat_limits_struc &lim, int y)
     return E_OK;
 }
 
+/* The tangent centres the slider found on its first row: that row's line runs
+ * between the sides' lower ends, as a band's bottom edge does, so the border
+ * pass of the same band asks again for the circle of that radius tangent to
+ * that line and to a side, and takes the kept answer. An answer is kept with
+ * everything it was found from (the polygon's records, both edges, the
+ * radius) and given only for the same. */
+struct slider_kept {
+    bool valid = false;
+    int nrec = 0;
+    mat_cont_struc poly[MAT_CONT_POLY_HDR_NUM + FILL_MAX_EDGES];
+    mat_cont_struc e1, e2;
+    double radius = 0;
+    int npoints = 0;
+    mat_point_struc points[2];
+};
+static slider_kept slider_first_row[2];
+
+/* Whether two edge records hold the same edge: the words a tangent centre is
+ * found from (the type, the ends and a curve's centre and flags). */
+static bool kept_same_edge(const mat_cont_struc &a, const mat_cont_struc &b)
+{
+    if (C_TYPE(&a) != C_TYPE(&b) || !PT_EQ_INT(a.e.seg.ps, b.e.seg.ps) || !PT_EQ_INT(a.e.seg.pe, b.e.seg.pe))
+        return false;
+    return C_TYPE(&a) != MAT_CONT_TYPE_CURVE ||
+           (PT_EQ_INT(a.e.curve.pc, b.e.curve.pc) && a.e.curve.flags == b.e.curve.flags);
+}
+
+/* The records of a legal polygon of at most FILL_MAX_EDGES edges, or 0. */
+static int kept_poly_nrec(const mat_poly_struc *poly)
+{
+    if (!C_LEGAL_POLY(poly) || C_POLY_NEDGE(poly) < 0 || C_POLY_NEDGE(poly) > FILL_MAX_EDGES)
+        return 0;
+    return MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(poly);
+}
+
+/* mat__fill_tangent_circles, keeping the answer in *kept. */
+static int tangent_keep(mat_poly_struc *poly, const mat_cont_struc *edge1, const mat_cont_struc *edge2, double radius,
+                        int *npoints, mat_point_struc *points, slider_kept *kept)
+{
+    kept->valid = false;
+    GEN_RAISE(mat__fill_tangent_circles(poly, edge1, edge2, radius, npoints, points));
+    const int nrec = kept_poly_nrec(poly);
+    if (nrec == 0 || *npoints < 0 || *npoints > 2)
+        return E_OK;
+    kept->nrec = nrec;
+    std::memcpy(kept->poly, poly, sizeof(mat_cont_struc) * (size_t)nrec);
+    kept->e1 = *edge1;
+    kept->e2 = *edge2;
+    kept->radius = radius;
+    kept->npoints = *npoints;
+    for (int i = 0; i < *npoints; i++)
+        kept->points[i] = points[i];
+    kept->valid = true;
+    return E_OK;
+}
+
+/* mat__fill_tangent_circles, or the slider's kept answer to the same question. */
+static int tangent_or_kept(mat_poly_struc *poly, const mat_cont_struc *edge1, const mat_cont_struc *edge2,
+                           double radius, int *npoints, mat_point_struc *points)
+{
+    for (const slider_kept &k : slider_first_row) {
+        if (!k.valid || k.radius != radius || !kept_same_edge(k.e1, *edge1) || !kept_same_edge(k.e2, *edge2))
+            continue;
+        if (kept_poly_nrec(poly) != k.nrec ||
+            std::memcmp(k.poly, poly, sizeof(mat_cont_struc) * (size_t)k.nrec) != 0)
+            continue;
+        *npoints = k.npoints;
+        for (int i = 0; i < k.npoints; i++)
+            points[i] = k.points[i];
+        return E_OK;
+    }
+    GEN_RAISE(mat__fill_tangent_circles(poly, edge1, edge2, radius, npoints, points));
+    return E_OK;
+}
+
 /* mat__fill_slider
  *     Horizontal round strokes of one radius stacked from ymin to ymax between two
  *     side edges of a band; *next_radius tells the border pass what is left. */
@@ -199,6 +275,7 @@ int mat__fill_slider(mat_poly_struc *poly, const mat_cont_struc *edge1, const ma
     const mat_limits_struc &lim = C_POLY_LIMITS(poly);
     mat_cont_struc copy[2];
     GEN_RAISE(mat__fill_edges_upward(edge1, edge2, copy));
+    slider_first_row[0].valid = slider_first_row[1].valid = false;
     int y = ymin, h = ymin;
     double gap = 0;
     bool have_prev = false;
@@ -229,7 +306,10 @@ int mat__fill_slider(mat_poly_struc *poly, const mat_cont_struc *edge1, const ma
                 slider.e.seg.ps.x += s == 0 ? -1 : 1;
             int npoints = 0;
             mat_point_struc c[2];
-            GEN_RAISE(mat__fill_tangent_circles(poly, &slider, &copy[s], R, &npoints, c));
+            if (y == ymin)
+                GEN_RAISE(tangent_keep(poly, &slider, &copy[s], R, &npoints, c, &slider_first_row[s]));
+            else
+                GEN_RAISE(mat__fill_tangent_circles(poly, &slider, &copy[s], R, &npoints, c));
             if (npoints == 1) {
                 ends[s] = c[0];
                 continue;
@@ -321,7 +401,7 @@ static int border_centres(mat_poly_struc *poly, mat_cont_struc **edge, int R, ma
     for (int i = 0; i < n; i++) {
         int np = 0;
         mat_point_struc c[2];
-        GEN_RAISE(mat__fill_tangent_circles(poly, edge[(i + n - 1) % n], edge[i], R, &np, c));
+        GEN_RAISE(tangent_or_kept(poly, edge[(i + n - 1) % n], edge[i], R, &np, c));
         if (np != 1) {
             gen__log_report("INTERNAL", "(npoints == 1) at %s %d\n", __FILE__, __LINE__);
             return status;
