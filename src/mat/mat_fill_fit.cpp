@@ -659,17 +659,25 @@ static int fit_curve_crossings(const mat_curve_struc &c, double px, double py, i
     if ((double)(c.pc.x + m) < px || (double)(c.pc.y - m) > py || (double)(c.pc.y + m) < py)
         return E_OK;
     *decided = false;
+    /* both ends on one side of the centre (or on the upright line through
+     * it), the curve running between them on that side: up on the right side
+     * counterclockwise, down clockwise, and the other way round on the left
+     * side; first roughly, then with the centre as the query takes it (a
+     * unit over the line leaves the curve within far less than a unit of
+     * its ends' heights) */
+    if (c.ps.y == c.pe.y)
+        return E_OK;
+    const bool ccw = (c.flags & MAT_CURVE_CW) == 0, up = c.ps.y < c.pe.y;
+    const int64_t isx = (int64_t)c.ps.x - c.pc.x, iex = (int64_t)c.pe.x - c.pc.x;
+    if (!(ccw == up ? isx > -16 && iex > -16 : isx < 16 && iex < 16))
+        return E_OK;
     mat_dcurve_struc dc = {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
                            {(double)c.pc.x, (double)c.pc.y}, c.flags};
     double r;
     GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
-    /* both ends well to one side of the centre, the curve running between
-     * them on that side: up on the right side counterclockwise, down
-     * clockwise, and the other way round on the left side */
     const double sx = dc.ps.x - dc.pc.x, ex = dc.pe.x - dc.pc.x;
-    const bool right = sx > 4 && ex > 4, left = sx < -4 && ex < -4;
-    const bool ccw = (c.flags & MAT_CURVE_CW) == 0, up = c.ps.y < c.pe.y;
-    if (!((right && ccw == up) || (left && ccw != up)))
+    const bool right = ccw == up;
+    if (!(right ? sx > -1 && ex > -1 : sx < 1 && ex < 1))
         return E_OK;
     /* such a curve lies between its ends' heights */
     const double lo = std::min(dc.ps.y, dc.pe.y), hi = std::max(dc.ps.y, dc.pe.y);
