@@ -643,6 +643,110 @@ static int fit_axis_cross(const fit_locus &l1, const fit_locus &l2, mat_ip_struc
     return E_OK;
 }
 
+/* The crossings of the rightward ray from (px, py) with a curve record as
+ * mat__query_point_in_poly counts them, where they are plain: a ray that
+ * misses the rough box the query tries first, or a curve that keeps to one
+ * side of its circle's centre (so rises or falls throughout, between its
+ * ends' heights) and a ray well away from its ends' heights and from its
+ * crossing. The centre and radius are taken as the query takes them (and a
+ * curve the query would refuse there is refused). *decided is cleared where
+ * this does not tell. */
+static int fit_curve_crossings(const mat_curve_struc &c, double px, double py, int *count, bool *decided)
+{
+    const int64_t ms = std::llabs((int64_t)c.ps.x - c.pc.x) + std::llabs((int64_t)c.ps.y - c.pc.y);
+    const int64_t me = std::llabs((int64_t)c.pe.x - c.pc.x) + std::llabs((int64_t)c.pe.y - c.pc.y);
+    const int64_t m = std::min(ms, me) + 2;
+    if ((double)(c.pc.x + m) < px || (double)(c.pc.y - m) > py || (double)(c.pc.y + m) < py)
+        return E_OK;
+    *decided = false;
+    /* both ends on one side of the centre (or on the upright line through
+     * it), the curve running between them on that side: up on the right side
+     * counterclockwise, down clockwise, and the other way round on the left
+     * side; first roughly, then with the centre as the query takes it (a
+     * unit over the line leaves the curve within far less than a unit of
+     * its ends' heights) */
+    if (c.ps.y == c.pe.y)
+        return E_OK;
+    const bool ccw = (c.flags & MAT_CURVE_CW) == 0, up = c.ps.y < c.pe.y;
+    const int64_t isx = (int64_t)c.ps.x - c.pc.x, iex = (int64_t)c.pe.x - c.pc.x;
+    if (!(ccw == up ? isx > -16 && iex > -16 : isx < 16 && iex < 16))
+        return E_OK;
+    mat_dcurve_struc dc = {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
+                           {(double)c.pc.x, (double)c.pc.y}, c.flags};
+    double r;
+    GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
+    const double sx = dc.ps.x - dc.pc.x, ex = dc.pe.x - dc.pc.x;
+    const bool right = ccw == up;
+    if (!(right ? sx > -1 && ex > -1 : sx < 1 && ex < 1))
+        return E_OK;
+    /* such a curve lies between its ends' heights */
+    const double lo = std::min(dc.ps.y, dc.pe.y), hi = std::max(dc.ps.y, dc.pe.y);
+    if (py < lo - 2 || py > hi + 2) {
+        *decided = true;
+        return E_OK;
+    }
+    if (!(py > lo + 2 && py < hi - 2))
+        return E_OK;
+    const double dy = dc.pc.y - py, d2 = r * r - dy * dy;
+    if (!(d2 > 0))
+        return E_OK;
+    const double x = right ? dc.pc.x + std::sqrt(d2) : dc.pc.x - std::sqrt(d2);
+    if (std::fabs(x - px) <= 0.5)
+        return E_OK;
+    *decided = true;
+    if (x > px)
+        (*count)++;
+    return E_OK;
+}
+
+/* mat__query_point_in_poly for a tangent centre, decided here where every
+ * edge plainly is or is not crossed by the rightward ray (away from the
+ * edges' ends' heights and from the crossings), else asked of the polygon. */
+static int fit_point_in_poly(mat_poly_struc *poly, const mat_point_struc &p, int *in)
+{
+    if (C_LEGAL_POLY(poly)) {
+        const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+        if (p.x < lim.x_min || p.x > lim.x_max || p.y < lim.y_min || p.y > lim.y_max) {
+            *in = 0;
+            return E_OK;
+        }
+        const int n = C_POLY_NEDGE(poly);
+        const double px = p.x, py = p.y;
+        int count = 0;
+        bool decided = true;
+        for (int i = 0; i < n && decided; i++) {
+            const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+            if (fill_is_curve(e)) {
+                GEN_RAISE(fit_curve_crossings(e->e.curve, px, py, &count, &decided));
+                continue;
+            }
+            if (!fill_is_seg(e)) {
+                decided = false;
+                break;
+            }
+            const mat_point_struc &a = e->e.seg.ps, &b = e->e.seg.pe;
+            const int lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+            if (p.y < lo || p.y > hi)
+                continue;
+            if (p.y == lo || p.y == hi) {
+                decided = false;
+                break;
+            }
+            const double x = a.x + (py - a.y) * ((double)b.x - a.x) / ((double)b.y - a.y);
+            if (std::fabs(x - px) <= 0.5)
+                decided = false;
+            else if (x > px)
+                count++;
+        }
+        if (decided) {
+            *in = count & 1;
+            return E_OK;
+        }
+    }
+    GEN_RAISE(mat__query_point_in_poly(poly, &p, in));
+    return E_OK;
+}
+
 /* mat__fill_tangent_circles
  *     Centres (0 to 2) of the circles of a radius tangent to both edges and
  *     inside the polygon, the one nearer to the edges' meeting point first. */
@@ -705,7 +809,7 @@ int mat__fill_tangent_circles(mat_poly_struc *poly, const mat_cont_struc *edge1,
         const mat_dpoint_struc &p = pts[i];
         mat_point_struc ipt = {fill_round_half(p.x), fill_round_half(p.y)};
         int in = 0;
-        GEN_RAISE(mat__query_point_in_poly(poly, &ipt, &in));
+        GEN_RAISE(fit_point_in_poly(poly, ipt, &in));
         if (in && *npoints < 2)
             points[(*npoints)++] = ipt;
     }

@@ -7,6 +7,7 @@
 
 #include "mat_fill_class_p.h"
 
+#include <cstring>
 #include <vector>
 
 /* mat__fill_edges_upward
@@ -165,6 +166,161 @@ static int slider_clip(mat_cont_struc *copy, const mat_limits_struc &lim, int y)
     return E_OK;
 }
 
+/* The tangent centres the slider found on its first row: that row's line runs
+ * between the sides' lower ends, as a band's bottom edge does, so the border
+ * pass of the same band asks again for the circle of that radius tangent to
+ * that line and to a side, and takes the kept answer. An answer is kept with
+ * everything it was found from (the polygon's records, both edges, the
+ * radius) and given only for the same, or for the same two edges each run
+ * the other way and taken in the other order where that gives the same
+ * centre (reversed). */
+struct slider_kept {
+    bool valid = false;
+    int nrec = 0;
+    mat_cont_struc poly[MAT_CONT_POLY_HDR_NUM + FILL_MAX_EDGES];
+    mat_cont_struc e1, e2;
+    bool crossed = false; /* the crossing of the loci (px, py) before rounding is known */
+    double px = 0, py = 0;
+    double radius = 0;
+    int npoints = 0;
+    mat_point_struc points[2];
+};
+static slider_kept slider_first_row[2];
+
+/* Whether two edge records hold the same edge: the words a tangent centre is
+ * found from (the type, the ends and a curve's centre and flags). */
+static bool kept_same_edge(const mat_cont_struc &a, const mat_cont_struc &b)
+{
+    if (C_TYPE(&a) != C_TYPE(&b) || !PT_EQ_INT(a.e.seg.ps, b.e.seg.ps) || !PT_EQ_INT(a.e.seg.pe, b.e.seg.pe))
+        return false;
+    return C_TYPE(&a) != MAT_CONT_TYPE_CURVE ||
+           (PT_EQ_INT(a.e.curve.pc, b.e.curve.pc) && a.e.curve.flags == b.e.curve.flags);
+}
+
+/* The records of a legal polygon of at most FILL_MAX_EDGES edges, or 0. */
+static int kept_poly_nrec(const mat_poly_struc *poly)
+{
+    if (!C_LEGAL_POLY(poly) || C_POLY_NEDGE(poly) < 0 || C_POLY_NEDGE(poly) > FILL_MAX_EDGES)
+        return 0;
+    return MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(poly);
+}
+
+/* Whether the segment record b is the segment a run the other way. */
+static bool kept_reversed_seg(const mat_cont_struc &a, const mat_cont_struc &b)
+{
+    return C_TYPE(&a) == MAT_CONT_TYPE_SEG && C_TYPE(&b) == MAT_CONT_TYPE_SEG && PT_EQ_INT(a.e.seg.ps, b.e.seg.pe) &&
+           PT_EQ_INT(a.e.seg.pe, b.e.seg.ps);
+}
+
+/* Whether the centre found for a level segment edge1 and a segment edge2
+ * (the crossing of their loci, at (px, y) before rounding) is also the
+ * centre found for the two run the other way and taken in the other order.
+ * Both loci come out as the same two end points in the other order, and the
+ * crossing is taken from a level locus and an upright or sloped one: with
+ * an upright edge2 it is the same numbers; with a sloped one only the
+ * sloped locus's height at x = 0 is taken from its other end, which moves
+ * px by less than the bound below (a generous multiple of the rounding of
+ * the few steps involved), so px rounds to the same whole unit when it
+ * lies farther than that from a half, and the crossing stays within both
+ * loci when it lies farther than that inside them (the boxes taken here lie
+ * within the loci's: the sloped locus's length is taken at its least). */
+static bool kept_reversible(const mat_poly_struc *poly, const mat_cont_struc *edge1, const mat_cont_struc *edge2,
+                            double radius, double px, double y)
+{
+    if (!fill_is_seg(edge1) || !fill_is_seg(edge2) || edge1->e.seg.ps.y != edge1->e.seg.pe.y ||
+        edge1->e.seg.ps.x == edge1->e.seg.pe.x)
+        return false;
+    const mat_point_struc &a = edge2->e.seg.ps, &b = edge2->e.seg.pe;
+    const double dx = std::fabs((double)b.x - a.x), dy = std::fabs((double)b.y - a.y);
+    if (dy == 0)
+        return false;
+    if (dx == 0)
+        return true;
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const double span = (double)(lim.x_max - lim.x_min) + (lim.y_max - lim.y_min) + 4 * radius + dx + dy + 1000;
+    const double reach_x = std::max(std::fabs((double)a.x), std::fabs((double)b.x)) + radius + span;
+    const double reach_y = std::max(std::fabs((double)a.y), std::fabs((double)b.y)) + radius + span;
+    const double slope = dy / dx * (1 - 1e-9);
+    const double bound = 32 * 0x1p-52 * ((reach_y + std::fabs(y)) / slope + reach_x + std::fabs(px));
+    const double v = std::fabs(px);
+    if (!(bound < 1e-3 && v < 0x1p31 && std::fabs(v - (double)(int64_t)v - 0.5) > bound))
+        return false;
+    /* within the level locus, which reaches past the polygon by more than its size */
+    if (px < lim.x_min - 1 || px > lim.x_max + 1)
+        return false;
+    /* within the sloped locus: the side moved by at most the radius and
+     * drawn out by at least span_lo along its run */
+    const double span_lo = (double)(lim.x_max - lim.x_min) + (lim.y_max - lim.y_min) + 4 * radius + std::max(dx, dy) + 1000;
+    const double out_x = dx / (dx + dy) * span_lo - radius - bound, out_y = dy / (dx + dy) * span_lo - radius - bound;
+    return px > std::min(a.x, b.x) - out_x && px < std::max(a.x, b.x) + out_x && y > std::min(a.y, b.y) - out_y &&
+           y < std::max(a.y, b.y) + out_y;
+}
+
+/* mat__fill_tangent_circles, keeping the answer in *kept. */
+static int tangent_keep(mat_poly_struc *poly, const mat_cont_struc *edge1, const mat_cont_struc *edge2, double radius,
+                        int *npoints, mat_point_struc *points, slider_kept *kept)
+{
+    kept->valid = false;
+    GEN_RAISE(mat__fill_tangent_circles(poly, edge1, edge2, radius, npoints, points));
+    const int nrec = kept_poly_nrec(poly);
+    if (nrec == 0 || *npoints < 0 || *npoints > 2)
+        return E_OK;
+    /* the crossing of the two loci is left in mat_fill_ip before rounding */
+    const mat_ip_struc &ip = mat_fill_ip;
+    kept->crossed = *npoints == 1 && ip.num == 1;
+    if (kept->crossed) {
+        kept->px = ip.dpt[0].x;
+        kept->py = ip.dpt[0].y;
+    }
+    kept->nrec = nrec;
+    if (nrec == MAT_CONT_POLY_HDR_NUM + FILL_MAX_EDGES) /* a band: a copy of known size */
+        std::memcpy(kept->poly, poly, sizeof kept->poly);
+    else
+        std::memcpy(kept->poly, poly, sizeof(mat_cont_struc) * (size_t)nrec);
+    kept->e1 = *edge1;
+    kept->e2 = *edge2;
+    kept->radius = radius;
+    kept->npoints = *npoints;
+    for (int i = 0; i < *npoints; i++)
+        kept->points[i] = points[i];
+    kept->valid = true;
+    return E_OK;
+}
+
+/* mat__fill_tangent_circles, or the slider's kept answer to the same question. */
+static int tangent_or_kept(mat_poly_struc *poly, const mat_cont_struc *edge1, const mat_cont_struc *edge2,
+                           double radius, int *npoints, mat_point_struc *points)
+{
+    const mat_point_struc &s1 = edge1->e.seg.ps, &e1 = edge1->e.seg.pe, &s2 = edge2->e.seg.ps, &e2 = edge2->e.seg.pe;
+    for (const slider_kept &k : slider_first_row) {
+        if (!k.valid || k.radius != radius)
+            continue;
+        const bool same = PT_EQ_INT(k.e1.e.seg.ps, s1) && PT_EQ_INT(k.e1.e.seg.pe, e1) &&
+                          PT_EQ_INT(k.e2.e.seg.ps, s2) && PT_EQ_INT(k.e2.e.seg.pe, e2);
+        if (same) {
+            if (!kept_same_edge(k.e1, *edge1) || !kept_same_edge(k.e2, *edge2))
+                continue;
+        } else {
+            if (!k.crossed || !PT_EQ_INT(k.e2.e.seg.pe, s1) || !PT_EQ_INT(k.e2.e.seg.ps, e1) ||
+                !PT_EQ_INT(k.e1.e.seg.pe, s2) || !PT_EQ_INT(k.e1.e.seg.ps, e2))
+                continue;
+            if (!kept_reversed_seg(k.e2, *edge1) || !kept_reversed_seg(k.e1, *edge2) ||
+                fill_round_half(k.px) != k.points[0].x || fill_round_half(k.py) != k.points[0].y ||
+                (double)k.points[0].y != k.py || !kept_reversible(poly, &k.e1, &k.e2, radius, k.px, k.py))
+                continue;
+        }
+        if (kept_poly_nrec(poly) != k.nrec ||
+            std::memcmp(k.poly, poly, sizeof(mat_cont_struc) * (size_t)k.nrec) != 0)
+            continue;
+        *npoints = k.npoints;
+        for (int i = 0; i < k.npoints; i++)
+            points[i] = k.points[i];
+        return E_OK;
+    }
+    GEN_RAISE(mat__fill_tangent_circles(poly, edge1, edge2, radius, npoints, points));
+    return E_OK;
+}
+
 /* mat__fill_slider
  *     Horizontal round strokes of one radius stacked from ymin to ymax between two
  *     side edges of a band; *next_radius tells the border pass what is left. */
@@ -199,6 +355,7 @@ int mat__fill_slider(mat_poly_struc *poly, const mat_cont_struc *edge1, const ma
     const mat_limits_struc &lim = C_POLY_LIMITS(poly);
     mat_cont_struc copy[2];
     GEN_RAISE(mat__fill_edges_upward(edge1, edge2, copy));
+    slider_first_row[0].valid = slider_first_row[1].valid = false;
     int y = ymin, h = ymin;
     double gap = 0;
     bool have_prev = false;
@@ -229,7 +386,10 @@ int mat__fill_slider(mat_poly_struc *poly, const mat_cont_struc *edge1, const ma
                 slider.e.seg.ps.x += s == 0 ? -1 : 1;
             int npoints = 0;
             mat_point_struc c[2];
-            GEN_RAISE(mat__fill_tangent_circles(poly, &slider, &copy[s], R, &npoints, c));
+            if (y == ymin)
+                GEN_RAISE(tangent_keep(poly, &slider, &copy[s], R, &npoints, c, &slider_first_row[s]));
+            else
+                GEN_RAISE(mat__fill_tangent_circles(poly, &slider, &copy[s], R, &npoints, c));
             if (npoints == 1) {
                 ends[s] = c[0];
                 continue;
@@ -321,7 +481,7 @@ static int border_centres(mat_poly_struc *poly, mat_cont_struc **edge, int R, ma
     for (int i = 0; i < n; i++) {
         int np = 0;
         mat_point_struc c[2];
-        GEN_RAISE(mat__fill_tangent_circles(poly, edge[(i + n - 1) % n], edge[i], R, &np, c));
+        GEN_RAISE(tangent_or_kept(poly, edge[(i + n - 1) % n], edge[i], R, &np, c));
         if (np != 1) {
             gen__log_report("INTERNAL", "(npoints == 1) at %s %d\n", __FILE__, __LINE__);
             return status;
