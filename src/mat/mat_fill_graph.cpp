@@ -609,21 +609,21 @@ static void use_place(int np)
         lower_count(&cp[k]);
 }
 
-/* mat__fill_face_walk
- *     Walks the face that leaves partition point np into a new polygon, taking
- *     at every location the point mat__fill_next_point chooses, until it comes
- *     back to the start. A closed curve of more than half a turn is kept; when
- *     the other edges alone are small the polygon of those is returned.
- * Returns 0, 22001, 22002 or a traced status; *poly_p belongs to the caller. */
-int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
+/* The edges of the face last walked, in walk order, as they are appended to
+ * its polygon (the ones without length left out), and whether a closed curve
+ * of more than half a turn was among them. */
+static std::vector<mat_cont_struc> walk_edges;
+static bool walk_closed_curve = false;
+
+/* Walks the face that leaves partition point np into walk_edges, taking at
+ * every location the point mat__fill_next_point chooses, until it comes back
+ * to the start. Returns 0, 22001, 22002 or a traced status. */
+static int walk_face(int np)
 {
     const int cp_array_num = fill_cp_num;
-    GEN_ASSERT(np >= 0 && np < cp_array_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
-    const int tolerance = mat_fill_cur_setup->tolerance;
-    mat_poly_struc *poly = NULL;
-    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
+    walk_edges.clear();
+    walk_closed_curve = false;
     const double sx = fill_cp[np].x, sy = fill_cp[np].y;
-    bool closed_curve = false;
     int c = np, st = E_OK;
     for (int guard = 0; guard <= cp_array_num; guard++) {
         int f = -1;
@@ -660,7 +660,7 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
                 if (std::fabs(le->cons.curve.sweep) <= M_PI)
                     skip = true;
                 else
-                    closed_curve = true;
+                    walk_closed_curve = true;
             }
         } else {
             C_SET_TYPE(&edge, MAT_CONT_TYPE_SEG);
@@ -668,48 +668,83 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
             edge.e.seg.pe = to;
             skip = PT_EQ_INT(at, to);
         }
-        if (!skip && (st = mat__poly_add_edges_ext(&poly, &edge, 0, 0, 1)) != E_OK)
-            break;
-        if (fp->x == sx && fp->y == sy) {
-            *num_edge_p = C_POLY_NEDGE(poly);
-            int cst = mat__poly_check(poly, 0);
-            if (cst != E_OK && !small_face(poly, tolerance)) {
-                mat__poly_free(poly);
-                GEN_RAISE(cst);
-            }
-            if (closed_curve && C_POLY_NEDGE(poly) > 1) {
-                mat_poly_struc *rest = NULL;
-                if ((st = mat__poly_alloc(FACE_POLY_ROOM, &rest, __FILE__, __LINE__)) != E_OK)
-                    break;
-                for (int i = 0; i < C_POLY_NEDGE(poly) && st == E_OK; i++) {
-                    mat_cont_struc e = poly[MAT_CONT_POLY_HDR_NUM + i];
-                    if (C_TYPE(&e) == MAT_CONT_TYPE_CURVE && PT_EQ_INT(e.e.curve.ps, e.e.curve.pe))
-                        continue;
-                    st = mat__poly_add_edges_ext(&rest, &e, 0, 0, 1);
-                }
-                if (st == E_OK && small_face(rest, tolerance)) {
-                    mat__poly_check(rest, 0);
-                    mat__poly_free(poly);
-                    poly = rest;
-                    *num_edge_p = C_POLY_NEDGE(poly);
-                } else {
-                    mat__poly_free(rest);
-                }
-                if (st != E_OK)
-                    break;
-            }
-            *poly_p = poly;
+        if (!skip)
+            walk_edges.push_back(edge);
+        if (fp->x == sx && fp->y == sy)
             return E_OK;
-        }
         int next = -1;
         if ((st = mat__fill_next_point(f, &next)) != E_OK)
             break;
         c = next;
     }
-    mat__poly_free(poly);
     if (st == E_OK)
         MAT_FAIL("cont_np >= 0", MAT_FILL_STATUS_ARG);
     GEN_RAISE(st);
+    return E_OK;
+}
+
+/* The polygon of the face walk_face has walked: its edges appended one by
+ * one and the polygon checked. A closed curve of more than half a turn is
+ * kept; when the other edges alone are small the polygon of those is
+ * returned. Returns 0 or a traced status; *poly_p belongs to the caller. */
+static int walked_poly(mat_poly_struc **poly_p, int *num_edge_p)
+{
+    const int tolerance = mat_fill_cur_setup->tolerance;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
+    int st = E_OK;
+    for (size_t k = 0; k < walk_edges.size() && st == E_OK; k++) {
+        mat_cont_struc edge = walk_edges[k];
+        st = mat__poly_add_edges_ext(&poly, &edge, 0, 0, 1);
+    }
+    if (st != E_OK) {
+        mat__poly_free(poly);
+        GEN_RAISE(st);
+    }
+    *num_edge_p = C_POLY_NEDGE(poly);
+    int cst = mat__poly_check(poly, 0);
+    if (cst != E_OK && !small_face(poly, tolerance)) {
+        mat__poly_free(poly);
+        GEN_RAISE(cst);
+    }
+    if (walk_closed_curve && C_POLY_NEDGE(poly) > 1) {
+        mat_poly_struc *rest = NULL;
+        if ((st = mat__poly_alloc(FACE_POLY_ROOM, &rest, __FILE__, __LINE__)) == E_OK) {
+            for (int i = 0; i < C_POLY_NEDGE(poly) && st == E_OK; i++) {
+                mat_cont_struc e = poly[MAT_CONT_POLY_HDR_NUM + i];
+                if (C_TYPE(&e) == MAT_CONT_TYPE_CURVE && PT_EQ_INT(e.e.curve.ps, e.e.curve.pe))
+                    continue;
+                st = mat__poly_add_edges_ext(&rest, &e, 0, 0, 1);
+            }
+            if (st == E_OK && small_face(rest, tolerance)) {
+                mat__poly_check(rest, 0);
+                mat__poly_free(poly);
+                poly = rest;
+                *num_edge_p = C_POLY_NEDGE(poly);
+            } else {
+                mat__poly_free(rest);
+            }
+        }
+        if (st != E_OK) {
+            mat__poly_free(poly);
+            GEN_RAISE(st);
+        }
+    }
+    *poly_p = poly;
+    return E_OK;
+}
+
+/* mat__fill_face_walk
+ *     Walks the face that leaves partition point np into a new polygon, taking
+ *     at every location the point mat__fill_next_point chooses, until it comes
+ *     back to the start. A closed curve of more than half a turn is kept; when
+ *     the other edges alone are small the polygon of those is returned.
+ * Returns 0, 22001, 22002 or a traced status; *poly_p belongs to the caller. */
+int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
+{
+    GEN_ASSERT(np >= 0 && np < fill_cp_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(walk_face(np));
+    GEN_RAISE(walked_poly(poly_p, num_edge_p));
     return E_OK;
 }
 
@@ -790,6 +825,21 @@ static int restart_face(mat_poly_struc **poly_p)
     return E_OK;
 }
 
+/* Fills a face's polygon with its collinear edges merged, unless it is
+ * degenerate, by its class. */
+static int fill_merged(mat_poly_struc *poly, fill_lines *fill_lines)
+{
+    if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))
+        return E_OK;
+    const int num = fill_lines->num, num_arcs = fill_lines->num_arcs;
+    int poly_class = FILL_CLASS_GENERAL;
+    GEN_RAISE(mat__fill_poly_class(poly, &poly_class));
+    GEN_RAISE(mat__fill_poly_by_class(poly, poly_class, fill_lines));
+    if (fill_lines->num == num && fill_lines->num_arcs == num_arcs)
+        GEN_RAISE(mat__fill_face_done(poly));
+    return E_OK;
+}
+
 /* Handles one walked face: drops the small and degenerate ones, merges its
  * collinear segments and fills it by its class. The polygon at *poly_p may be
  * replaced; the caller frees it. */
@@ -809,14 +859,135 @@ static int fill_face(mat_poly_struc **poly_p, const fill_setup *fill_setup, fill
     }
     face_poly_give(*poly_p);
     *poly_p = poly = merged;
-    if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))
+    GEN_RAISE(fill_merged(poly, fill_lines));
+    return E_OK;
+}
+
+/* The kind of a segment for the merge of collinear edges: 0 upright, 1
+ * level, 2 sloped with its slope, as the merge takes them. */
+static int seg_line_kind(const mat_cont_seg_struc &s, double *slope)
+{
+    *slope = 0;
+    if (s.ps.y == s.pe.y)
+        return 1;
+    if (s.ps.x == s.pe.x)
+        return 0;
+    *slope = ((double)s.ps.y - s.pe.y) / ((double)s.ps.x - s.pe.x);
+    return 2;
+}
+
+/* The face walk_face has walked made straight into the polygon that the
+ * polygon of its edges, checked and merged (fill_face) would give, when that
+ * is plain: a face of three or more segments that is not started again (its
+ * last edge does not run into its first), that keeps three edges or more
+ * once its runs on one line are merged, and in which no tie at the top calls
+ * for the merge's top rule. The face is then dropped or filled as fill_face
+ * does it and *done set; any other face is left to the polygon of its edges
+ * and fill_face (*done false; the edges' ends may have been joined as the
+ * appends of that polygon join them, which changes nothing).
+ * Returns 0 or a traced status. */
+static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_lines, bool *done)
+{
+    *done = false;
+    const int n = (int)walk_edges.size();
+    if (n < 3 || walk_closed_curve)
         return E_OK;
-    const int num = fill_lines->num, num_arcs = fill_lines->num_arcs;
-    int poly_class = FILL_CLASS_GENERAL;
-    GEN_RAISE(mat__fill_poly_class(poly, &poly_class));
-    GEN_RAISE(mat__fill_poly_by_class(poly, poly_class, fill_lines));
-    if (fill_lines->num == num && fill_lines->num_arcs == num_arcs)
-        GEN_RAISE(mat__fill_face_done(poly));
+    mat_cont_struc *e = walk_edges.data();
+    for (int k = 0; k < n; k++)
+        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG)
+            return E_OK;
+    /* the edges closed end to start as the appends and the check close
+     * them; their boxes make the limits */
+    mat_limits_struc lim = MAT_LIMITS_EMPTY_INIT;
+    for (int k = 0; k < n; k++) {
+        mat_cont_seg_struc &s = e[k].e.seg;
+        s.pe = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
+        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+    }
+    /* small_face of the checked polygon */
+    {
+        const long long w = (long long)lim.x_max - lim.x_min, h = (long long)lim.y_max - lim.y_min;
+        const int small = fill_setup->tolerance / 16;
+        if ((w <= small && h <= small) || w == 0 || h == 0) {
+            *done = true;
+            return E_OK;
+        }
+    }
+    /* restart_face would start it again: the old way */
+    if (continues(&e[n - 1], &e[0]))
+        return E_OK;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
+    if (poly[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM) {
+        face_poly_give(poly);
+        return E_OK;
+    }
+    /* each run of segments on one line (of one kind, sloped ones of one
+     * slope as the run's first) becomes its first segment, as the merge
+     * takes them */
+    mat_cont_struc *m = &poly[MAT_CONT_POLY_HDR_NUM];
+    int nm = 0, run_kind = -1;
+    double run_slope = 0;
+    for (int k = 0; k < n; k++) {
+        double slope;
+        const int kind = seg_line_kind(e[k].e.seg, &slope);
+        if (k > 0 && kind == run_kind && (kind != 2 || std::fabs(slope - run_slope) <= 1e-6))
+            continue;
+        m[nm++] = e[k];
+        run_kind = kind;
+        run_slope = slope;
+    }
+    /* appended one by one with the top kept unique, while its tie rule
+     * returns at its first tests, and closed as the check closes them */
+    lim = MAT_LIMITS_EMPTY_INIT;
+    int32_t ytop = -MAXINT;
+    int ntop = -1;
+    bool plain = nm >= 3;
+    for (int k = 0; k < nm && plain; k++) {
+        mat_cont_seg_struc &sk = m[k].e.seg;
+        sk.pe = m[k + 1 < nm ? k + 1 : 0].e.seg.ps;
+        lim.x_min = std::min(lim.x_min, std::min(sk.ps.x, sk.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(sk.ps.y, sk.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(sk.ps.x, sk.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(sk.ps.y, sk.pe.y));
+        if (k > 0) {
+            const int32_t h = m[k - 1].e.seg.ps.y;
+            if (h > ytop) {
+                ytop = h;
+                ntop = k - 1;
+            }
+            if (h == ytop && !(ntop < 0 || ntop > k - 3 || (ntop == 0 && PT_EQ_INT(sk.ps, m[0].e.seg.ps))))
+                plain = false;
+        }
+        if (sk.ps.y > ytop) {
+            ytop = sk.ps.y;
+            ntop = k;
+        }
+    }
+    if (!plain) {
+        face_poly_give(poly);
+        return E_OK;
+    }
+    mat_cont_poly_struc &hdr = poly[0].e.poly;
+    hdr.nedge = nm;
+    hdr.ytop = ytop;
+    hdr.ntop = ntop;
+    C_POLY_LIMITS(poly) = lim;
+    /* the direction the check finds for these edges */
+    int is_island = 1;
+    const int ost = mat__poly_orient_area(poly, &is_island);
+    if (ost != E_OK) {
+        face_poly_give(poly);
+        GEN_RAISE(ost);
+    }
+    hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
+    *done = true;
+    const int fst = fill_merged(poly, fill_lines);
+    face_poly_give(poly);
+    GEN_RAISE(fst);
     return E_OK;
 }
 
@@ -836,16 +1007,26 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
         if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2)
             continue;
-        mat_poly_struc *poly = NULL;
-        int num_edge = 0;
-        st = mat__fill_face_walk(i, &poly, &num_edge);
-        if (st != E_OK) {
-            if (fill_setup->print)
-                mat__fill_print_graph();
-            break;
+        /* a plain face goes straight into its merged polygon, any other
+         * through the polygon of its edges as mat__fill_face_walk makes it */
+        bool done = false;
+        st = walk_face(i);
+        if (st == E_OK)
+            st = fill_walked_plain(fill_setup, fill_lines, &done);
+        else if (fill_setup->print)
+            mat__fill_print_graph();
+        if (st == E_OK && !done) {
+            mat_poly_struc *poly = NULL;
+            int num_edge = 0;
+            st = walked_poly(&poly, &num_edge);
+            if (st != E_OK) {
+                if (fill_setup->print)
+                    mat__fill_print_graph();
+                break;
+            }
+            st = fill_face(&poly, fill_setup, fill_lines);
+            face_poly_give(poly);
         }
-        st = fill_face(&poly, fill_setup, fill_lines);
-        face_poly_give(poly);
         if (st == E_OK && ++num_faces % FACE_STEP == 0) {
             progress_step_open(FRAME_FACES, FACE_STEP, 1, __FILE__, __LINE__, &stop);
             if (stop)
