@@ -26,6 +26,46 @@ static ce_control_struc fill_cec = {&fill_ce_num, &fill_ce_alloc, &fill_ce};
 static bool place_runs_kept = false;
 static std::vector<int> place_run_lo, place_run_hi;
 
+/* While the runs are kept, the times each run's place has been used since
+ * the points' connection counts were last brought up to date, by the run's
+ * first point: a place used lowers the count of each of its points by one,
+ * so a point's count is the one it holds less those uses (0 at least). */
+static std::vector<int> place_run_used;
+static bool place_used_since = false;
+
+/* The connection count of point k. */
+static inline int point_nt(int k)
+{
+    const int nt = CP_NT(&fill_cp[k]);
+    if (!place_runs_kept)
+        return nt;
+    const int used = place_run_used[(size_t)place_run_lo[(size_t)k]];
+    return nt > used ? nt - used : 0;
+}
+
+/* Brings the points' connection counts up to date with the uses of their
+ * places. */
+static void settle_counts(void)
+{
+    if (!place_runs_kept || !place_used_since)
+        return;
+    /* run by run: the runs cover the points in order */
+    const int *hi_of = place_run_hi.data();
+    int *used_of = place_run_used.data();
+    for (int lo = 0; lo < fill_cp_num;) {
+        const int hi = hi_of[lo], used = used_of[lo];
+        if (used > 0) {
+            for (int k = lo; k <= hi; k++) {
+                const int nt = CP_NT(&fill_cp[k]);
+                CP_SET_NT(&fill_cp[k], nt > used ? nt - used : 0);
+            }
+            used_of[lo] = 0;
+        }
+        lo = hi + 1;
+    }
+    place_used_since = false;
+}
+
 /* The runs of sorted points at one place among points from to to - 1:
  * each point's run is noted in place_run_lo and place_run_hi. */
 static void note_place_runs(int from, int to)
@@ -51,6 +91,7 @@ static bool place_runs_sorted = false;
  *     The control record of the fill's partition points. */
 cp_control_struc *mat__fill_cp_control(void)
 {
+    settle_counts();
     place_runs_sorted = false;
     return &fill_cpc;
 }
@@ -128,7 +169,7 @@ int mat__fill_graph_points(void)
     g_cont *g_c = &mat_fill_edges;
     GEN_ASSERT(L_PTR(g_c), MAT_FILL_STATUS_ARG);
     fill_cp_num = fill_ce_num = 0;
-    place_runs_kept = place_runs_sorted = false;
+    place_runs_kept = place_runs_sorted = place_used_since = false;
     /* room for all of them at once: grown point by point, the arrays would be
      * copied again at every step */
     int num_edges = 0;
@@ -237,6 +278,7 @@ int mat__fill_find_point(int np, int from, int *found_p)
 int mat__fill_fix_misplaced(int from, int to)
 {
     GEN_ASSERT(to >= 0 && to < from && from < fill_cp_num, MAT_FILL_STATUS_ARG);
+    settle_counts();
     place_runs_kept = place_runs_sorted = false;
     const crit_point p = fill_cp[from];
     std::memmove(&fill_cp[to + 1], &fill_cp[to], sizeof(crit_point) * (size_t)(from - to));
@@ -341,6 +383,7 @@ static void sort_by_place(double x_min, double x_max)
  * Returns 0, 22001 for a location left odd, or 22002. */
 int mat__fill_sort_points(void)
 {
+    settle_counts();
     place_runs_kept = place_runs_sorted = false;
     if (fill_cp_num <= 0)
         return E_OK;
@@ -425,7 +468,7 @@ int mat__fill_next_point(int np, int *cont_np_p)
     double best_t = -1;
     auto consider = [&](int k) __attribute__((always_inline)) {
         const crit_point *c = &fill_cp[k];
-        if (CP_NT(c) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
+        if (point_nt(k) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
             return;
         /* both bearings lie in [0, 12): their difference is its own
          * remainder, which fmod would give exactly */
@@ -588,6 +631,8 @@ static void keep_place_runs(void)
     if (num < 2 || (cp[0].x == cp[num - 1].x && cp[0].y == cp[num - 1].y))
         return;
     place_runs_kept = true;
+    place_run_used.assign((size_t)num, 0);
+    place_used_since = false;
     if (place_runs_sorted && place_run_lo.size() == (size_t)num)
         return; /* the sort found them */
     /* every run at once, in one pass over the sorted points: the walk uses
@@ -597,16 +642,17 @@ static void keep_place_runs(void)
     note_place_runs(0, num);
 }
 
+/* Uses np's place: lowers the connection count of every point at exactly
+ * that place by one; while the runs are kept, by counting the use of np's
+ * run (point_nt). */
 static void use_place(int np)
 {
     if (!place_runs_kept) {
         use_place_ring(np);
         return;
     }
-    crit_point *cp = fill_cp;
-    const int lo = place_run_lo[(size_t)np], hi = place_run_hi[(size_t)np];
-    for (int k = lo; k <= hi; k++)
-        lower_count(&cp[k]);
+    place_run_used[(size_t)place_run_lo[(size_t)np]]++;
+    place_used_since = true;
 }
 
 /* The edges of the face last walked, in walk order, as they are appended to
@@ -1005,7 +1051,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     face_reuse = true;
     keep_place_runs();
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
-        if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2)
+        if (!(fill_cp[i].flags & CP_START) || point_nt(i) < 2)
             continue;
         /* a plain face goes straight into its merged polygon, any other
          * through the polygon of its edges as mat__fill_face_walk makes it */
@@ -1034,6 +1080,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
         }
     }
     face_reuse = false;
+    settle_counts();
     place_runs_kept = false;
     face_store_release();
     progress_frame_close(FRAME_FACES, __FILE__, __LINE__, &stop);
@@ -1047,6 +1094,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
  *     Prints the partition points and edges to the log. Returns 0. */
 int mat__fill_print_graph(void)
 {
+    settle_counts();
     gen__log_print(0, "---------------------------------------\n");
     for (int i = 0; i < fill_cp_num; i++) {
         const crit_point *p = &fill_cp[i];
