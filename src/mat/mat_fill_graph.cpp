@@ -319,31 +319,34 @@ static bool place_less(const crit_point &a, const crit_point &b)
 static std::vector<int> place_bucket, place_start;
 static std::vector<crit_point> place_sorted;
 
-/* Sorts the partition points stably by place_less: the points go into
- * buckets of x in order (a bucket's number never falls as x grows, so equal
- * x share one), each bucket in the points' order, and each bucket is then
- * sorted on its own, a few points by insertion. */
-static void sort_by_place(double x_min, double x_max)
+/* Sorts the partition points stably by place_less and links the edges to
+ * them as link_edges does: the points go into buckets of x in order (a
+ * bucket's number never falls as x grows, so equal x share one), each
+ * bucket in the points' order, and each bucket is then sorted on its own, a
+ * few points by insertion. Returns false, with
+ * the edges left to link_edges, when a point's edge is out of range. */
+static bool sort_by_place(double x_min, double x_max)
 {
     const int n = fill_cp_num;
     const int nb = n;
     const double scale = x_max > x_min ? (nb - 1) / (x_max - x_min) : 0.0;
     place_bucket.resize((size_t)n);
     place_start.assign((size_t)nb + 1, 0);
+    int *bucket = place_bucket.data(), *start = place_start.data();
     for (int k = 0; k < n; k++) {
         const double f = (fill_cp[k].x - x_min) * scale;
         const int b = f <= 0 ? 0 : f >= nb - 1 ? nb - 1 : (int)f;
-        place_bucket[(size_t)k] = b;
-        place_start[(size_t)b + 1]++;
+        bucket[k] = b;
+        start[b + 1]++;
     }
     for (int b = 0; b < nb; b++)
-        place_start[(size_t)b + 1] += place_start[(size_t)b];
+        start[b + 1] += start[b];
     place_sorted.resize((size_t)n);
-    for (int k = 0; k < n; k++)
-        place_sorted[(size_t)place_start[(size_t)place_bucket[(size_t)k]]++] = fill_cp[k];
     crit_point *out = place_sorted.data();
+    for (int k = 0; k < n; k++)
+        out[start[bucket[k]]++] = fill_cp[k];
     for (int b = 0, from = 0; b < nb; b++) {
-        const int to = place_start[(size_t)b];
+        const int to = start[b];
         if (to - from > 24) {
             std::stable_sort(out + from, out + to, place_less);
         } else {
@@ -372,7 +375,22 @@ static void sort_by_place(double x_min, double x_max)
         }
         from = to;
     }
-    std::memcpy(fill_cp, out, sizeof(crit_point) * (size_t)n);
+    /* the points put back in order, each edge linked to its start and end */
+    const int ce_array_num = fill_ce_num;
+    for (int i = 0; i < ce_array_num; i++)
+        fill_ce[i].ps = fill_ce[i].pe = -1;
+    bool linked = true;
+    for (int k = 0; k < n; k++) {
+        const crit_point &p = out[k];
+        fill_cp[k] = p;
+        if (p.nedge < 0 || p.nedge >= ce_array_num)
+            linked = false;
+        else if (p.flags & CP_START)
+            fill_ce[p.nedge].ps = k;
+        else
+            fill_ce[p.nedge].pe = k;
+    }
+    return linked;
 }
 
 /* mat__fill_sort_points
@@ -392,22 +410,26 @@ int mat__fill_sort_points(void)
     bool plain = fill_cp_num >= 64;
     double x_min = fill_cp[0].x, x_max = fill_cp[0].x;
     if (plain) {
-        /* every x finite and no y a NaN: a NaN is told by comparing it with
-         * itself, an infinite x by the limits */
-        bool nan = false;
+        /* every x finite and no y a NaN, told in one pass without a test per
+         * point: the sum of the coordinates is not a number when a
+         * coordinate is not one (or when infinite ones of both signs are
+         * among them: the stable sort, which gives the same order, then
+         * takes the points), an infinite x by the limits */
+        double sum = 0;
         for (int k = 0; k < fill_cp_num; k++) {
-            const double x = fill_cp[k].x, y = fill_cp[k].y;
-            nan = nan || x != x || y != y;
-            x_min = std::min(x_min, x);
-            x_max = std::max(x_max, x);
+            const double x = fill_cp[k].x;
+            sum += x + fill_cp[k].y;
+            x_min = x < x_min ? x : x_min;
+            x_max = x_max < x ? x : x_max;
         }
-        plain = !nan && std::isfinite(x_min) && std::isfinite(x_max);
+        plain = sum == sum && std::isfinite(x_min) && std::isfinite(x_max);
     }
-    if (plain)
-        sort_by_place(x_min, x_max);
-    else
+    if (!plain) {
         std::stable_sort(fill_cp, fill_cp + fill_cp_num, place_less);
-    GEN_RAISE(link_edges());
+        GEN_RAISE(link_edges());
+    } else if (!sort_by_place(x_min, x_max)) {
+        GEN_RAISE(link_edges());
+    }
     /* the runs of points at exactly one place, for the face walk: a run
      * lies within its group, the points of one place within a tolerance */
     place_run_lo.resize((size_t)fill_cp_num);
