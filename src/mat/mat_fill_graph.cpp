@@ -944,14 +944,32 @@ static int seg_line_kind(const mat_cont_seg_struc &s, double *slope)
     return 2;
 }
 
+/* The height an edge reaches as the polygon's appends take it: its start,
+ * or the top of a curve (box ext) that bulges above both its ends. */
+static int32_t edge_top(const mat_cont_struc *e, const mat_limits_struc &ext)
+{
+    if (C_TYPE(e) == MAT_CONT_TYPE_CURVE && ext.y_max > e->e.curve.ps.y && ext.y_max > e->e.curve.pe.y)
+        return ext.y_max;
+    return e->e.seg.ps.y;
+}
+
+static inline __attribute__((always_inline)) void join_box(mat_limits_struc &lim, const mat_limits_struc &b)
+{
+    lim.x_min = std::min(lim.x_min, b.x_min);
+    lim.y_min = std::min(lim.y_min, b.y_min);
+    lim.x_max = std::max(lim.x_max, b.x_max);
+    lim.y_max = std::max(lim.y_max, b.y_max);
+}
+
 /* The face walk_face has walked made straight into the polygon that the
  * polygon of its edges, checked and merged (fill_face) would give, when that
- * is plain: a face of three or more segments that is not started again (its
- * last edge does not run into its first), that keeps three edges or more
- * once its runs on one line are merged, and in which no tie at the top calls
- * for the merge's top rule. The face is then dropped or filled as fill_face
- * does it and *done set; any other face is left to the polygon of its edges
- * and fill_face (*done false; the edges' ends may have been joined as the
+ * is plain: a face of three or more edges without a closed curve, that is not
+ * started again (its last edge does not run into its first), that keeps
+ * three edges or more once its runs (segments on one line, curves of one
+ * centre and direction) are merged, and in which no tie at the top calls for
+ * the merge's top rule. The face is then dropped or filled as fill_face does
+ * it and *done set; any other face is left to the polygon of its edges and
+ * fill_face (*done false; the edges' ends may have been joined as the
  * appends of that polygon join them, which changes nothing).
  * Returns 0 or a traced status. */
 static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_lines, bool *done)
@@ -961,23 +979,30 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
     if (n < 3 || walk_closed_curve)
         return E_OK;
     mat_cont_struc *e = walk_edges.data();
-    for (int k = 0; k < n; k++)
-        if (C_TYPE(&e[k]) != MAT_CONT_TYPE_SEG)
-            return E_OK;
     /* the edges closed end to start as the appends and the check close
-     * them; their boxes make the limits */
-    mat_limits_struc lim = MAT_LIMITS_EMPTY_INIT;
+     * them; the box small_face takes for the checked polygon (a curve by
+     * mat__trans_curve_limits), each curve's box as the appends take it
+     * being had as well */
+    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
     for (int k = 0; k < n; k++) {
-        mat_cont_seg_struc &s = e[k].e.seg;
-        s.pe = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
-        lim.x_min = std::min(lim.x_min, std::min(s.ps.x, s.pe.x));
-        lim.y_min = std::min(lim.y_min, std::min(s.ps.y, s.pe.y));
-        lim.x_max = std::max(lim.x_max, std::max(s.ps.x, s.pe.x));
-        lim.y_max = std::max(lim.y_max, std::max(s.ps.y, s.pe.y));
+        mat_cont_struc &ek = e[k];
+        ek.e.seg.pe = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
+        const mat_cont_seg_struc &sk = ek.e.seg;
+        if (C_TYPE(&ek) == MAT_CONT_TYPE_SEG) {
+            join_box(box, {std::min(sk.ps.x, sk.pe.x), std::min(sk.ps.y, sk.pe.y), std::max(sk.ps.x, sk.pe.x),
+                           std::max(sk.ps.y, sk.pe.y)});
+            continue;
+        }
+        mat_limits_struc el;
+        if (C_TYPE(&ek) != MAT_CONT_TYPE_CURVE || mat__poly_edge_limits(&ek, 0, &el) != E_OK)
+            return E_OK;
+        if (mat__trans_curve_limits(&ek.e.curve, &el) != E_OK)
+            el = {sk.ps.x, sk.ps.y, sk.ps.x, sk.ps.y};
+        join_box(box, el);
     }
     /* small_face of the checked polygon */
     {
-        const long long w = (long long)lim.x_max - lim.x_min, h = (long long)lim.y_max - lim.y_min;
+        const long long w = (long long)box.x_max - box.x_min, h = (long long)box.y_max - box.y_min;
         const int small = fill_setup->tolerance / 16;
         if ((w <= small && h <= small) || w == 0 || h == 0) {
             *done = true;
@@ -993,16 +1018,25 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
         face_poly_give(poly);
         return E_OK;
     }
-    /* each run of segments on one line (of one kind, sloped ones of one
-     * slope as the run's first) becomes its first segment, as the merge
-     * takes them */
+    /* each run (segments of one kind, sloped ones of the run's first slope;
+     * curves of the run's first centre and direction) becomes its first
+     * edge, as the merge takes them */
     mat_cont_struc *m = &poly[MAT_CONT_POLY_HDR_NUM];
     int nm = 0, run_kind = -1;
     double run_slope = 0;
     for (int k = 0; k < n; k++) {
+        if (C_TYPE(&e[k]) == MAT_CONT_TYPE_CURVE) {
+            const mat_cont_struc *r = nm > 0 ? &m[nm - 1] : NULL;
+            if (r && C_TYPE(r) == MAT_CONT_TYPE_CURVE && PT_EQ_INT(e[k].e.curve.pc, r->e.curve.pc) &&
+                MAT_CURVE_IS_CW(e[k].e.curve) == MAT_CURVE_IS_CW(r->e.curve))
+                continue;
+            m[nm++] = e[k];
+            run_kind = -1;
+            continue;
+        }
         double slope;
         const int kind = seg_line_kind(e[k].e.seg, &slope);
-        if (k > 0 && kind == run_kind && (kind != 2 || std::fabs(slope - run_slope) <= 1e-6))
+        if (nm > 0 && kind == run_kind && (kind != 2 || std::fabs(slope - run_slope) <= 1e-6))
             continue;
         m[nm++] = e[k];
         run_kind = kind;
@@ -1010,19 +1044,25 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
     }
     /* appended one by one with the top kept unique, while its tie rule
      * returns at its first tests, and closed as the check closes them */
-    lim = MAT_LIMITS_EMPTY_INIT;
+    mat_limits_struc lim = MAT_LIMITS_EMPTY_INIT;
     int32_t ytop = -MAXINT;
     int ntop = -1;
     bool plain = nm >= 3;
+    mat_limits_struc ext_prev = MAT_LIMITS_EMPTY_INIT;
     for (int k = 0; k < nm && plain; k++) {
         mat_cont_seg_struc &sk = m[k].e.seg;
         sk.pe = m[k + 1 < nm ? k + 1 : 0].e.seg.ps;
-        lim.x_min = std::min(lim.x_min, std::min(sk.ps.x, sk.pe.x));
-        lim.y_min = std::min(lim.y_min, std::min(sk.ps.y, sk.pe.y));
-        lim.x_max = std::max(lim.x_max, std::max(sk.ps.x, sk.pe.x));
-        lim.y_max = std::max(lim.y_max, std::max(sk.ps.y, sk.pe.y));
+        mat_limits_struc ext;
+        if (C_TYPE(&m[k]) == MAT_CONT_TYPE_SEG) {
+            ext = {std::min(sk.ps.x, sk.pe.x), std::min(sk.ps.y, sk.pe.y), std::max(sk.ps.x, sk.pe.x),
+                   std::max(sk.ps.y, sk.pe.y)};
+        } else if (mat__poly_edge_limits(&m[k], 0, &ext) != E_OK) {
+            plain = false;
+            break;
+        }
+        join_box(lim, ext);
         if (k > 0) {
-            const int32_t h = m[k - 1].e.seg.ps.y;
+            const int32_t h = edge_top(&m[k - 1], ext_prev);
             if (h > ytop) {
                 ytop = h;
                 ntop = k - 1;
@@ -1034,6 +1074,11 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
             ytop = sk.ps.y;
             ntop = k;
         }
+        if (k == nm - 1 && C_TYPE(&m[k]) == MAT_CONT_TYPE_CURVE && ext.y_max > ytop) {
+            ytop = ext.y_max;
+            ntop = k;
+        }
+        ext_prev = ext;
     }
     if (!plain) {
         face_poly_give(poly);
