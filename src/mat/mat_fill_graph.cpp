@@ -1089,12 +1089,27 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
     hdr.ytop = ytop;
     hdr.ntop = ntop;
     C_POLY_LIMITS(poly) = lim;
-    /* the direction the check finds for these edges */
+    /* the direction the check finds for these edges (mat__poly_orient_area;
+     * for segments alone the sum of their chord areas against the lowest
+     * height, as it takes them) */
     int is_island = 1;
-    const int ost = mat__poly_orient_area(poly, &is_island);
-    if (ost != E_OK) {
-        face_poly_give(poly);
-        GEN_RAISE(ost);
+    bool segments = true;
+    for (int k = 0; k < nm && segments; k++)
+        segments = C_TYPE(&m[k]) == MAT_CONT_TYPE_SEG;
+    if (segments) {
+        const double y0 = lim.y_min;
+        double sum = 0;
+        for (int k = 0; k < nm; k++) {
+            const mat_cont_seg_struc &sk = m[k].e.seg;
+            sum += ((double)sk.pe.x - sk.ps.x) * (((double)sk.ps.y - y0) + ((double)sk.pe.y - y0)) / 2;
+        }
+        is_island = sum >= 0 ? 1 : 0;
+    } else {
+        const int ost = mat__poly_orient_area(poly, &is_island);
+        if (ost != E_OK) {
+            face_poly_give(poly);
+            GEN_RAISE(ost);
+        }
     }
     hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
     *done = true;
