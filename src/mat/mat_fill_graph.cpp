@@ -488,9 +488,10 @@ int mat__fill_next_point(int np, int *cont_np_p)
     const bool arrival_bends = (a->flags & CP_CURVE) && edge_class(a) == 2;
     int cont_np = -1, best_class = -1;
     double best_t = -1;
-    auto consider = [&](int k) __attribute__((always_inline)) {
+    /* point k with connection count nt (less than 1: none left) */
+    auto consider = [&](int k, int nt) __attribute__((always_inline)) {
         const crit_point *c = &fill_cp[k];
-        if (point_nt(k) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
+        if (nt < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
             return;
         /* both bearings lie in [0, 12): their difference is its own
          * remainder, which fmod would give exactly */
@@ -528,18 +529,20 @@ int mat__fill_next_point(int np, int *cont_np_p)
         }
     };
     /* the points of np's run at exactly its place, when the face walk keeps
-     * it, lie at its place without a test; from the run's ends the points
-     * are tested as before */
-    int run_lo = np, run_hi = np;
+     * it, lie at its place without a test, their connection counts less
+     * the run's uses (point_nt); from the run's ends the points are tested
+     * as before */
+    int run_lo = np, run_hi = np, run_used = 0;
     if (place_runs_kept) {
         run_lo = place_run_lo[(size_t)np];
         run_hi = place_run_hi[(size_t)np];
+        run_used = place_run_used[(size_t)run_lo];
     }
     int k = np, stop = np;
     for (int j = np - 1; j >= run_lo; j--) {
         stop = k = j;
         if (!(fill_cp[j].flags & 0x8))
-            consider(j);
+            consider(j, CP_NT(&fill_cp[j]) - run_used);
     }
     for (;;) {
         k = k == 0 ? cp_array_num - 1 : k - 1;
@@ -547,14 +550,14 @@ int mat__fill_next_point(int np, int *cont_np_p)
             break;
         stop = k;
         if (!(fill_cp[k].flags & 0x8))
-            consider(k);
+            consider(k, point_nt(k));
     }
     k = np;
     bool ended = false;
     for (int j = np + 1; j <= run_hi && !ended; j++) {
         ended = j == stop && stop != np;
         if (!ended) {
-            consider(j);
+            consider(j, CP_NT(&fill_cp[j]) - run_used);
             k = j;
         }
     }
@@ -562,7 +565,7 @@ int mat__fill_next_point(int np, int *cont_np_p)
         k = k == cp_array_num - 1 ? 0 : k + 1;
         if (k == np || (k == stop && stop != np) || !same_place(fill_cp[k], *a))
             break;
-        consider(k);
+        consider(k, point_nt(k));
     }
     if (cont_np < 0) {
         gen__log_echo_off();
