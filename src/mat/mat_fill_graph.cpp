@@ -670,7 +670,7 @@ static void keep_place_runs(void)
 /* Uses np's place: lowers the connection count of every point at exactly
  * that place by one; while the runs are kept, by counting the use of np's
  * run (point_nt). */
-static void use_place(int np)
+static inline __attribute__((always_inline)) void use_place(int np)
 {
     if (!place_runs_kept) {
         use_place_ring(np);
