@@ -284,21 +284,35 @@ int mat__fill_lines_free(fill_lines *fl)
  *     Appends a line stroke of radius r with a cap (MAT_CAP_*).
  * Returns 0, 22001 for a container without a line array, 22002 when it cannot
  * grow (nothing appended). */
-int mat__fill_add_line(int xs, int ys, int xe, int ye, int r, int cap, fill_lines *fill_lines)
+static inline void put_line(int xs, int ys, int xe, int ye, int r, int cap, fill_lines *fill_lines)
 {
-    GEN_ASSERT(L_PTR(fill_lines) && L_PTR(fill_lines->lines), MAT_FILL_STATUS_ARG);
-    GEN_ASSERT(fill_lines->magic == FL_MAGIC, MAT_FILL_STATUS_ARG);
-    if (fill_lines->num >= fill_lines->num_alloc) {
-        void *_new_buf =
-            GEN_REALLOC(fill_lines->lines, sizeof(fill_line) * (size_t)(fill_lines->num_alloc + FILL_ARC_GROW));
-        GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
-        fill_lines->lines = (fill_line *)_new_buf;
-        fill_lines->num_alloc += FILL_ARC_GROW;
-    }
     fill_line &l = fill_lines->lines[fill_lines->num++];
     l.ps = {xs, ys};
     l.pe = {xe, ye};
     l.w = r * 2 + (cap & 1);
+}
+
+/* The append to a full container: its line array grown by FILL_ARC_GROW
+ * records first. Apart from the append with room, which then makes no call. */
+static int __attribute__((noinline)) add_line_grown(int xs, int ys, int xe, int ye, int r, int cap,
+                                                    fill_lines *fill_lines)
+{
+    void *_new_buf =
+        GEN_REALLOC(fill_lines->lines, sizeof(fill_line) * (size_t)(fill_lines->num_alloc + FILL_ARC_GROW));
+    GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
+    fill_lines->lines = (fill_line *)_new_buf;
+    fill_lines->num_alloc += FILL_ARC_GROW;
+    put_line(xs, ys, xe, ye, r, cap, fill_lines);
+    return E_OK;
+}
+
+int mat__fill_add_line(int xs, int ys, int xe, int ye, int r, int cap, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(fill_lines) && L_PTR(fill_lines->lines), MAT_FILL_STATUS_ARG);
+    GEN_ASSERT(fill_lines->magic == FL_MAGIC, MAT_FILL_STATUS_ARG);
+    if (fill_lines->num >= fill_lines->num_alloc)
+        return add_line_grown(xs, ys, xe, ye, r, cap, fill_lines);
+    put_line(xs, ys, xe, ye, r, cap, fill_lines);
     return E_OK;
 }
 

@@ -12,8 +12,8 @@
 int mat__fill_poly_class(mat_poly_struc *poly, int *poly_class)
 {
     GEN_ASSERT(L_PTR(poly_class) && L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
-    int nedges;
-    GEN_RAISE(mat__poly_nedge(poly, &nedges));
+    /* the count mat__poly_nedge gives for the polygon asserted legal */
+    const int nedges = C_POLY_NEDGE(poly);
     if (nedges > 4 || nedges < 1) {
         *poly_class = FILL_CLASS_GENERAL;
         return E_OK;
@@ -53,8 +53,9 @@ int mat__fill_poly_class(mat_poly_struc *poly, int *poly_class)
                 num_c++;
             }
         }
-        ymin_ends = std::min({ymin_ends, edge->e.seg.ps.y, edge->e.seg.pe.y});
-        ymax_ends = std::max({ymax_ends, edge->e.seg.ps.y, edge->e.seg.pe.y});
+        const int32_t ys = edge->e.seg.ps.y, ye = edge->e.seg.pe.y;
+        ymin_ends = std::min(ymin_ends, std::min(ys, ye));
+        ymax_ends = std::max(ymax_ends, std::max(ys, ye));
     }
     const mat_limits_struc &lim = C_POLY_LIMITS(poly);
     int cls = FILL_CLASS_GENERAL;

@@ -26,6 +26,46 @@ static ce_control_struc fill_cec = {&fill_ce_num, &fill_ce_alloc, &fill_ce};
 static bool place_runs_kept = false;
 static std::vector<int> place_run_lo, place_run_hi;
 
+/* While the runs are kept, the times each run's place has been used since
+ * the points' connection counts were last brought up to date, by the run's
+ * first point: a place used lowers the count of each of its points by one,
+ * so a point's count is the one it holds less those uses (0 at least). */
+static std::vector<int> place_run_used;
+static bool place_used_since = false;
+
+/* The connection count of point k. */
+static inline int point_nt(int k)
+{
+    const int nt = CP_NT(&fill_cp[k]);
+    if (!place_runs_kept)
+        return nt;
+    const int used = place_run_used[(size_t)place_run_lo[(size_t)k]];
+    return nt > used ? nt - used : 0;
+}
+
+/* Brings the points' connection counts up to date with the uses of their
+ * places. */
+static void settle_counts(void)
+{
+    if (!place_runs_kept || !place_used_since)
+        return;
+    /* run by run: the runs cover the points in order */
+    const int *hi_of = place_run_hi.data();
+    int *used_of = place_run_used.data();
+    for (int lo = 0; lo < fill_cp_num;) {
+        const int hi = hi_of[lo], used = used_of[lo];
+        if (used > 0) {
+            for (int k = lo; k <= hi; k++) {
+                const int nt = CP_NT(&fill_cp[k]);
+                CP_SET_NT(&fill_cp[k], nt > used ? nt - used : 0);
+            }
+            used_of[lo] = 0;
+        }
+        lo = hi + 1;
+    }
+    place_used_since = false;
+}
+
 /* The runs of sorted points at one place among points from to to - 1:
  * each point's run is noted in place_run_lo and place_run_hi. */
 static void note_place_runs(int from, int to)
@@ -51,6 +91,7 @@ static bool place_runs_sorted = false;
  *     The control record of the fill's partition points. */
 cp_control_struc *mat__fill_cp_control(void)
 {
+    settle_counts();
     place_runs_sorted = false;
     return &fill_cpc;
 }
@@ -128,7 +169,7 @@ int mat__fill_graph_points(void)
     g_cont *g_c = &mat_fill_edges;
     GEN_ASSERT(L_PTR(g_c), MAT_FILL_STATUS_ARG);
     fill_cp_num = fill_ce_num = 0;
-    place_runs_kept = place_runs_sorted = false;
+    place_runs_kept = place_runs_sorted = place_used_since = false;
     /* room for all of them at once: grown point by point, the arrays would be
      * copied again at every step */
     int num_edges = 0;
@@ -237,6 +278,7 @@ int mat__fill_find_point(int np, int from, int *found_p)
 int mat__fill_fix_misplaced(int from, int to)
 {
     GEN_ASSERT(to >= 0 && to < from && from < fill_cp_num, MAT_FILL_STATUS_ARG);
+    settle_counts();
     place_runs_kept = place_runs_sorted = false;
     const crit_point p = fill_cp[from];
     std::memmove(&fill_cp[to + 1], &fill_cp[to], sizeof(crit_point) * (size_t)(from - to));
@@ -277,31 +319,34 @@ static bool place_less(const crit_point &a, const crit_point &b)
 static std::vector<int> place_bucket, place_start;
 static std::vector<crit_point> place_sorted;
 
-/* Sorts the partition points stably by place_less: the points go into
- * buckets of x in order (a bucket's number never falls as x grows, so equal
- * x share one), each bucket in the points' order, and each bucket is then
- * sorted on its own, a few points by insertion. */
-static void sort_by_place(double x_min, double x_max)
+/* Sorts the partition points stably by place_less and links the edges to
+ * them as link_edges does: the points go into buckets of x in order (a
+ * bucket's number never falls as x grows, so equal x share one), each
+ * bucket in the points' order, and each bucket is then sorted on its own, a
+ * few points by insertion. Returns false, with
+ * the edges left to link_edges, when a point's edge is out of range. */
+static bool sort_by_place(double x_min, double x_max)
 {
     const int n = fill_cp_num;
     const int nb = n;
     const double scale = x_max > x_min ? (nb - 1) / (x_max - x_min) : 0.0;
     place_bucket.resize((size_t)n);
     place_start.assign((size_t)nb + 1, 0);
+    int *bucket = place_bucket.data(), *start = place_start.data();
     for (int k = 0; k < n; k++) {
         const double f = (fill_cp[k].x - x_min) * scale;
         const int b = f <= 0 ? 0 : f >= nb - 1 ? nb - 1 : (int)f;
-        place_bucket[(size_t)k] = b;
-        place_start[(size_t)b + 1]++;
+        bucket[k] = b;
+        start[b + 1]++;
     }
     for (int b = 0; b < nb; b++)
-        place_start[(size_t)b + 1] += place_start[(size_t)b];
+        start[b + 1] += start[b];
     place_sorted.resize((size_t)n);
-    for (int k = 0; k < n; k++)
-        place_sorted[(size_t)place_start[(size_t)place_bucket[(size_t)k]]++] = fill_cp[k];
     crit_point *out = place_sorted.data();
+    for (int k = 0; k < n; k++)
+        out[start[bucket[k]]++] = fill_cp[k];
     for (int b = 0, from = 0; b < nb; b++) {
-        const int to = place_start[(size_t)b];
+        const int to = start[b];
         if (to - from > 24) {
             std::stable_sort(out + from, out + to, place_less);
         } else {
@@ -330,7 +375,22 @@ static void sort_by_place(double x_min, double x_max)
         }
         from = to;
     }
-    std::memcpy(fill_cp, out, sizeof(crit_point) * (size_t)n);
+    /* the points put back in order, each edge linked to its start and end */
+    const int ce_array_num = fill_ce_num;
+    for (int i = 0; i < ce_array_num; i++)
+        fill_ce[i].ps = fill_ce[i].pe = -1;
+    bool linked = true;
+    for (int k = 0; k < n; k++) {
+        const crit_point &p = out[k];
+        fill_cp[k] = p;
+        if (p.nedge < 0 || p.nedge >= ce_array_num)
+            linked = false;
+        else if (p.flags & CP_START)
+            fill_ce[p.nedge].ps = k;
+        else
+            fill_ce[p.nedge].pe = k;
+    }
+    return linked;
 }
 
 /* mat__fill_sort_points
@@ -341,6 +401,7 @@ static void sort_by_place(double x_min, double x_max)
  * Returns 0, 22001 for a location left odd, or 22002. */
 int mat__fill_sort_points(void)
 {
+    settle_counts();
     place_runs_kept = place_runs_sorted = false;
     if (fill_cp_num <= 0)
         return E_OK;
@@ -349,22 +410,26 @@ int mat__fill_sort_points(void)
     bool plain = fill_cp_num >= 64;
     double x_min = fill_cp[0].x, x_max = fill_cp[0].x;
     if (plain) {
-        /* every x finite and no y a NaN: a NaN is told by comparing it with
-         * itself, an infinite x by the limits */
-        bool nan = false;
+        /* every x finite and no y a NaN, told in one pass without a test per
+         * point: the sum of the coordinates is not a number when a
+         * coordinate is not one (or when infinite ones of both signs are
+         * among them: the stable sort, which gives the same order, then
+         * takes the points), an infinite x by the limits */
+        double sum = 0;
         for (int k = 0; k < fill_cp_num; k++) {
-            const double x = fill_cp[k].x, y = fill_cp[k].y;
-            nan = nan || x != x || y != y;
-            x_min = std::min(x_min, x);
-            x_max = std::max(x_max, x);
+            const double x = fill_cp[k].x;
+            sum += x + fill_cp[k].y;
+            x_min = x < x_min ? x : x_min;
+            x_max = x_max < x ? x : x_max;
         }
-        plain = !nan && std::isfinite(x_min) && std::isfinite(x_max);
+        plain = sum == sum && std::isfinite(x_min) && std::isfinite(x_max);
     }
-    if (plain)
-        sort_by_place(x_min, x_max);
-    else
+    if (!plain) {
         std::stable_sort(fill_cp, fill_cp + fill_cp_num, place_less);
-    GEN_RAISE(link_edges());
+        GEN_RAISE(link_edges());
+    } else if (!sort_by_place(x_min, x_max)) {
+        GEN_RAISE(link_edges());
+    }
     /* the runs of points at exactly one place, for the face walk: a run
      * lies within its group, the points of one place within a tolerance */
     place_run_lo.resize((size_t)fill_cp_num);
@@ -423,9 +488,10 @@ int mat__fill_next_point(int np, int *cont_np_p)
     const bool arrival_bends = (a->flags & CP_CURVE) && edge_class(a) == 2;
     int cont_np = -1, best_class = -1;
     double best_t = -1;
-    auto consider = [&](int k) __attribute__((always_inline)) {
+    /* point k with connection count nt (less than 1: none left) */
+    auto consider = [&](int k, int nt) __attribute__((always_inline)) {
         const crit_point *c = &fill_cp[k];
-        if (CP_NT(c) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
+        if (nt < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
             return;
         /* both bearings lie in [0, 12): their difference is its own
          * remainder, which fmod would give exactly */
@@ -463,18 +529,20 @@ int mat__fill_next_point(int np, int *cont_np_p)
         }
     };
     /* the points of np's run at exactly its place, when the face walk keeps
-     * it, lie at its place without a test; from the run's ends the points
-     * are tested as before */
-    int run_lo = np, run_hi = np;
+     * it, lie at its place without a test, their connection counts less
+     * the run's uses (point_nt); from the run's ends the points are tested
+     * as before */
+    int run_lo = np, run_hi = np, run_used = 0;
     if (place_runs_kept) {
         run_lo = place_run_lo[(size_t)np];
         run_hi = place_run_hi[(size_t)np];
+        run_used = place_run_used[(size_t)run_lo];
     }
     int k = np, stop = np;
     for (int j = np - 1; j >= run_lo; j--) {
         stop = k = j;
         if (!(fill_cp[j].flags & 0x8))
-            consider(j);
+            consider(j, CP_NT(&fill_cp[j]) - run_used);
     }
     for (;;) {
         k = k == 0 ? cp_array_num - 1 : k - 1;
@@ -482,14 +550,14 @@ int mat__fill_next_point(int np, int *cont_np_p)
             break;
         stop = k;
         if (!(fill_cp[k].flags & 0x8))
-            consider(k);
+            consider(k, point_nt(k));
     }
     k = np;
     bool ended = false;
     for (int j = np + 1; j <= run_hi && !ended; j++) {
         ended = j == stop && stop != np;
         if (!ended) {
-            consider(j);
+            consider(j, CP_NT(&fill_cp[j]) - run_used);
             k = j;
         }
     }
@@ -497,7 +565,7 @@ int mat__fill_next_point(int np, int *cont_np_p)
         k = k == cp_array_num - 1 ? 0 : k + 1;
         if (k == np || (k == stop && stop != np) || !same_place(fill_cp[k], *a))
             break;
-        consider(k);
+        consider(k, point_nt(k));
     }
     if (cont_np < 0) {
         gen__log_echo_off();
@@ -588,6 +656,8 @@ static void keep_place_runs(void)
     if (num < 2 || (cp[0].x == cp[num - 1].x && cp[0].y == cp[num - 1].y))
         return;
     place_runs_kept = true;
+    place_run_used.assign((size_t)num, 0);
+    place_used_since = false;
     if (place_runs_sorted && place_run_lo.size() == (size_t)num)
         return; /* the sort found them */
     /* every run at once, in one pass over the sorted points: the walk uses
@@ -597,33 +667,34 @@ static void keep_place_runs(void)
     note_place_runs(0, num);
 }
 
-static void use_place(int np)
+/* Uses np's place: lowers the connection count of every point at exactly
+ * that place by one; while the runs are kept, by counting the use of np's
+ * run (point_nt). */
+static inline __attribute__((always_inline)) void use_place(int np)
 {
     if (!place_runs_kept) {
         use_place_ring(np);
         return;
     }
-    crit_point *cp = fill_cp;
-    const int lo = place_run_lo[(size_t)np], hi = place_run_hi[(size_t)np];
-    for (int k = lo; k <= hi; k++)
-        lower_count(&cp[k]);
+    place_run_used[(size_t)place_run_lo[(size_t)np]]++;
+    place_used_since = true;
 }
 
-/* mat__fill_face_walk
- *     Walks the face that leaves partition point np into a new polygon, taking
- *     at every location the point mat__fill_next_point chooses, until it comes
- *     back to the start. A closed curve of more than half a turn is kept; when
- *     the other edges alone are small the polygon of those is returned.
- * Returns 0, 22001, 22002 or a traced status; *poly_p belongs to the caller. */
-int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
+/* The edges of the face last walked, in walk order, as they are appended to
+ * its polygon (the ones without length left out), and whether a closed curve
+ * of more than half a turn was among them. */
+static std::vector<mat_cont_struc> walk_edges;
+static bool walk_closed_curve = false;
+
+/* Walks the face that leaves partition point np into walk_edges, taking at
+ * every location the point mat__fill_next_point chooses, until it comes back
+ * to the start. Returns 0, 22001, 22002 or a traced status. */
+static int walk_face(int np)
 {
     const int cp_array_num = fill_cp_num;
-    GEN_ASSERT(np >= 0 && np < cp_array_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
-    const int tolerance = mat_fill_cur_setup->tolerance;
-    mat_poly_struc *poly = NULL;
-    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
+    walk_edges.clear();
+    walk_closed_curve = false;
     const double sx = fill_cp[np].x, sy = fill_cp[np].y;
-    bool closed_curve = false;
     int c = np, st = E_OK;
     for (int guard = 0; guard <= cp_array_num; guard++) {
         int f = -1;
@@ -660,7 +731,7 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
                 if (std::fabs(le->cons.curve.sweep) <= M_PI)
                     skip = true;
                 else
-                    closed_curve = true;
+                    walk_closed_curve = true;
             }
         } else {
             C_SET_TYPE(&edge, MAT_CONT_TYPE_SEG);
@@ -668,48 +739,83 @@ int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
             edge.e.seg.pe = to;
             skip = PT_EQ_INT(at, to);
         }
-        if (!skip && (st = mat__poly_add_edges_ext(&poly, &edge, 0, 0, 1)) != E_OK)
-            break;
-        if (fp->x == sx && fp->y == sy) {
-            *num_edge_p = C_POLY_NEDGE(poly);
-            int cst = mat__poly_check(poly, 0);
-            if (cst != E_OK && !small_face(poly, tolerance)) {
-                mat__poly_free(poly);
-                GEN_RAISE(cst);
-            }
-            if (closed_curve && C_POLY_NEDGE(poly) > 1) {
-                mat_poly_struc *rest = NULL;
-                if ((st = mat__poly_alloc(FACE_POLY_ROOM, &rest, __FILE__, __LINE__)) != E_OK)
-                    break;
-                for (int i = 0; i < C_POLY_NEDGE(poly) && st == E_OK; i++) {
-                    mat_cont_struc e = poly[MAT_CONT_POLY_HDR_NUM + i];
-                    if (C_TYPE(&e) == MAT_CONT_TYPE_CURVE && PT_EQ_INT(e.e.curve.ps, e.e.curve.pe))
-                        continue;
-                    st = mat__poly_add_edges_ext(&rest, &e, 0, 0, 1);
-                }
-                if (st == E_OK && small_face(rest, tolerance)) {
-                    mat__poly_check(rest, 0);
-                    mat__poly_free(poly);
-                    poly = rest;
-                    *num_edge_p = C_POLY_NEDGE(poly);
-                } else {
-                    mat__poly_free(rest);
-                }
-                if (st != E_OK)
-                    break;
-            }
-            *poly_p = poly;
+        if (!skip)
+            walk_edges.push_back(edge);
+        if (fp->x == sx && fp->y == sy)
             return E_OK;
-        }
         int next = -1;
         if ((st = mat__fill_next_point(f, &next)) != E_OK)
             break;
         c = next;
     }
-    mat__poly_free(poly);
     if (st == E_OK)
         MAT_FAIL("cont_np >= 0", MAT_FILL_STATUS_ARG);
     GEN_RAISE(st);
+    return E_OK;
+}
+
+/* The polygon of the face walk_face has walked: its edges appended one by
+ * one and the polygon checked. A closed curve of more than half a turn is
+ * kept; when the other edges alone are small the polygon of those is
+ * returned. Returns 0 or a traced status; *poly_p belongs to the caller. */
+static int walked_poly(mat_poly_struc **poly_p, int *num_edge_p)
+{
+    const int tolerance = mat_fill_cur_setup->tolerance;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
+    int st = E_OK;
+    for (size_t k = 0; k < walk_edges.size() && st == E_OK; k++) {
+        mat_cont_struc edge = walk_edges[k];
+        st = mat__poly_add_edges_ext(&poly, &edge, 0, 0, 1);
+    }
+    if (st != E_OK) {
+        mat__poly_free(poly);
+        GEN_RAISE(st);
+    }
+    *num_edge_p = C_POLY_NEDGE(poly);
+    int cst = mat__poly_check(poly, 0);
+    if (cst != E_OK && !small_face(poly, tolerance)) {
+        mat__poly_free(poly);
+        GEN_RAISE(cst);
+    }
+    if (walk_closed_curve && C_POLY_NEDGE(poly) > 1) {
+        mat_poly_struc *rest = NULL;
+        if ((st = mat__poly_alloc(FACE_POLY_ROOM, &rest, __FILE__, __LINE__)) == E_OK) {
+            for (int i = 0; i < C_POLY_NEDGE(poly) && st == E_OK; i++) {
+                mat_cont_struc e = poly[MAT_CONT_POLY_HDR_NUM + i];
+                if (C_TYPE(&e) == MAT_CONT_TYPE_CURVE && PT_EQ_INT(e.e.curve.ps, e.e.curve.pe))
+                    continue;
+                st = mat__poly_add_edges_ext(&rest, &e, 0, 0, 1);
+            }
+            if (st == E_OK && small_face(rest, tolerance)) {
+                mat__poly_check(rest, 0);
+                mat__poly_free(poly);
+                poly = rest;
+                *num_edge_p = C_POLY_NEDGE(poly);
+            } else {
+                mat__poly_free(rest);
+            }
+        }
+        if (st != E_OK) {
+            mat__poly_free(poly);
+            GEN_RAISE(st);
+        }
+    }
+    *poly_p = poly;
+    return E_OK;
+}
+
+/* mat__fill_face_walk
+ *     Walks the face that leaves partition point np into a new polygon, taking
+ *     at every location the point mat__fill_next_point chooses, until it comes
+ *     back to the start. A closed curve of more than half a turn is kept; when
+ *     the other edges alone are small the polygon of those is returned.
+ * Returns 0, 22001, 22002 or a traced status; *poly_p belongs to the caller. */
+int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
+{
+    GEN_ASSERT(np >= 0 && np < fill_cp_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(walk_face(np));
+    GEN_RAISE(walked_poly(poly_p, num_edge_p));
     return E_OK;
 }
 
@@ -790,6 +896,21 @@ static int restart_face(mat_poly_struc **poly_p)
     return E_OK;
 }
 
+/* Fills a face's polygon with its collinear edges merged, unless it is
+ * degenerate, by its class. */
+static int fill_merged(mat_poly_struc *poly, fill_lines *fill_lines)
+{
+    if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))
+        return E_OK;
+    const int num = fill_lines->num, num_arcs = fill_lines->num_arcs;
+    int poly_class = FILL_CLASS_GENERAL;
+    GEN_RAISE(mat__fill_poly_class(poly, &poly_class));
+    GEN_RAISE(mat__fill_poly_by_class(poly, poly_class, fill_lines));
+    if (fill_lines->num == num && fill_lines->num_arcs == num_arcs)
+        GEN_RAISE(mat__fill_face_done(poly));
+    return E_OK;
+}
+
 /* Handles one walked face: drops the small and degenerate ones, merges its
  * collinear segments and fills it by its class. The polygon at *poly_p may be
  * replaced; the caller frees it. */
@@ -809,14 +930,195 @@ static int fill_face(mat_poly_struc **poly_p, const fill_setup *fill_setup, fill
     }
     face_poly_give(*poly_p);
     *poly_p = poly = merged;
-    if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))
+    GEN_RAISE(fill_merged(poly, fill_lines));
+    return E_OK;
+}
+
+/* The kind of a segment for the merge of collinear edges: 0 upright, 1
+ * level, 2 sloped with its slope, as the merge takes them. */
+static int seg_line_kind(const mat_cont_seg_struc &s, double *slope)
+{
+    *slope = 0;
+    if (s.ps.y == s.pe.y)
+        return 1;
+    if (s.ps.x == s.pe.x)
+        return 0;
+    *slope = ((double)s.ps.y - s.pe.y) / ((double)s.ps.x - s.pe.x);
+    return 2;
+}
+
+/* The height an edge reaches as the polygon's appends take it: its start,
+ * or the top of a curve (box ext) that bulges above both its ends. */
+static int32_t edge_top(const mat_cont_struc *e, const mat_limits_struc &ext)
+{
+    if (C_TYPE(e) == MAT_CONT_TYPE_CURVE && ext.y_max > e->e.curve.ps.y && ext.y_max > e->e.curve.pe.y)
+        return ext.y_max;
+    return e->e.seg.ps.y;
+}
+
+static inline __attribute__((always_inline)) void join_box(mat_limits_struc &lim, const mat_limits_struc &b)
+{
+    lim.x_min = std::min(lim.x_min, b.x_min);
+    lim.y_min = std::min(lim.y_min, b.y_min);
+    lim.x_max = std::max(lim.x_max, b.x_max);
+    lim.y_max = std::max(lim.y_max, b.y_max);
+}
+
+/* The face walk_face has walked made straight into the polygon that the
+ * polygon of its edges, checked and merged (fill_face) would give, when that
+ * is plain: a face of three or more edges without a closed curve, that is not
+ * started again (its last edge does not run into its first), that keeps
+ * three edges or more once its runs (segments on one line, curves of one
+ * centre and direction) are merged, and in which no tie at the top calls for
+ * the merge's top rule. The face is then dropped or filled as fill_face does
+ * it and *done set; any other face is left to the polygon of its edges and
+ * fill_face (*done false; the edges' ends may have been joined as the
+ * appends of that polygon join them, which changes nothing).
+ * Returns 0 or a traced status. */
+static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_lines, bool *done)
+{
+    *done = false;
+    const int n = (int)walk_edges.size();
+    if (n < 3 || walk_closed_curve)
         return E_OK;
-    const int num = fill_lines->num, num_arcs = fill_lines->num_arcs;
-    int poly_class = FILL_CLASS_GENERAL;
-    GEN_RAISE(mat__fill_poly_class(poly, &poly_class));
-    GEN_RAISE(mat__fill_poly_by_class(poly, poly_class, fill_lines));
-    if (fill_lines->num == num && fill_lines->num_arcs == num_arcs)
-        GEN_RAISE(mat__fill_face_done(poly));
+    mat_cont_struc *e = walk_edges.data();
+    /* the edges closed end to start as the appends and the check close
+     * them; the box small_face takes for the checked polygon (a curve by
+     * mat__trans_curve_limits), each curve's box as the appends take it
+     * being had as well */
+    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+    for (int k = 0; k < n; k++) {
+        mat_cont_struc &ek = e[k];
+        ek.e.seg.pe = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
+        const mat_cont_seg_struc &sk = ek.e.seg;
+        if (C_TYPE(&ek) == MAT_CONT_TYPE_SEG) {
+            join_box(box, {std::min(sk.ps.x, sk.pe.x), std::min(sk.ps.y, sk.pe.y), std::max(sk.ps.x, sk.pe.x),
+                           std::max(sk.ps.y, sk.pe.y)});
+            continue;
+        }
+        mat_limits_struc el;
+        if (C_TYPE(&ek) != MAT_CONT_TYPE_CURVE || mat__poly_edge_limits(&ek, 0, &el) != E_OK)
+            return E_OK;
+        if (mat__trans_curve_limits(&ek.e.curve, &el) != E_OK)
+            el = {sk.ps.x, sk.ps.y, sk.ps.x, sk.ps.y};
+        join_box(box, el);
+    }
+    /* small_face of the checked polygon */
+    {
+        const long long w = (long long)box.x_max - box.x_min, h = (long long)box.y_max - box.y_min;
+        const int small = fill_setup->tolerance / 16;
+        if ((w <= small && h <= small) || w == 0 || h == 0) {
+            *done = true;
+            return E_OK;
+        }
+    }
+    /* restart_face would start it again: the old way */
+    if (continues(&e[n - 1], &e[0]))
+        return E_OK;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
+    if (poly[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM) {
+        face_poly_give(poly);
+        return E_OK;
+    }
+    /* each run (segments of one kind, sloped ones of the run's first slope;
+     * curves of the run's first centre and direction) becomes its first
+     * edge, as the merge takes them */
+    mat_cont_struc *m = &poly[MAT_CONT_POLY_HDR_NUM];
+    int nm = 0, run_kind = -1;
+    double run_slope = 0;
+    for (int k = 0; k < n; k++) {
+        if (C_TYPE(&e[k]) == MAT_CONT_TYPE_CURVE) {
+            const mat_cont_struc *r = nm > 0 ? &m[nm - 1] : NULL;
+            if (r && C_TYPE(r) == MAT_CONT_TYPE_CURVE && PT_EQ_INT(e[k].e.curve.pc, r->e.curve.pc) &&
+                MAT_CURVE_IS_CW(e[k].e.curve) == MAT_CURVE_IS_CW(r->e.curve))
+                continue;
+            m[nm++] = e[k];
+            run_kind = -1;
+            continue;
+        }
+        double slope;
+        const int kind = seg_line_kind(e[k].e.seg, &slope);
+        if (nm > 0 && kind == run_kind && (kind != 2 || std::fabs(slope - run_slope) <= 1e-6))
+            continue;
+        m[nm++] = e[k];
+        run_kind = kind;
+        run_slope = slope;
+    }
+    /* appended one by one with the top kept unique, while its tie rule
+     * returns at its first tests, and closed as the check closes them */
+    mat_limits_struc lim = MAT_LIMITS_EMPTY_INIT;
+    int32_t ytop = -MAXINT;
+    int ntop = -1;
+    bool plain = nm >= 3;
+    mat_limits_struc ext_prev = MAT_LIMITS_EMPTY_INIT;
+    for (int k = 0; k < nm && plain; k++) {
+        mat_cont_seg_struc &sk = m[k].e.seg;
+        sk.pe = m[k + 1 < nm ? k + 1 : 0].e.seg.ps;
+        mat_limits_struc ext;
+        if (C_TYPE(&m[k]) == MAT_CONT_TYPE_SEG) {
+            ext = {std::min(sk.ps.x, sk.pe.x), std::min(sk.ps.y, sk.pe.y), std::max(sk.ps.x, sk.pe.x),
+                   std::max(sk.ps.y, sk.pe.y)};
+        } else if (mat__poly_edge_limits(&m[k], 0, &ext) != E_OK) {
+            plain = false;
+            break;
+        }
+        join_box(lim, ext);
+        if (k > 0) {
+            const int32_t h = edge_top(&m[k - 1], ext_prev);
+            if (h > ytop) {
+                ytop = h;
+                ntop = k - 1;
+            }
+            if (h == ytop && !(ntop < 0 || ntop > k - 3 || (ntop == 0 && PT_EQ_INT(sk.ps, m[0].e.seg.ps))))
+                plain = false;
+        }
+        if (sk.ps.y > ytop) {
+            ytop = sk.ps.y;
+            ntop = k;
+        }
+        if (k == nm - 1 && C_TYPE(&m[k]) == MAT_CONT_TYPE_CURVE && ext.y_max > ytop) {
+            ytop = ext.y_max;
+            ntop = k;
+        }
+        ext_prev = ext;
+    }
+    if (!plain) {
+        face_poly_give(poly);
+        return E_OK;
+    }
+    mat_cont_poly_struc &hdr = poly[0].e.poly;
+    hdr.nedge = nm;
+    hdr.ytop = ytop;
+    hdr.ntop = ntop;
+    C_POLY_LIMITS(poly) = lim;
+    /* the direction the check finds for these edges (mat__poly_orient_area;
+     * for segments alone the sum of their chord areas against the lowest
+     * height, as it takes them) */
+    int is_island = 1;
+    bool segments = true;
+    for (int k = 0; k < nm && segments; k++)
+        segments = C_TYPE(&m[k]) == MAT_CONT_TYPE_SEG;
+    if (segments) {
+        const double y0 = lim.y_min;
+        double sum = 0;
+        for (int k = 0; k < nm; k++) {
+            const mat_cont_seg_struc &sk = m[k].e.seg;
+            sum += ((double)sk.pe.x - sk.ps.x) * (((double)sk.ps.y - y0) + ((double)sk.pe.y - y0)) / 2;
+        }
+        is_island = sum >= 0 ? 1 : 0;
+    } else {
+        const int ost = mat__poly_orient_area(poly, &is_island);
+        if (ost != E_OK) {
+            face_poly_give(poly);
+            GEN_RAISE(ost);
+        }
+    }
+    hdr.flags = (hdr.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u) | MAT_POLY_CHECKED;
+    *done = true;
+    const int fst = fill_merged(poly, fill_lines);
+    face_poly_give(poly);
+    GEN_RAISE(fst);
     return E_OK;
 }
 
@@ -834,18 +1136,28 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     face_reuse = true;
     keep_place_runs();
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
-        if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2)
+        if (!(fill_cp[i].flags & CP_START) || point_nt(i) < 2)
             continue;
-        mat_poly_struc *poly = NULL;
-        int num_edge = 0;
-        st = mat__fill_face_walk(i, &poly, &num_edge);
-        if (st != E_OK) {
-            if (fill_setup->print)
-                mat__fill_print_graph();
-            break;
+        /* a plain face goes straight into its merged polygon, any other
+         * through the polygon of its edges as mat__fill_face_walk makes it */
+        bool done = false;
+        st = walk_face(i);
+        if (st == E_OK)
+            st = fill_walked_plain(fill_setup, fill_lines, &done);
+        else if (fill_setup->print)
+            mat__fill_print_graph();
+        if (st == E_OK && !done) {
+            mat_poly_struc *poly = NULL;
+            int num_edge = 0;
+            st = walked_poly(&poly, &num_edge);
+            if (st != E_OK) {
+                if (fill_setup->print)
+                    mat__fill_print_graph();
+                break;
+            }
+            st = fill_face(&poly, fill_setup, fill_lines);
+            face_poly_give(poly);
         }
-        st = fill_face(&poly, fill_setup, fill_lines);
-        face_poly_give(poly);
         if (st == E_OK && ++num_faces % FACE_STEP == 0) {
             progress_step_open(FRAME_FACES, FACE_STEP, 1, __FILE__, __LINE__, &stop);
             if (stop)
@@ -853,6 +1165,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
         }
     }
     face_reuse = false;
+    settle_counts();
     place_runs_kept = false;
     face_store_release();
     progress_frame_close(FRAME_FACES, __FILE__, __LINE__, &stop);
@@ -866,6 +1179,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
  *     Prints the partition points and edges to the log. Returns 0. */
 int mat__fill_print_graph(void)
 {
+    settle_counts();
     gen__log_print(0, "---------------------------------------\n");
     for (int i = 0; i < fill_cp_num; i++) {
         const crit_point *p = &fill_cp[i];

@@ -808,6 +808,123 @@ TEST_F(FillScan, face_keeps_a_closed_curve_unless_the_rest_is_small)
     }
 }
 
+mat_cont_struc seg_edge(int xs, int ys, int xe, int ye)
+{
+    mat_cont_struc e = {};
+    C_SET_TYPE(&e, MAT_CONT_TYPE_SEG);
+    e.e.seg.ps = {xs, ys};
+    e.e.seg.pe = {xe, ye};
+    return e;
+}
+
+mat_cont_struc arc_edge(mat_point_struc ps, mat_point_struc pe, mat_point_struc pc, bool cw)
+{
+    mat_cont_struc e = {};
+    C_SET_TYPE(&e, MAT_CONT_TYPE_CURVE);
+    e.e.curve.ps = ps;
+    e.e.curve.pe = pe;
+    e.e.curve.pc = pc;
+    e.e.curve.flags = cw ? MAT_CURVE_CW : 0u;
+    return e;
+}
+
+/* Faces whose sides run on in pieces (level, sloped, round): mat__fill_faces
+ * fills each as the polygon with its pieces merged (the class shows it), with
+ * the strokes of the same faces walked one by one (mat__fill_face_walk),
+ * merged (mat__poly_merge_edges) and filled by their class (mat__fill_poly)
+ * in the order mat__fill_faces takes them. */
+struct face_case {
+    const char *id;
+    std::vector<mat_cont_struc> edges;
+    int faces;      /* faces filled */
+    int poly_class; /* the class of the (first) face */
+};
+
+const face_case face_cases[] = {
+    {"level sides in pieces",
+     {seg_edge(0, 0, 150000, 0), seg_edge(150000, 0, 300000, 0), seg_edge(300000, 0, 400000, 0),
+      seg_edge(400000, 0, 400000, 100000), seg_edge(400000, 100000, 200000, 100000),
+      seg_edge(200000, 100000, 0, 100000), seg_edge(0, 100000, 0, 0)},
+     1,
+     4 /* rectangle */},
+    {"sloped side in pieces",
+     {seg_edge(0, 0, 300000, 0), seg_edge(300000, 0, 250000, 50000), seg_edge(250000, 50000, 200000, 100000),
+      seg_edge(200000, 100000, 0, 100000), seg_edge(0, 100000, 0, 0)},
+     1,
+     10 /* right trapezium */},
+    {"round side in two arcs",
+     {seg_edge(0, 0, 100000, 0), arc_edge({100000, 0}, {200000, 100000}, {100000, 100000}, false),
+      arc_edge({200000, 100000}, {100000, 200000}, {100000, 100000}, false), seg_edge(100000, 200000, 0, 200000),
+      seg_edge(0, 200000, 0, 0)},
+     1,
+     12 /* band with a convex side */},
+    {"half disc whose arc is cut at its top",
+     {seg_edge(0, 0, 200000, 0), arc_edge({200000, 0}, {0, 0}, {100000, 0}, false)},
+     1,
+     FILL_CLASS_HALF_DISC},
+    {"two faces, one with a side in pieces",
+     {seg_edge(0, 0, 200000, 0), seg_edge(200000, 0, 200000, 100000), seg_edge(200000, 100000, 0, 100000),
+      seg_edge(0, 100000, 0, 0), seg_edge(300000, 0, 500000, 0), seg_edge(500000, 0, 500000, 40000),
+      seg_edge(500000, 40000, 500000, 100000), seg_edge(500000, 100000, 300000, 100000),
+      seg_edge(300000, 100000, 300000, 0)},
+     2,
+     4 /* rectangle */},
+};
+
+TEST_F(FillScan, faces_are_filled_as_their_walked_and_merged_polygons)
+{
+    const auto build = [](const face_case &c) {
+        ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+        ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+        for (const mat_cont_struc &e : c.edges)
+            ASSERT_EQ(mat__fill_add_edge(&e, &mat_fill_edges, 0, FILL_MODE_BOUNDARY), E_OK);
+        ASSERT_EQ(mat__fill_graph_points(), E_OK);
+        ASSERT_EQ(mat__fill_sort_points(), E_OK);
+    };
+    for (const face_case &c : face_cases) {
+        SCOPED_TRACE(c.id);
+        build(c);
+        fl.num = fl.num_arcs = 0;
+        const int verbose = mat_fill_verbose;
+        mat_fill_verbose = 1;
+        {
+            log_capture cap;
+            EXPECT_EQ(mat__fill_faces(&setup, &fl), E_OK);
+            /* the class of the merged polygon */
+            char want[40];
+            std::snprintf(want, sizeof want, " polygon %d filled", c.poly_class);
+            EXPECT_NE(g_log.find(want), std::string::npos) << g_log;
+        }
+        mat_fill_verbose = verbose;
+        const std::vector<fill_line> faces(fl.lines, fl.lines + fl.num);
+        const int arcs = fl.num_arcs;
+        ASSERT_GT(faces.size(), 0u);
+        build(c);
+        fl.num = fl.num_arcs = 0;
+        cp_control_struc *cpc = mat__fill_cp_control();
+        int walked = 0;
+        for (int i = 0; i < *cpc->num; i++) {
+            const crit_point &p = (*cpc->array)[i];
+            if (!(p.flags & CP_START) || CP_NT(&p) < 2)
+                continue;
+            mat_poly_struc *poly = nullptr;
+            int nedge = 0;
+            ASSERT_EQ(mat__fill_face_walk(i, &poly, &nedge), E_OK);
+            walked++;
+            EXPECT_EQ(mat__poly_merge_edges(&poly), E_OK);
+            EXPECT_EQ(mat__fill_poly(poly, &fl), E_OK);
+            mat__poly_free(poly);
+        }
+        EXPECT_EQ(walked, c.faces);
+        EXPECT_EQ(fl.num_arcs, arcs);
+        ASSERT_EQ(fl.num, (int)faces.size());
+        for (int i = 0; i < fl.num; i++)
+            EXPECT_TRUE(PT_EQ_INT(fl.lines[i].ps, faces[(size_t)i].ps) && PT_EQ_INT(fl.lines[i].pe, faces[(size_t)i].pe) &&
+                        fl.lines[i].w == faces[(size_t)i].w)
+                << i;
+    }
+}
+
 /* ---- Island outline, stroke indexes and curve check ---- */
 
 /* A sector of a circle of radius R about the origin from angle 90 - sweep to 90 degrees. */
