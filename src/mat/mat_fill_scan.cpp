@@ -186,6 +186,20 @@ static int offer_scan_point(double x, double y)
      * last, found at once */
     if (num_scan_points > 0 && pt_same(scan_points[num_scan_points - 1], x, y))
         return E_OK;
+    /* a point of whole coordinates (nearly every one) lies amid its own cell,
+     * the one cell of every point within DP_TOL of it */
+    if (std::fabs(x) < 1073741824.0 && std::fabs(y) < 1073741824.0 && x == (double)(long long)x &&
+        y == (double)(long long)y) {
+        const long long key = cell_key(x, y);
+        for (int k = scan_point_cells.last_in(key); k >= 0; k = scan_point_cells.before[(size_t)k])
+            if (pt_same(scan_points[k], x, y))
+                return E_OK;
+        GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
+        scan_points[num_scan_points] = {x, y};
+        scan_point_cells.add(key, num_scan_points);
+        num_scan_points++;
+        return E_OK;
+    }
     /* the cells of every point within DP_TOL (with room for the rounding) */
     const double xs[2] = {cell_of(x - 2 * DP_TOL), cell_of(x + 2 * DP_TOL)};
     const double ys[2] = {cell_of(y - 2 * DP_TOL), cell_of(y + 2 * DP_TOL)};
@@ -550,6 +564,31 @@ static inline bool curve_half_meet(const local_edge *edge, double y, ray_meet *m
         return false;
     *m = {2, x, y, at_y_end(edge, y) ? 1 : 0, !dp_same(y, edge->y_min) && y > edge->y_min};
     return true;
+}
+
+/* Whether the meeting of curve_half_meet at height y is sure, counted, for a
+ * piece with no end within DP_TOL of the line, told without the square root:
+ * the square of the meeting's distance from the centre's vertical lies well
+ * within the bounds that curve_half_meet sets on the distance (more than a
+ * unit, and the meeting within a unit of the box). false: not told. */
+static inline bool curve_half_meet_sure(const local_edge *edge, double y)
+{
+    if (!(y > edge->y_min + 1 && y < edge->y_max - 1))
+        return false;
+    if (std::fabs(y - edge->ps.y) <= DP_TOL || std::fabs(y - edge->pe.y) <= DP_TOL)
+        return false;
+    if (edge->ps.x == edge->pe.x && edge->ps.y == edge->pe.y)
+        return false;
+    const int side = half_side(edge);
+    if (side < 0)
+        return false;
+    const double r = edge->cons.curve.r, dy = y - edge->pc.y;
+    const double h2 = r * r - dy * dy;
+    /* the distance's bounds, each a hundredth of a unit further in */
+    const double lo = (side ? edge->x_min - 1 - edge->pc.x : edge->pc.x - edge->x_max - 1) + 0.01;
+    const double hi = (side ? edge->x_max + 1 - edge->pc.x : edge->pc.x - edge->x_min + 1) - 0.01;
+    const double lo1 = std::max(lo, 1.01);
+    return hi > lo1 && h2 >= lo1 * lo1 && h2 <= hi * hi;
 }
 
 /* A curve, a piece monotone in y: the line meets it at an end on the line or
@@ -1101,12 +1140,20 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
          * off the point, and its meeting is worked out within far less than
          * a unit unless the segment lies nearly flat): it is only counted
          * (a ray blocked meanwhile finds nothing whatever it counts) */
-        if (found[side] > 0 && (backward ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1) &&
-            e->type == MAT_CONT_TYPE_SEG && (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
-            found[side]++;
-            if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
+        if (found[side] > 0 && (backward ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1)) {
+            if (e->type == MAT_CONT_TYPE_SEG && (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
+                found[side]++;
+                if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
+                    total[side]++;
+                return E_OK;
+            }
+            /* a curve piece whose meeting the walk would take from
+             * curve_half_meet, sure and counted, is counted alike */
+            if (e->type == MAT_CONT_TYPE_CURVE && curve_half_meet_sure(e, py)) {
+                found[side]++;
                 total[side]++;
-            return E_OK;
+                return E_OK;
+            }
         }
         const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
         if (!want[0] && !want[1])
