@@ -954,12 +954,16 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
 }
 
 /* Ends the deferred index of a scan: every split edge moves to its own box
- * and every piece goes in, as the splits would have done one by one. */
+ * and every piece goes in, as the splits would have done one by one; with
+ * the index held back (index_held, below) the scan's caller enters the whole
+ * boundary instead. */
+static bool index_held = false;
+
 static int split_flush(void)
 {
     g_cont *g = &mat_fill_edges;
     int st = E_OK;
-    if (split_defer && g->index_id >= 0 && !split_order.empty()) {
+    if (split_defer && g->index_id >= 0 && !index_held && !split_order.empty()) {
         /* the entries wait to be merged at the next query, at once */
         st = gen__2d_set_mode(g->index_id, 0);
         std::vector<char> piece(split_first.size(), 0);
@@ -1565,13 +1569,48 @@ static int fill_step(double size)
     return stop ? MAT_FILL_STATUS_CANCEL : E_OK;
 }
 
+/* The grid index of the edge set held back while a fill builds the edge set
+ * and scans it (index_held): nothing asks the index before the scan ends,
+ * which otherwise enters every boundary edge as it is made and enters each
+ * edge the scan splits again with its new box. Held, the index takes every
+ * boundary edge once, with its box after the scan: the same entries, which
+ * the index, asked first after the scan, puts in the same order. */
+static int enter_held_index(void)
+{
+    if (!index_held)
+        return E_OK;
+    index_held = false;
+    g_cont *g = &mat_fill_edges;
+    if (g->index_id < 0)
+        return E_OK;
+    GEN_RAISE(gen__2d_set_mode(g->index_id, 0));
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next) {
+        local_edge *e = mat__cop_edge(n);
+        if (FILL_EDGE_IS_BOUNDARY(e))
+            GEN_RAISE(mat__cop_edge_index(g, e, n, 0));
+    }
+    return E_OK;
+}
+
 static int scan_steps(mat_cont_struc *cont, fill_lines *fill_lines)
 {
     GEN_RAISE(fill_step(8));
-    GEN_RAISE(mat__fill_copy_cont(cont, &mat_fill_edges, 0, 0, FILL_MODE_BOUNDARY));
-    GEN_RAISE(mat__fill_outline(cont, fill_lines));
-    GEN_RAISE(fill_step(20));
-    GEN_RAISE(mat__fill_partition_scan(fill_lines, 1, 0));
+    g_cont *g = &mat_fill_edges;
+    const int index_id = g->index_id;
+    index_held = index_id >= 0;
+    g->index_id = -1;
+    int st = mat__fill_copy_cont(cont, g, 0, 0, FILL_MODE_BOUNDARY);
+    g->index_id = index_id;
+    if (st == E_OK)
+        st = mat__fill_outline(cont, fill_lines);
+    if (st == E_OK)
+        st = fill_step(20);
+    if (st == E_OK)
+        st = mat__fill_partition_scan(fill_lines, 1, 0);
+    const int enter_st = enter_held_index();
+    if (st == E_OK)
+        st = enter_st;
+    GEN_RAISE(st);
     GEN_RAISE(fill_step(3));
     GEN_RAISE(free_stroke_indexes());
     GEN_RAISE(mat__fill_lines_index(fill_lines, &mat_fill_lines_index_id));
