@@ -1339,6 +1339,47 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
     return E_OK;
 }
 
+/* The half-away rounding of mat__int_dseg_dseg. */
+static inline int32_t seam_round(double v)
+{
+    return v >= 0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
+}
+
+/* The points where a seam's test line meets a boundary segment, into ip, as
+ * mat__int_dseg_dseg finds them: both rounded to whole units, the test line
+ * horizontal, the segment across it worked out here with the same steps (a
+ * slanted one by its slope and the crossing's x, rounded; an upright one at
+ * its x) and every other case left to mat__int_dseg_dseg.
+ * Returns 0 or the status of mat__int_dseg_dseg or mat__int_add_point. */
+static int seam_test_cross(const mat_dseg_struc &test, const local_edge *e, mat_ip_struc *ip)
+{
+    const int32_t hx0 = seam_round(test.ps.x), hx1 = seam_round(test.pe.x), hy = seam_round(test.ps.y);
+    const mat_point_struc gs = {seam_round(e->ps.x), seam_round(e->ps.y)};
+    const mat_point_struc ge = {seam_round(e->pe.x), seam_round(e->pe.y)};
+    if (!(hx0 < hx1) || hy != seam_round(test.pe.y) || gs.y == ge.y) {
+        mat_dseg_struc seg = {e->ps, e->pe};
+        GEN_RAISE(mat__int_dseg_dseg(&test, &seg, ip, 0));
+        return E_OK;
+    }
+    ip->num = 0;
+    ip->tangent = 0;
+    const int32_t gx0 = std::min(gs.x, ge.x), gx1 = std::max(gs.x, ge.x);
+    const int32_t gy0 = std::min(gs.y, ge.y), gy1 = std::max(gs.y, ge.y);
+    if (hx1 < gx0 || gx1 < hx0 || hy < gy0 || gy1 < hy)
+        return E_OK;
+    if (gs.x == ge.x) {
+        GEN_RAISE(mat__int_add_point(ip, gs.x, hy, (double)gs.x, (double)hy));
+        return E_OK;
+    }
+    const double k = ((double)gs.y - ge.y) / ((double)gs.x - ge.x);
+    const double x = (hy - (gs.y - k * gs.x)) / k;
+    const int32_t xr = seam_round(x);
+    if (xr < hx0 || xr > hx1)
+        return E_OK;
+    GEN_RAISE(mat__int_add_point(ip, xr, hy, x, (double)hy));
+    return E_OK;
+}
+
 /* mat__fill_seam_stroke
  *     The stroke that covers the seam along one scan segment: the smallest
  *     round aperture (at least the overlap), kept 2r away from the segment's
@@ -1382,8 +1423,7 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
                 if (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y || e->x_max + 1 < test.ps.x ||
                     e->x_min - 1 > test.pe.x)
                     continue;
-                mat_dseg_struc seg = {e->ps, e->pe};
-                GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
+                GEN_RAISE(seam_test_cross(test, e, &mat_fill_ip));
             } else {
                 /* a curve piece whose box lies more than two units from the
                  * test line meets it nowhere, not even within a unit of an end */
