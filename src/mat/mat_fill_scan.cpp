@@ -571,22 +571,24 @@ static inline bool curve_half_meet(const local_edge *edge, double y, ray_meet *m
  * the square of the meeting's distance from the centre's vertical lies well
  * within the bounds that curve_half_meet sets on the distance (more than a
  * unit, and the meeting within a unit of the box). false: not told. */
-static inline bool curve_half_meet_sure(const local_edge *edge, double y)
+[[gnu::always_inline]] static inline bool curve_half_meet_sure(const local_edge *edge, double y)
 {
-    if (!(y > edge->y_min + 1 && y < edge->y_max - 1))
+    /* no end within DP_TOL of the line, and the ends apart in y (which
+     * half_side asks; a closed piece has them at one point) */
+    if (!(y > edge->y_min + 1 && y < edge->y_max - 1) || std::fabs(y - edge->ps.y) <= DP_TOL ||
+        std::fabs(y - edge->pe.y) <= DP_TOL || edge->ps.y == edge->pe.y)
         return false;
-    if (std::fabs(y - edge->ps.y) <= DP_TOL || std::fabs(y - edge->pe.y) <= DP_TOL)
-        return false;
-    if (edge->ps.x == edge->pe.x && edge->ps.y == edge->pe.y)
-        return false;
-    const int side = half_side(edge);
-    if (side < 0)
+    /* half_side in place: the right half (a piece that runs up
+     * counter-clockwise) when its box keeps right of the centre, the left
+     * half when it keeps left */
+    const bool up = edge->pe.y > edge->ps.y, right = up != (edge->cw != 0);
+    if (right ? !(edge->x_min >= edge->pc.x - 1) : !(edge->x_max <= edge->pc.x + 1))
         return false;
     const double r = edge->cons.curve.r, dy = y - edge->pc.y;
     const double h2 = r * r - dy * dy;
     /* the distance's bounds, each a hundredth of a unit further in */
-    const double lo = (side ? edge->x_min - 1 - edge->pc.x : edge->pc.x - edge->x_max - 1) + 0.01;
-    const double hi = (side ? edge->x_max + 1 - edge->pc.x : edge->pc.x - edge->x_min + 1) - 0.01;
+    const double lo = (right ? edge->x_min - 1 - edge->pc.x : edge->pc.x - edge->x_max - 1) + 0.01;
+    const double hi = (right ? edge->x_max + 1 - edge->pc.x : edge->pc.x - edge->x_min + 1) - 0.01;
     const double lo1 = std::max(lo, 1.01);
     return hi > lo1 && h2 >= lo1 * lo1 && h2 <= hi * hi;
 }
