@@ -237,10 +237,11 @@ static void set_mode(local_edge *e, int mode)
     e->f.bv1 = e->f.bv2 = e->f.bve = (uint16_t)(mode & 3);
 }
 
-/* A new local edge of the pool of a type, all three modes set. */
+/* A new local edge of the pool of a type, all three modes set (taken from
+ * the pool itself, as mat__cop_edge_new takes it). */
 static int new_edge(int type, int mode, int *n_p, local_edge **e_p)
 {
-    GEN_RAISE(mat__cop_edge_new(n_p, mat__cop_edges_control()));
+    GEN_RAISE(mat__cop_edge_alloc(n_p, mat__cop_edges_control()));
     local_edge *e = mat__cop_edge(*n_p);
     e->type = (int16_t)type;
     set_mode(e, mode);
@@ -277,9 +278,13 @@ int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, doub
         e->cons.line.a = (ys - ye) / (xs - xe);
         e->cons.line.b = ys - xs * e->cons.line.a;
     }
-    GEN_RAISE(mat__cop_cont_add_edge(g_cont, e, n, 0, control));
-    if (add_points)
-        GEN_RAISE(mat__fill_add_scan_points(mat__cop_edge(n)));
+    /* appended as mat__cop_cont_add_edge appends it */
+    GEN_RAISE(mat__cop_edge_append(g_cont, e, n, 0, control));
+    if (add_points) {
+        e = mat__cop_edge(n);
+        GEN_RAISE(offer_scan_point(e->ps.x, e->ps.y));
+        GEN_RAISE(offer_scan_point(e->pe.x, e->pe.y));
+    }
     if (L_PTR(num_edge_p))
         *num_edge_p = n;
     return E_OK;
@@ -1626,6 +1631,12 @@ static int enter_held_index(void)
     if (g->index_id < 0)
         return E_OK;
     GEN_RAISE(gen__2d_set_mode(g->index_id, 0));
+    /* the index's arrays take their room at once: the boundary edges, numbered
+     * below the pool's size */
+    int num = 0;
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
+        num = std::max(num, n + 1);
+    GEN_RAISE(gen__2d_set_alloc(g->index_id, num));
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next) {
         local_edge *e = mat__cop_edge(n);
         if (FILL_EDGE_IS_BOUNDARY(e))
