@@ -935,8 +935,14 @@ int mat__fill_list_split_pieces(gen_ind_list_struc *ind_list)
     return E_OK;
 }
 
+/* The grid index of the edge set held back while a fill builds the edge set
+ * and scans it (see enter_held_index): empty until the scan ends. */
+static bool index_held = false;
+
 /* Splits a boundary edge at a point as mat__cop_split_edge does; while the
- * index is deferred the split leaves the index alone and the piece is noted. */
+ * index is deferred the split leaves the index alone and the piece is noted
+ * (with the index held back, which takes every piece when the scan ends, the
+ * piece is not noted). */
 static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *point)
 {
     const bool defer = split_defer && g_cont == &mat_fill_edges && g_cont->index_id >= 0;
@@ -948,7 +954,7 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
     GEN_RAISE(st);
     if (ray_slabs_on && g_cont == &mat_fill_edges && g_cont->last != last)
         ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last), false);
-    if (defer && g_cont->last != last) {
+    if (defer && !index_held && g_cont->last != last) {
         const int piece = g_cont->last;
         split_room(std::max(edge, piece));
         if (split_first[(size_t)edge] < 0 && split_next[(size_t)edge] < 0)
@@ -964,8 +970,6 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
  * and every piece goes in, as the splits would have done one by one; with
  * the index held back (index_held, below) the scan's caller enters the whole
  * boundary instead. */
-static bool index_held = false;
-
 static int split_flush(void)
 {
     g_cont *g = &mat_fill_edges;
