@@ -1148,8 +1148,9 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
         const local_edge *e = pool + n;
         if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
             return E_OK;
-        if (!FILL_EDGE_IS_BOUNDARY(e))
-            return E_OK;
+        /* (the slabs list boundary edges alone: those of the edge set when
+         * they are built and the pieces split off them, which keep their
+         * mode) */
         /* a segment more than a unit beyond the nearest crossing found on
          * the walk's side of the point meets the line there (its ends lie
          * off the point, and its meeting is worked out within far less than
