@@ -249,15 +249,11 @@ static int new_edge(int type, int mode, int *n_p, local_edge **e_p)
     return E_OK;
 }
 
-/* mat__fill_add_seg_edge
- *     A segment as a local edge of a mode appended to the graph contour; with
- *     add_points its ends are offered to the scan point list.
- * Returns 0 or a traced status. */
-int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
-                           int *num_edge_p)
+/* A segment as a new local edge of a mode appended to the graph contour;
+ * its number to *n_p. The scan's many segments take this path straight. */
+[[gnu::always_inline]] static inline int seg_edge_into(g_cont *g_cont, double xs, double ys, double xe, double ye,
+                                                       int mode, local_edges_control *control, int *n_p)
 {
-    GEN_ASSERT(L_PTR(g_cont), MAT_FILL_STATUS_ARG);
-    local_edges_control *control = mat__cop_edges_control();
     int n;
     local_edge *e;
     GEN_RAISE(new_edge(MAT_CONT_TYPE_SEG, mode, &n, &e));
@@ -280,8 +276,22 @@ int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, doub
     }
     /* appended as mat__cop_cont_add_edge appends it */
     GEN_RAISE(mat__cop_edge_append(g_cont, e, n, 0, control));
+    *n_p = n;
+    return E_OK;
+}
+
+/* mat__fill_add_seg_edge
+ *     A segment as a local edge of a mode appended to the graph contour; with
+ *     add_points its ends are offered to the scan point list.
+ * Returns 0 or a traced status. */
+int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
+                           int *num_edge_p)
+{
+    GEN_ASSERT(L_PTR(g_cont), MAT_FILL_STATUS_ARG);
+    int n;
+    GEN_RAISE(seg_edge_into(g_cont, xs, ys, xe, ye, mode, mat__cop_edges_control(), &n));
     if (add_points) {
-        e = mat__cop_edge(n);
+        const local_edge *e = mat__cop_edge(n);
         GEN_RAISE(offer_scan_point(e->ps.x, e->ps.y));
         GEN_RAISE(offer_scan_point(e->pe.x, e->pe.y));
     }
@@ -1103,7 +1113,8 @@ static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double 
     const int index_id = g_cont->index_id;
     if (!snap)
         g_cont->index_id = -1;
-    const int st = mat__fill_add_seg_edge(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, 0, NULL);
+    int n;
+    const int st = seg_edge_into(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, mat__cop_edges_control(), &n);
     g_cont->index_id = index_id;
     GEN_RAISE(st);
     return E_OK;
