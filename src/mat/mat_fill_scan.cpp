@@ -1647,16 +1647,23 @@ static int enter_held_index(void)
     if (g->index_id < 0)
         return E_OK;
     GEN_RAISE(gen__2d_set_mode(g->index_id, 0));
-    /* the index's arrays take their room at once: the boundary edges, numbered
-     * below the pool's size */
+    /* the index's arrays take their room at once: items numbered up to the
+     * highest number among the edges */
+    const local_edge *const pool = mat__cop_edge(0);
     int num = 0;
-    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
+    for (int n = g->first; n >= 0; n = pool[n].next)
         num = std::max(num, n + 1);
     GEN_RAISE(gen__2d_set_alloc(g->index_id, num));
-    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next) {
-        local_edge *e = mat__cop_edge(n);
-        if (FILL_EDGE_IS_BOUNDARY(e))
-            GEN_RAISE(mat__cop_edge_index(g, e, n, 0));
+    /* each edge's box in cells, entered (or refused) as mat__cop_edge_index
+     * enters it */
+    for (int n = g->first; n >= 0; n = pool[n].next) {
+        const local_edge *e = pool + n;
+        if (!FILL_EDGE_IS_BOUNDARY(e))
+            continue;
+        const int x1 = ((int)e->x_min - 1) >> 16, y1 = ((int)e->y_min - 1) >> 16;
+        const int x2 = ((int)e->x_max + 1) >> 16, y2 = ((int)e->y_max + 1) >> 16;
+        GEN_ASSERT_QUIET(y2 >= y1, MAT_COP_STATUS_ARG);
+        GEN_RAISE(gen__2d_add(g->index_id, x1, y1, x2, y2, n));
     }
     return E_OK;
 }
