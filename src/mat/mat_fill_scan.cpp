@@ -461,8 +461,20 @@ int mat__fill_copy_cont(const mat_cont_struc *std_cont, g_cont *g_cont, int reve
                 break;
             }
         }
-        if (C_LEGAL_EDGE(rec))
+        if (C_TYPE(rec) == MAT_CONT_TYPE_SEG) {
+            /* a segment as mat__fill_add_edge adds it, in place */
+            mat_point_struc s = rec->e.seg.ps, e = rec->e.seg.pe;
+            if (reverse)
+                std::swap(s, e);
+            int n;
+            st = seg_edge_into(g_cont, s.x, s.y, e.x, e.y, mode, mat__cop_edges_control(), &n);
+            if (st == E_OK)
+                st = offer_scan_point(s.x, s.y);
+            if (st == E_OK)
+                st = offer_scan_point(e.x, e.y);
+        } else if (C_LEGAL_EDGE(rec)) {
             st = mat__fill_add_edge(rec, g_cont, reverse, mode);
+        }
     }
     progress_frame_close(FRAME_COPY, __FILE__, __LINE__, &stop);
     if (st == E_OK && stop)
