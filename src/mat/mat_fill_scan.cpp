@@ -239,7 +239,7 @@ static void set_mode(local_edge *e, int mode)
 
 /* A new local edge of the pool of a type, all three modes set (taken from
  * the pool itself, as mat__cop_edge_new takes it). */
-static int new_edge(int type, int mode, int *n_p, local_edge **e_p)
+[[gnu::always_inline]] static inline int new_edge(int type, int mode, int *n_p, local_edge **e_p)
 {
     GEN_RAISE(mat__cop_edge_alloc(n_p, mat__cop_edges_control()));
     local_edge *e = mat__cop_edge(*n_p);
