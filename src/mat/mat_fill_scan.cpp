@@ -180,7 +180,7 @@ static bool pt_same(const mat_dpoint_struc &a, double x, double y)
 
 /* Offers a point to the scan point list: a point equal to one listed is not
  * added again. Returns 0 or 22002. */
-static int offer_scan_point(double x, double y)
+[[gnu::always_inline]] static inline int offer_scan_point(double x, double y)
 {
     /* a chain's edge starts where the one before it ends: the point listed
      * last, found at once */
@@ -1120,7 +1120,7 @@ int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists
  * fillers look at boundary edges only, and the hole-cut rule (snap) alone
  * looks scan segments up: without it they stay out of the grid index, which
  * then holds the boundary alone. */
-static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye, int snap)
+[[gnu::always_inline]] static inline int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye, int snap)
 {
     const int index_id = g_cont->index_id;
     if (!snap)
