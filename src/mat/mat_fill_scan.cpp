@@ -79,7 +79,7 @@ static struct {
     }
     /* The last point listed in a cell, -1 none. */
     int last_in(long long cell) const { return slots.empty() ? -1 : slots[slot_of(cell)].last; }
-    void add(long long cell, int point)
+    [[gnu::always_inline]] void add(long long cell, int point)
     {
         if (2 * (used + 1) > slots.size()) {
             std::vector<slot_rec> old(std::max<size_t>(1024, 2 * slots.size()), slot_rec{0, -1});
@@ -805,7 +805,7 @@ static double ray_slab_y0 = 0, ray_slab_h = 1;
 /* Lists an edge in its slabs and among the starts of its first slab, in
  * order of left end (after the edges of the same left end) unless at_end:
  * then at the end, sorted by the caller. */
-static void ray_slab_add(int n, const local_edge *e, bool at_end)
+[[gnu::always_inline]] static inline void ray_slab_add(int n, const local_edge *e, bool at_end)
 {
     const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
     const slab_edge se = {e->x_min, n};
@@ -1386,7 +1386,7 @@ static inline int32_t seam_round(double v)
  * slanted one by its slope and the crossing's x, rounded; an upright one at
  * its x) and every other case left to mat__int_dseg_dseg.
  * Returns 0 or the status of mat__int_dseg_dseg or mat__int_add_point. */
-static int seam_test_cross(const mat_dseg_struc &test, const local_edge *e, mat_ip_struc *ip)
+[[gnu::always_inline]] static inline int seam_test_cross(const mat_dseg_struc &test, const local_edge *e, mat_ip_struc *ip)
 {
     const int32_t hx0 = seam_round(test.ps.x), hx1 = seam_round(test.pe.x), hy = seam_round(test.ps.y);
     const mat_point_struc gs = {seam_round(e->ps.x), seam_round(e->ps.y)};
