@@ -79,7 +79,7 @@ static struct {
     }
     /* The last point listed in a cell, -1 none. */
     int last_in(long long cell) const { return slots.empty() ? -1 : slots[slot_of(cell)].last; }
-    void add(long long cell, int point)
+    [[gnu::always_inline]] void add(long long cell, int point)
     {
         if (2 * (used + 1) > slots.size()) {
             std::vector<slot_rec> old(std::max<size_t>(1024, 2 * slots.size()), slot_rec{0, -1});
@@ -180,12 +180,26 @@ static bool pt_same(const mat_dpoint_struc &a, double x, double y)
 
 /* Offers a point to the scan point list: a point equal to one listed is not
  * added again. Returns 0 or 22002. */
-static int offer_scan_point(double x, double y)
+[[gnu::always_inline]] static inline int offer_scan_point(double x, double y)
 {
     /* a chain's edge starts where the one before it ends: the point listed
      * last, found at once */
     if (num_scan_points > 0 && pt_same(scan_points[num_scan_points - 1], x, y))
         return E_OK;
+    /* a point of whole coordinates (nearly every one) lies amid its own cell,
+     * the one cell of every point within DP_TOL of it */
+    if (std::fabs(x) < 1073741824.0 && std::fabs(y) < 1073741824.0 && x == (double)(long long)x &&
+        y == (double)(long long)y) {
+        const long long key = cell_key(x, y);
+        for (int k = scan_point_cells.last_in(key); k >= 0; k = scan_point_cells.before[(size_t)k])
+            if (pt_same(scan_points[k], x, y))
+                return E_OK;
+        GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
+        scan_points[num_scan_points] = {x, y};
+        scan_point_cells.add(key, num_scan_points);
+        num_scan_points++;
+        return E_OK;
+    }
     /* the cells of every point within DP_TOL (with room for the rounding) */
     const double xs[2] = {cell_of(x - 2 * DP_TOL), cell_of(x + 2 * DP_TOL)};
     const double ys[2] = {cell_of(y - 2 * DP_TOL), cell_of(y + 2 * DP_TOL)};
@@ -223,10 +237,11 @@ static void set_mode(local_edge *e, int mode)
     e->f.bv1 = e->f.bv2 = e->f.bve = (uint16_t)(mode & 3);
 }
 
-/* A new local edge of the pool of a type, all three modes set. */
-static int new_edge(int type, int mode, int *n_p, local_edge **e_p)
+/* A new local edge of the pool of a type, all three modes set (taken from
+ * the pool itself, as mat__cop_edge_new takes it). */
+[[gnu::always_inline]] static inline int new_edge(int type, int mode, int *n_p, local_edge **e_p)
 {
-    GEN_RAISE(mat__cop_edge_new(n_p, mat__cop_edges_control()));
+    GEN_RAISE(mat__cop_edge_alloc(n_p, mat__cop_edges_control()));
     local_edge *e = mat__cop_edge(*n_p);
     e->type = (int16_t)type;
     set_mode(e, mode);
@@ -234,15 +249,11 @@ static int new_edge(int type, int mode, int *n_p, local_edge **e_p)
     return E_OK;
 }
 
-/* mat__fill_add_seg_edge
- *     A segment as a local edge of a mode appended to the graph contour; with
- *     add_points its ends are offered to the scan point list.
- * Returns 0 or a traced status. */
-int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
-                           int *num_edge_p)
+/* A segment as a new local edge of a mode appended to the graph contour;
+ * its number to *n_p. The scan's many segments take this path straight. */
+[[gnu::always_inline]] static inline int seg_edge_into(g_cont *g_cont, double xs, double ys, double xe, double ye,
+                                                       int mode, local_edges_control *control, int *n_p)
 {
-    GEN_ASSERT(L_PTR(g_cont), MAT_FILL_STATUS_ARG);
-    local_edges_control *control = mat__cop_edges_control();
     int n;
     local_edge *e;
     GEN_RAISE(new_edge(MAT_CONT_TYPE_SEG, mode, &n, &e));
@@ -263,9 +274,27 @@ int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, doub
         e->cons.line.a = (ys - ye) / (xs - xe);
         e->cons.line.b = ys - xs * e->cons.line.a;
     }
-    GEN_RAISE(mat__cop_cont_add_edge(g_cont, e, n, 0, control));
-    if (add_points)
-        GEN_RAISE(mat__fill_add_scan_points(mat__cop_edge(n)));
+    /* appended as mat__cop_cont_add_edge appends it */
+    GEN_RAISE(mat__cop_edge_append(g_cont, e, n, 0, control));
+    *n_p = n;
+    return E_OK;
+}
+
+/* mat__fill_add_seg_edge
+ *     A segment as a local edge of a mode appended to the graph contour; with
+ *     add_points its ends are offered to the scan point list.
+ * Returns 0 or a traced status. */
+int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
+                           int *num_edge_p)
+{
+    GEN_ASSERT(L_PTR(g_cont), MAT_FILL_STATUS_ARG);
+    int n;
+    GEN_RAISE(seg_edge_into(g_cont, xs, ys, xe, ye, mode, mat__cop_edges_control(), &n));
+    if (add_points) {
+        const local_edge *e = mat__cop_edge(n);
+        GEN_RAISE(offer_scan_point(e->ps.x, e->ps.y));
+        GEN_RAISE(offer_scan_point(e->pe.x, e->pe.y));
+    }
     if (L_PTR(num_edge_p))
         *num_edge_p = n;
     return E_OK;
@@ -432,8 +461,20 @@ int mat__fill_copy_cont(const mat_cont_struc *std_cont, g_cont *g_cont, int reve
                 break;
             }
         }
-        if (C_LEGAL_EDGE(rec))
+        if (C_TYPE(rec) == MAT_CONT_TYPE_SEG) {
+            /* a segment as mat__fill_add_edge adds it, in place */
+            mat_point_struc s = rec->e.seg.ps, e = rec->e.seg.pe;
+            if (reverse)
+                std::swap(s, e);
+            int n;
+            st = seg_edge_into(g_cont, s.x, s.y, e.x, e.y, mode, mat__cop_edges_control(), &n);
+            if (st == E_OK)
+                st = offer_scan_point(s.x, s.y);
+            if (st == E_OK)
+                st = offer_scan_point(e.x, e.y);
+        } else if (C_LEGAL_EDGE(rec)) {
             st = mat__fill_add_edge(rec, g_cont, reverse, mode);
+        }
     }
     progress_frame_close(FRAME_COPY, __FILE__, __LINE__, &stop);
     if (st == E_OK && stop)
@@ -550,6 +591,33 @@ static inline bool curve_half_meet(const local_edge *edge, double y, ray_meet *m
         return false;
     *m = {2, x, y, at_y_end(edge, y) ? 1 : 0, !dp_same(y, edge->y_min) && y > edge->y_min};
     return true;
+}
+
+/* Whether the meeting of curve_half_meet at height y is sure, counted, for a
+ * piece with no end within DP_TOL of the line, told without the square root:
+ * the square of the meeting's distance from the centre's vertical lies well
+ * within the bounds that curve_half_meet sets on the distance (more than a
+ * unit, and the meeting within a unit of the box). false: not told. */
+[[gnu::always_inline]] static inline bool curve_half_meet_sure(const local_edge *edge, double y)
+{
+    /* no end within DP_TOL of the line, and the ends apart in y (which
+     * half_side asks; a closed piece has them at one point) */
+    if (!(y > edge->y_min + 1 && y < edge->y_max - 1) || std::fabs(y - edge->ps.y) <= DP_TOL ||
+        std::fabs(y - edge->pe.y) <= DP_TOL || edge->ps.y == edge->pe.y)
+        return false;
+    /* half_side in place: the right half (a piece that runs up
+     * counter-clockwise) when its box keeps right of the centre, the left
+     * half when it keeps left */
+    const bool up = edge->pe.y > edge->ps.y, right = up != (edge->cw != 0);
+    if (right ? !(edge->x_min >= edge->pc.x - 1) : !(edge->x_max <= edge->pc.x + 1))
+        return false;
+    const double r = edge->cons.curve.r, dy = y - edge->pc.y;
+    const double h2 = r * r - dy * dy;
+    /* the distance's bounds, each a hundredth of a unit further in */
+    const double lo = (right ? edge->x_min - 1 - edge->pc.x : edge->pc.x - edge->x_max - 1) + 0.01;
+    const double hi = (right ? edge->x_max + 1 - edge->pc.x : edge->pc.x - edge->x_min + 1) - 0.01;
+    const double lo1 = std::max(lo, 1.01);
+    return hi > lo1 && h2 >= lo1 * lo1 && h2 <= hi * hi;
 }
 
 /* A curve, a piece monotone in y: the line meets it at an end on the line or
@@ -737,7 +805,7 @@ static double ray_slab_y0 = 0, ray_slab_h = 1;
 /* Lists an edge in its slabs and among the starts of its first slab, in
  * order of left end (after the edges of the same left end) unless at_end:
  * then at the end, sorted by the caller. */
-static void ray_slab_add(int n, const local_edge *e, bool at_end)
+[[gnu::always_inline]] static inline void ray_slab_add(int n, const local_edge *e, bool at_end)
 {
     const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
     const slab_edge se = {e->x_min, n};
@@ -889,8 +957,14 @@ int mat__fill_list_split_pieces(gen_ind_list_struc *ind_list)
     return E_OK;
 }
 
+/* The grid index of the edge set held back while a fill builds the edge set
+ * and scans it (see enter_held_index): empty until the scan ends. */
+static bool index_held = false;
+
 /* Splits a boundary edge at a point as mat__cop_split_edge does; while the
- * index is deferred the split leaves the index alone and the piece is noted. */
+ * index is deferred the split leaves the index alone and the piece is noted
+ * (with the index held back, which takes every piece when the scan ends, the
+ * piece is not noted). */
 static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *point)
 {
     const bool defer = split_defer && g_cont == &mat_fill_edges && g_cont->index_id >= 0;
@@ -902,7 +976,7 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
     GEN_RAISE(st);
     if (ray_slabs_on && g_cont == &mat_fill_edges && g_cont->last != last)
         ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last), false);
-    if (defer && g_cont->last != last) {
+    if (defer && !index_held && g_cont->last != last) {
         const int piece = g_cont->last;
         split_room(std::max(edge, piece));
         if (split_first[(size_t)edge] < 0 && split_next[(size_t)edge] < 0)
@@ -915,12 +989,14 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
 }
 
 /* Ends the deferred index of a scan: every split edge moves to its own box
- * and every piece goes in, as the splits would have done one by one. */
+ * and every piece goes in, as the splits would have done one by one; with
+ * the index held back (index_held, below) the scan's caller enters the whole
+ * boundary instead. */
 static int split_flush(void)
 {
     g_cont *g = &mat_fill_edges;
     int st = E_OK;
-    if (split_defer && g->index_id >= 0 && !split_order.empty()) {
+    if (split_defer && g->index_id >= 0 && !index_held && !split_order.empty()) {
         /* the entries wait to be merged at the next query, at once */
         st = gen__2d_set_mode(g->index_id, 0);
         std::vector<char> piece(split_first.size(), 0);
@@ -1044,12 +1120,13 @@ int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists
  * fillers look at boundary edges only, and the hole-cut rule (snap) alone
  * looks scan segments up: without it they stay out of the grid index, which
  * then holds the boundary alone. */
-static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye, int snap)
+[[gnu::always_inline]] static inline int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye, int snap)
 {
     const int index_id = g_cont->index_id;
     if (!snap)
         g_cont->index_id = -1;
-    const int st = mat__fill_add_seg_edge(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, 0, NULL);
+    int n;
+    const int st = seg_edge_into(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, mat__cop_edges_control(), &n);
     g_cont->index_id = index_id;
     GEN_RAISE(st);
     return E_OK;
@@ -1094,19 +1171,28 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
         const local_edge *e = pool + n;
         if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
             return E_OK;
-        if (!FILL_EDGE_IS_BOUNDARY(e))
-            return E_OK;
+        /* (the slabs list boundary edges alone: those of the edge set when
+         * they are built and the pieces split off them, which keep their
+         * mode) */
         /* a segment more than a unit beyond the nearest crossing found on
          * the walk's side of the point meets the line there (its ends lie
          * off the point, and its meeting is worked out within far less than
          * a unit unless the segment lies nearly flat): it is only counted
          * (a ray blocked meanwhile finds nothing whatever it counts) */
-        if (found[side] > 0 && (backward ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1) &&
-            e->type == MAT_CONT_TYPE_SEG && (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
-            found[side]++;
-            if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
+        if (found[side] > 0 && (backward ? e->x_max < nearest[0].x - 1 : e->x_min > nearest[1].x + 1)) {
+            if (e->type == MAT_CONT_TYPE_SEG && (e->f.orient != OR_DIAGONAL || std::fabs(e->cons.line.a) >= 1e-3)) {
+                found[side]++;
+                if (e->f.orient != OR_HORIZONTAL && py > e->y_min + DP_TOL)
+                    total[side]++;
+                return E_OK;
+            }
+            /* a curve piece whose meeting the walk would take from
+             * curve_half_meet, sure and counted, is counted alike */
+            if (e->type == MAT_CONT_TYPE_CURVE && curve_half_meet_sure(e, py)) {
+                found[side]++;
                 total[side]++;
-            return E_OK;
+                return E_OK;
+            }
         }
         const bool want[2] = {!blocked[0] && !(e->x_min > px), !blocked[1] && !(e->x_max < px)};
         if (!want[0] && !want[1])
@@ -1288,6 +1374,47 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
     return E_OK;
 }
 
+/* The half-away rounding of mat__int_dseg_dseg. */
+static inline int32_t seam_round(double v)
+{
+    return v >= 0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
+}
+
+/* The points where a seam's test line meets a boundary segment, into ip, as
+ * mat__int_dseg_dseg finds them: both rounded to whole units, the test line
+ * horizontal, the segment across it worked out here with the same steps (a
+ * slanted one by its slope and the crossing's x, rounded; an upright one at
+ * its x) and every other case left to mat__int_dseg_dseg.
+ * Returns 0 or the status of mat__int_dseg_dseg or mat__int_add_point. */
+[[gnu::always_inline]] static inline int seam_test_cross(const mat_dseg_struc &test, const local_edge *e, mat_ip_struc *ip)
+{
+    const int32_t hx0 = seam_round(test.ps.x), hx1 = seam_round(test.pe.x), hy = seam_round(test.ps.y);
+    const mat_point_struc gs = {seam_round(e->ps.x), seam_round(e->ps.y)};
+    const mat_point_struc ge = {seam_round(e->pe.x), seam_round(e->pe.y)};
+    if (!(hx0 < hx1) || hy != seam_round(test.pe.y) || gs.y == ge.y) {
+        mat_dseg_struc seg = {e->ps, e->pe};
+        GEN_RAISE(mat__int_dseg_dseg(&test, &seg, ip, 0));
+        return E_OK;
+    }
+    ip->num = 0;
+    ip->tangent = 0;
+    const int32_t gx0 = std::min(gs.x, ge.x), gx1 = std::max(gs.x, ge.x);
+    const int32_t gy0 = std::min(gs.y, ge.y), gy1 = std::max(gs.y, ge.y);
+    if (hx1 < gx0 || gx1 < hx0 || hy < gy0 || gy1 < hy)
+        return E_OK;
+    if (gs.x == ge.x) {
+        GEN_RAISE(mat__int_add_point(ip, gs.x, hy, (double)gs.x, (double)hy));
+        return E_OK;
+    }
+    const double k = ((double)gs.y - ge.y) / ((double)gs.x - ge.x);
+    const double x = (hy - (gs.y - k * gs.x)) / k;
+    const int32_t xr = seam_round(x);
+    if (xr < hx0 || xr > hx1)
+        return E_OK;
+    GEN_RAISE(mat__int_add_point(ip, xr, hy, x, (double)hy));
+    return E_OK;
+}
+
 /* mat__fill_seam_stroke
  *     The stroke that covers the seam along one scan segment: the smallest
  *     round aperture (at least the overlap), kept 2r away from the segment's
@@ -1331,8 +1458,7 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
                 if (e->y_max + 1 < test.ps.y || e->y_min - 1 > test.ps.y || e->x_max + 1 < test.ps.x ||
                     e->x_min - 1 > test.pe.x)
                     continue;
-                mat_dseg_struc seg = {e->ps, e->pe};
-                GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
+                GEN_RAISE(seam_test_cross(test, e, &mat_fill_ip));
             } else {
                 /* a curve piece whose box lies more than two units from the
                  * test line meets it nowhere, not even within a unit of an end */
@@ -1518,13 +1644,61 @@ static int fill_step(double size)
     return stop ? MAT_FILL_STATUS_CANCEL : E_OK;
 }
 
+/* The grid index of the edge set held back while a fill builds the edge set
+ * and scans it (index_held): nothing asks the index before the scan ends,
+ * which otherwise enters every boundary edge as it is made and enters each
+ * edge the scan splits again with its new box. Held, the index takes every
+ * boundary edge once, with its box after the scan: the same entries, which
+ * the index, asked first after the scan, puts in the same order. */
+static int enter_held_index(void)
+{
+    if (!index_held)
+        return E_OK;
+    index_held = false;
+    g_cont *g = &mat_fill_edges;
+    if (g->index_id < 0)
+        return E_OK;
+    GEN_RAISE(gen__2d_set_mode(g->index_id, 0));
+    /* the index's arrays take their room at once: items numbered up to the
+     * highest number among the edges */
+    const local_edge *const pool = mat__cop_edge(0);
+    int num = 0;
+    for (int n = g->first; n >= 0; n = pool[n].next)
+        num = std::max(num, n + 1);
+    GEN_RAISE(gen__2d_set_alloc(g->index_id, num));
+    /* each edge's box in cells, entered (or refused) as mat__cop_edge_index
+     * enters it */
+    for (int n = g->first; n >= 0; n = pool[n].next) {
+        const local_edge *e = pool + n;
+        if (!FILL_EDGE_IS_BOUNDARY(e))
+            continue;
+        const int x1 = ((int)e->x_min - 1) >> 16, y1 = ((int)e->y_min - 1) >> 16;
+        const int x2 = ((int)e->x_max + 1) >> 16, y2 = ((int)e->y_max + 1) >> 16;
+        GEN_ASSERT_QUIET(y2 >= y1, MAT_COP_STATUS_ARG);
+        GEN_RAISE(gen__2d_add(g->index_id, x1, y1, x2, y2, n));
+    }
+    return E_OK;
+}
+
 static int scan_steps(mat_cont_struc *cont, fill_lines *fill_lines)
 {
     GEN_RAISE(fill_step(8));
-    GEN_RAISE(mat__fill_copy_cont(cont, &mat_fill_edges, 0, 0, FILL_MODE_BOUNDARY));
-    GEN_RAISE(mat__fill_outline(cont, fill_lines));
-    GEN_RAISE(fill_step(20));
-    GEN_RAISE(mat__fill_partition_scan(fill_lines, 1, 0));
+    g_cont *g = &mat_fill_edges;
+    const int index_id = g->index_id;
+    index_held = index_id >= 0;
+    g->index_id = -1;
+    int st = mat__fill_copy_cont(cont, g, 0, 0, FILL_MODE_BOUNDARY);
+    g->index_id = index_id;
+    if (st == E_OK)
+        st = mat__fill_outline(cont, fill_lines);
+    if (st == E_OK)
+        st = fill_step(20);
+    if (st == E_OK)
+        st = mat__fill_partition_scan(fill_lines, 1, 0);
+    const int enter_st = enter_held_index();
+    if (st == E_OK)
+        st = enter_st;
+    GEN_RAISE(st);
     GEN_RAISE(fill_step(3));
     GEN_RAISE(free_stroke_indexes());
     GEN_RAISE(mat__fill_lines_index(fill_lines, &mat_fill_lines_index_id));

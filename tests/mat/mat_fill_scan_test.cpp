@@ -517,6 +517,40 @@ TEST_F(FillScan, wavy_island_with_round_holes_is_covered)
     }
 }
 
+TEST_F(FillScan, edge_index_after_a_fill_holds_every_boundary_edge_by_its_box)
+{
+    /* the fill enters the boundary in the edge set's grid index when the scan
+     * ends: every boundary edge, the pieces the scan split off included, is
+     * found by its own box, and no scan segment is */
+    mat_cont_struc *cont = keep(wavy_contour(600, 2));
+    setup.use_index = 1;
+    ASSERT_EQ(mat__fill_scan(cont, &fl), E_OK);
+    ASSERT_GE(mat_fill_edges.index_id, 0);
+    gen_ind_list_struc list = {};
+    ASSERT_EQ(gen__sort_ind_list_init(&list, 100, 100), E_OK);
+    int boundary = 0, scan = 0, missing = 0, stray = 0;
+    for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *e = mat__cop_edge(n);
+        ASSERT_EQ(gen__2d_query(mat_fill_edges.index_id, ((int)e->x_min - 1) >> 16, ((int)e->y_min - 1) >> 16,
+                                ((int)e->x_max + 1) >> 16, ((int)e->y_max + 1) >> 16, 0, &list),
+                  E_OK);
+        const bool found = std::find(list.ind, list.ind + list.num, n) != list.ind + list.num;
+        if (FILL_EDGE_IS_BOUNDARY(e)) {
+            boundary++;
+            missing += !found;
+        } else {
+            scan++;
+            stray += found;
+        }
+    }
+    gen__sort_ind_list_free(&list);
+    /* 600 segments and the holes' halves, split where scan segments end on them */
+    EXPECT_GT(boundary, 600 + 2 * 4);
+    EXPECT_GT(scan, 0);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(stray, 0);
+}
+
 /* ---- Partition graph and faces ---- */
 
 /* The points of the fill's partition array at a location. */
