@@ -211,6 +211,19 @@ static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
 {
     const double reach = MAT_W_R(l.w) * (MAT_W_CAP(l.w) == MAT_CAP_SQUARE ? 1.5 : 1.0) + APART_MARGIN;
     const double ax = l.ps.x, ay = l.ps.y, bx = l.pe.x, by = l.pe.y;
+    /* a stroke whose box lies farther than its reach from the polygon's box
+     * is apart from each edge, and its start lies outside: the loop below
+     * would measure no edge and count an even number of crossings (none
+     * beside the polygon's rows or to its right, those of a closed border
+     * to its left). A polygon with a curve is not judged. */
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    if (std::max((double)lim.x_min - std::max(ax, bx), std::min(ax, bx) - lim.x_max) > reach ||
+        std::max((double)lim.y_min - std::max(ay, by), std::min(ay, by) - lim.y_max) > reach) {
+        for (int i = 0; i < C_POLY_NEDGE(poly); i++)
+            if (!fill_is_seg(&poly[MAT_CONT_POLY_HDR_NUM + i]))
+                return false;
+        return true;
+    }
     /* a horizontal stroke over a horizontal edge (the band's bottom or top)
      * lies |ay - cy| from it where their x-ranges meet: two units within the
      * reach, the edge is within reach wherever the loop below meets it */
