@@ -311,13 +311,11 @@ int stroke_shape(const mat_line_struc &line, const thin_shape **sh_p)
     int uhp = 0;
     GEN_RAISE(mat__cop_ultra_hi_prec_get(&uhp));
     const thin_key key = {line.seg.ps.x, line.seg.ps.y, line.seg.pe.x, line.seg.pe.y, line.w, uhp};
-    auto it = thin_cache.find(key);
-    if (it == thin_cache.end()) {
-        thin_shape sh;
-        make_stroke_shape(line, uhp, &sh);
-        it = thin_cache.emplace(key, sh).first;
-    }
-    *sh_p = &it->second;
+    /* a new entry is made in place */
+    const auto got = thin_cache.try_emplace(key);
+    if (got.second)
+        make_stroke_shape(line, uhp, &got.first->second);
+    *sh_p = &got.first->second;
     return E_OK;
 }
 
