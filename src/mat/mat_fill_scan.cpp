@@ -990,7 +990,7 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
 
 /* Ends the deferred index of a scan: every split edge moves to its own box
  * and every piece goes in, as the splits would have done one by one; with
- * the index held back (index_held, below) the scan's caller enters the whole
+ * the index held back (index_held) the scan's caller enters the whole
  * boundary instead. */
 static int split_flush(void)
 {
@@ -1120,7 +1120,8 @@ int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists
  * fillers look at boundary edges only, and the hole-cut rule (snap) alone
  * looks scan segments up: without it they stay out of the grid index, which
  * then holds the boundary alone. */
-[[gnu::always_inline]] static inline int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye, int snap)
+[[gnu::always_inline]] static inline int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye,
+                                                      int snap)
 {
     const int index_id = g_cont->index_id;
     if (!snap)
@@ -1386,7 +1387,8 @@ static inline int32_t seam_round(double v)
  * slanted one by its slope and the crossing's x, rounded; an upright one at
  * its x) and every other case left to mat__int_dseg_dseg.
  * Returns 0 or the status of mat__int_dseg_dseg or mat__int_add_point. */
-[[gnu::always_inline]] static inline int seam_test_cross(const mat_dseg_struc &test, const local_edge *e, mat_ip_struc *ip)
+[[gnu::always_inline]] static inline int seam_test_cross(const mat_dseg_struc &test, const local_edge *e,
+                                                         mat_ip_struc *ip)
 {
     const int32_t hx0 = seam_round(test.ps.x), hx1 = seam_round(test.pe.x), hy = seam_round(test.ps.y);
     const mat_point_struc gs = {seam_round(e->ps.x), seam_round(e->ps.y)};
