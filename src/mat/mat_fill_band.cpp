@@ -52,6 +52,19 @@ static int band_gather(mat_poly_struc *poly, band_parts &b)
     return E_OK;
 }
 
+/* Whether band_gather surely takes the polygon: a polygon record of four
+ * edges, at least one level segment and two other edges among them, and a
+ * smallest round aperture to take. */
+static bool band_plainly_gathers(const mat_poly_struc *poly)
+{
+    if (!C_LEGAL_POLY_UNCHECKED(poly) || C_POLY_NEDGE(poly) != 4 || FILL_SETUP->min_round <= 0)
+        return false;
+    int level = 0;
+    for (int i = 0; i < 4; i++)
+        level += band_is_h(&poly[MAT_CONT_POLY_HDR_NUM + i]) ? 1 : 0;
+    return level >= 1 && level <= 2;
+}
+
 /* A convex side whose full circle fits and whose radius is an aperture: one
  * flash at its centre, its corners done, and the border pass sees its chord. */
 static int band_convex_flash(band_parts &b, int i, bool *flashed, fill_lines *fill_lines)
@@ -229,6 +242,11 @@ int mat__fill_trap(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
     const fill_setup *fs = FILL_SETUP;
+    /* a band lower than the smallest round stroke goes to the cont_op fill,
+     * which does not take its parts: they are gathered only where the
+     * gathering might refuse the band */
+    if (band_plainly_gathers(poly) && band_height(poly) < 2 * fs->min_round)
+        return mat__fill_cont_op(poly, &mat_fill_edges, fill_lines);
     band_parts b;
     GEN_RAISE(band_gather(poly, b));
     GEN_ASSERT_QUIET(b.side[0] < 4 && b.side[1] < 4 && b.shortest < 4, MAT_FILL_STATUS_ARG);
