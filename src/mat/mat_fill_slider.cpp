@@ -351,7 +351,12 @@ int mat__fill_slider(mat_poly_struc *poly, const mat_cont_struc *edge1, const ma
     const int r_min = fs->min_round, overlap = fs->overlap, accuracy = fs->accuracy;
     const int height = ymax - ymin;
     int R = max_radius;
-    if (height < overlap + 2 * (r_min + max_radius) && height != 2 * max_radius && height > 2 * overlap) {
+    /* a round aperture is rounded up to the smallest one at least: below
+     * it (in a setup the aperture routine takes) the radius stays */
+    const bool setup_ok = (fs->max_square > fs->min_square || fs->max_square == 0) && fs->max_round > fs->min_round &&
+                          fs->min_square >= 0 && fs->min_round > 0;
+    if (height < overlap + 2 * (r_min + max_radius) && height != 2 * max_radius && height > 2 * overlap &&
+        !(setup_ok && max_radius <= r_min)) {
         GEN_RAISE(mat__fill_aperture(&R, 1, (height + overlap) / 4, MAT_CAP_ROUND));
         R = std::min(R, max_radius);
         max_radius = R;
