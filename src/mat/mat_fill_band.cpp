@@ -52,6 +52,19 @@ static int band_gather(mat_poly_struc *poly, band_parts &b)
     return E_OK;
 }
 
+/* Whether band_gather surely takes the polygon: a polygon record of four
+ * edges, at least one level segment and two other edges among them, and a
+ * smallest round aperture to take. */
+static bool band_plainly_gathers(const mat_poly_struc *poly)
+{
+    if (!C_LEGAL_POLY_UNCHECKED(poly) || C_POLY_NEDGE(poly) != 4 || FILL_SETUP->min_round <= 0)
+        return false;
+    int level = 0;
+    for (int i = 0; i < 4; i++)
+        level += band_is_h(&poly[MAT_CONT_POLY_HDR_NUM + i]) ? 1 : 0;
+    return level >= 1 && level <= 2;
+}
+
 /* A convex side whose full circle fits and whose radius is an aperture: one
  * flash at its centre, its corners done, and the border pass sees its chord. */
 static int band_convex_flash(band_parts &b, int i, bool *flashed, fill_lines *fill_lines)
@@ -195,6 +208,33 @@ int mat__fill_trap_right(mat_poly_struc *poly, fill_lines *fill_lines)
     return E_OK;
 }
 
+/* Whether mat__fill_edge_radius surely gives more than h / 2 for a
+ * trapezoid's shortest level edge: where the corner bisectors at its ends
+ * cross lies L / (cot(a / 2) + cot(b / 2)) from it (L its length, a and b
+ * its corners' angles), at least L / 2 for corners of 90 to 150 degrees;
+ * the bisectors' whole-unit ends turn them by at most 2.8 / L, which moves
+ * that crossing by less than 40 units and the measure rounds by less than
+ * two, so an edge longer than h by 100 gives more than h / 2 there, and
+ * half the limits' smaller side (no less than h / 2 as the width is at
+ * least L) where they do not cross. */
+static bool trap_radius_exceeds(const band_parts &b, int h)
+{
+    const int k = b.shortest;
+    const mat_point_struc &p = b.vp[k], &q = b.vp[(k + 1) % 4], &before = b.vp[(k + 3) % 4],
+                          &after = b.vp[(k + 2) % 4];
+    const double len = std::fabs((double)q.x - p.x);
+    if (len < h + 100.0)
+        return false;
+    /* the corner at o between the run to the edge's other end and the run
+     * to the side's far end: 90 to 150 degrees */
+    const auto corner_ok = [](const mat_point_struc &o, const mat_point_struc &u, const mat_point_struc &v) {
+        const double ux = (double)u.x - o.x, uy = (double)u.y - o.y, vx = (double)v.x - o.x, vy = (double)v.y - o.y;
+        const double dot = ux * vx + uy * vy;
+        return dot <= 0 && dot * dot <= 0.74 * (ux * ux + uy * uy) * (vx * vx + vy * vy);
+    };
+    return corner_ok(p, q, before) && corner_ok(q, p, after);
+}
+
 /* mat__fill_trap
  *     Class 11: two diagonal sides; a parallelogram whose tangent radius is an
  *     aperture gets one slanted stroke. */
@@ -202,15 +242,17 @@ int mat__fill_trap(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
     const fill_setup *fs = FILL_SETUP;
+    /* a band lower than the smallest round stroke goes to the cont_op fill,
+     * which does not take its parts: they are gathered only where the
+     * gathering might refuse the band */
+    if (band_plainly_gathers(poly) && band_height(poly) < 2 * fs->min_round)
+        return mat__fill_cont_op(poly, &mat_fill_edges, fill_lines);
     band_parts b;
     GEN_RAISE(band_gather(poly, b));
     GEN_ASSERT_QUIET(b.side[0] < 4 && b.side[1] < 4 && b.shortest < 4, MAT_FILL_STATUS_ARG);
     const int h = band_height(poly);
     if (h < 2 * fs->min_round)
         return mat__fill_cont_op(poly, &mat_fill_edges, fill_lines);
-    int rho;
-    mat_seg_struc split[2];
-    GEN_RAISE(mat__fill_edge_radius(poly, b.vp, 4, b.edge, b.shortest, split, &rho));
     /* parallelogram shortcut */
     const mat_cont_struc *d1 = b.edge[b.side[0]], *d2 = b.edge[b.side[1]];
     /* the bearings (twelve to a turn) of two sides differ at least by the
@@ -224,6 +266,16 @@ int mat__fill_trap(mat_poly_struc *poly, fill_lines *fill_lines)
         const double cross = ax * by - ay * bx, k = 6.0 / M_PI * h;
         const double la = ax * ax + ay * ay, lb = bx * bx + by * by;
         apart = la > 0 && lb > 0 && cross * cross * k * k >= 1.02 * la * lb;
+    }
+    /* the reference radius is at most half the height: a band whose edge
+     * radius surely is more needs no measure of it (not for the
+     * parallelogram shortcut, which takes the radius itself) */
+    int rho;
+    if (apart && trap_radius_exceeds(b, h)) {
+        rho = h / 2;
+    } else {
+        mat_seg_struc split[2];
+        GEN_RAISE(mat__fill_edge_radius(poly, b.vp, 4, b.edge, b.shortest, split, &rho));
     }
     double s1 = 0, e1 = 0, s2 = 0, e2 = 0;
     if (!apart) {

@@ -579,7 +579,7 @@ struct fit_line_geom {
     double a, b;
 };
 
-static fit_line_geom fit_line_of(const fit_locus &l)
+static inline fit_line_geom fit_line_of(const fit_locus &l)
 {
     fit_line_geom g;
     g.x_min = mat__cop_fmin(l.a.x, l.b.x);
@@ -638,8 +638,16 @@ static int fit_axis_cross(const fit_locus &l1, const fit_locus &l2, mat_ip_struc
         p = {(lu.a.y - go.b) / go.a, lu.a.y};
     if (!fit_in_grown(p, gu) || !fit_in_grown(p, go))
         return E_OK;
-    GEN_RAISE(mat__int_add_point(ip, p.x >= 0 ? (int32_t)(p.x + 0.5) : (int32_t)(p.x - 0.5),
-                                 p.y >= 0 ? (int32_t)(p.y + 0.5) : (int32_t)(p.y - 0.5), p.x, p.y));
+    const int32_t xr = p.x >= 0 ? (int32_t)(p.x + 0.5) : (int32_t)(p.x - 0.5);
+    const int32_t yr = p.y >= 0 ? (int32_t)(p.y + 0.5) : (int32_t)(p.y - 0.5);
+    if (ip->magic == IP_MAGIC && ip->num < ip->num_alloc) {
+        /* the point as mat__int_add_point puts it into a set with room */
+        ip->pt[ip->num] = {xr, yr};
+        ip->dpt[ip->num] = p;
+        ip->num++;
+        return E_OK;
+    }
+    GEN_RAISE(mat__int_add_point(ip, xr, yr, p.x, p.y));
     return E_OK;
 }
 

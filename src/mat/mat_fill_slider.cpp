@@ -155,6 +155,22 @@ static int slider_clip(mat_cont_struc *copy, const mat_limits_struc &lim, int y)
     if (copy->e.seg.ps.y == y)
         return E_OK;
     mat_seg_struc line = {{lim.x_min - 100, y}, {lim.x_max + 100, y}};
+    if (fill_is_seg(copy) && copy->e.seg.ps.x != copy->e.seg.pe.x && copy->e.seg.ps.y != copy->e.seg.pe.y) {
+        /* a sloped segment met by the level line: the crossing as
+         * mat__int_seg_seg finds it for a level and a sloped segment, taken
+         * in place; where there is none the routine is asked as before */
+        const mat_point_struc &a = copy->e.seg.ps, &b = copy->e.seg.pe;
+        if (y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y) && line.pe.x >= std::min(a.x, b.x) &&
+            std::max(a.x, b.x) >= line.ps.x) {
+            const double k = ((double)a.y - b.y) / ((double)a.x - b.x);
+            const double x = (y - (a.y - k * a.x)) / k;
+            const int32_t xr = x >= 0 ? (int32_t)(x + 0.5) : (int32_t)(x - 0.5);
+            if (xr >= line.ps.x && xr <= line.pe.x) {
+                copy->e.seg.ps = {xr, y};
+                return E_OK;
+            }
+        }
+    }
     if (fill_is_curve(copy))
         GEN_RAISE(mat__int_seg_curve(&line, &copy->e.curve, &mat_fill_ip, 0));
     else {
@@ -335,7 +351,12 @@ int mat__fill_slider(mat_poly_struc *poly, const mat_cont_struc *edge1, const ma
     const int r_min = fs->min_round, overlap = fs->overlap, accuracy = fs->accuracy;
     const int height = ymax - ymin;
     int R = max_radius;
-    if (height < overlap + 2 * (r_min + max_radius) && height != 2 * max_radius && height > 2 * overlap) {
+    /* a round aperture is rounded up to the smallest one at least: below
+     * it (in a setup the aperture routine takes) the radius stays */
+    const bool setup_ok = (fs->max_square > fs->min_square || fs->max_square == 0) && fs->max_round > fs->min_round &&
+                          fs->min_square >= 0 && fs->min_round > 0;
+    if (height < overlap + 2 * (r_min + max_radius) && height != 2 * max_radius && height > 2 * overlap &&
+        !(setup_ok && max_radius <= r_min)) {
         GEN_RAISE(mat__fill_aperture(&R, 1, (height + overlap) / 4, MAT_CAP_ROUND));
         R = std::min(R, max_radius);
         max_radius = R;

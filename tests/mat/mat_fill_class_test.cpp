@@ -596,6 +596,27 @@ TEST_F(mat_fill_class_f, tangent_circle_at_corners_of_upright_level_and_sloped_s
     }
 }
 
+TEST_F(mat_fill_class_f, slanted_band_without_level_edges_is_refused)
+{
+    /* a band lower than the smallest round stroke still needs its level and
+     * slanted edges: one with no level edge is refused, thin or not, and
+     * adds no stroke */
+    const std::vector<std::vector<std::pair<int, int>>> shapes = {
+        {{0, 0}, {100000, 2000}, {200000, 0}, {100000, -2000}},
+        {{0, 0}, {100000, 20000}, {200000, 0}, {100000, -20000}},
+    };
+    for (const auto &pts : shapes) {
+        mat_poly_struc *poly = fx_poly(fx_segs(pts));
+        ASSERT_NE(poly, nullptr);
+        island(poly);
+        fl.num = 0;
+        report_capture cap;
+        EXPECT_EQ(mat__fill_trap(poly, &fl), MAT_FILL_STATUS_ARG);
+        EXPECT_EQ(fl.num, 0);
+        mat__poly_free(poly);
+    }
+}
+
 TEST_F(mat_fill_class_f, slider_strokes)
 {
     mat_poly_struc *r = class_rect(0, 0, 100000, 20320);
