@@ -1157,7 +1157,8 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     face_reuse = true;
     keep_place_runs();
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
-        if (!(fill_cp[i].flags & CP_START) || point_nt(i) < 2)
+        /* (a count held below 2 is below 2 less any uses) */
+        if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2 || point_nt(i) < 2)
             continue;
         /* a plain face goes straight into its merged polygon, any other
          * through the polygon of its edges as mat__fill_face_walk makes it */
