@@ -323,12 +323,13 @@ static std::vector<crit_point> place_sorted;
  * them as link_edges does: the points go into buckets of x in order (a
  * bucket's number never falls as x grows, so equal x share one), each
  * bucket in the points' order, and each bucket is then sorted on its own, a
- * few points by insertion. Returns false, with
- * the edges left to link_edges, when a point's edge is out of range. */
+ * few points by insertion. Returns false, with the edges left to
+ * link_edges, when a point's edge is out of range. */
 static bool sort_by_place(double x_min, double x_max)
 {
     const int n = fill_cp_num;
-    const int nb = n;
+    /* a bucket for every two points: a place holds two points or more */
+    const int nb = n / 2;
     const double scale = x_max > x_min ? (nb - 1) / (x_max - x_min) : 0.0;
     place_bucket.resize((size_t)n);
     place_start.assign((size_t)nb + 1, 0);
