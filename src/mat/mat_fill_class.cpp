@@ -20,7 +20,6 @@ int mat__fill_poly_class(mat_poly_struc *poly, int *poly_class)
     }
     int num_d = 0, num_h = 0, num_v = 0, num_c = 0, num_curves = 0;
     int low = 0, high = 0;
-    int ymin_ends = MAXINT, ymax_ends = -MAXINT;
     for (int i = 0; i < nedges; i++) {
         mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (fill_is_seg(edge)) {
@@ -53,9 +52,6 @@ int mat__fill_poly_class(mat_poly_struc *poly, int *poly_class)
                 num_c++;
             }
         }
-        const int32_t ys = edge->e.seg.ps.y, ye = edge->e.seg.pe.y;
-        ymin_ends = std::min(ymin_ends, std::min(ys, ye));
-        ymax_ends = std::max(ymax_ends, std::max(ys, ye));
     }
     const mat_limits_struc &lim = C_POLY_LIMITS(poly);
     int cls = FILL_CLASS_GENERAL;
@@ -73,9 +69,20 @@ int mat__fill_poly_class(mat_poly_struc *poly, int *poly_class)
         *poly_class = cls;
         return E_OK;
     }
-    if (nedges == 3 && (lim.y_min < ymin_ends || lim.y_max > ymax_ends || num_h == 0)) {
-        *poly_class = FILL_CLASS_GENERAL;
-        return E_OK;
+    if (nedges == 3) {
+        /* a triangle whose ends do not reach its limits' heights (a curve
+         * bulging beyond them), or without a level edge, is general */
+        int ymin_ends = MAXINT, ymax_ends = -MAXINT;
+        for (int i = 0; i < 3; i++) {
+            const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
+            const int32_t ys = edge->e.seg.ps.y, ye = edge->e.seg.pe.y;
+            ymin_ends = std::min(ymin_ends, std::min(ys, ye));
+            ymax_ends = std::max(ymax_ends, std::max(ys, ye));
+        }
+        if (lim.y_min < ymin_ends || lim.y_max > ymax_ends || num_h == 0) {
+            *poly_class = FILL_CLASS_GENERAL;
+            return E_OK;
+        }
     }
     if (nedges == 4) {
         if (num_h < 2) {

@@ -323,12 +323,13 @@ static std::vector<crit_point> place_sorted;
  * them as link_edges does: the points go into buckets of x in order (a
  * bucket's number never falls as x grows, so equal x share one), each
  * bucket in the points' order, and each bucket is then sorted on its own, a
- * few points by insertion. Returns false, with
- * the edges left to link_edges, when a point's edge is out of range. */
+ * few points by insertion. Returns false, with the edges left to
+ * link_edges, when a point's edge is out of range. */
 static bool sort_by_place(double x_min, double x_max)
 {
     const int n = fill_cp_num;
-    const int nb = n;
+    /* a bucket for every two points: a place holds two points or more */
+    const int nb = n / 2;
     const double scale = x_max > x_min ? (nb - 1) / (x_max - x_min) : 0.0;
     place_bucket.resize((size_t)n);
     place_start.assign((size_t)nb + 1, 0);
@@ -987,6 +988,7 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
      * mat__trans_curve_limits), each curve's box as the appends take it
      * being had as well */
     mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+    bool segments = true;
     for (int k = 0; k < n; k++) {
         mat_cont_struc &ek = e[k];
         ek.e.seg.pe = e[k + 1 < n ? k + 1 : 0].e.seg.ps;
@@ -996,6 +998,7 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
                            std::max(sk.ps.y, sk.pe.y)});
             continue;
         }
+        segments = false;
         mat_limits_struc el;
         if (C_TYPE(&ek) != MAT_CONT_TYPE_CURVE || mat__poly_edge_limits(&ek, 0, &el) != E_OK)
             return E_OK;
@@ -1052,36 +1055,58 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
     int ntop = -1;
     bool plain = nm >= 3;
     mat_limits_struc ext_prev = MAT_LIMITS_EMPTY_INIT;
-    for (int k = 0; k < nm && plain; k++) {
-        mat_cont_seg_struc &sk = m[k].e.seg;
-        sk.pe = m[k + 1 < nm ? k + 1 : 0].e.seg.ps;
-        mat_limits_struc ext;
-        if (C_TYPE(&m[k]) == MAT_CONT_TYPE_SEG) {
-            ext = {std::min(sk.ps.x, sk.pe.x), std::min(sk.ps.y, sk.pe.y), std::max(sk.ps.x, sk.pe.x),
-                   std::max(sk.ps.y, sk.pe.y)};
-        } else if (mat__poly_edge_limits(&m[k], 0, &ext) != E_OK) {
-            plain = false;
-            break;
-        }
-        join_box(lim, ext);
-        if (k > 0) {
-            const int32_t h = edge_top(&m[k - 1], ext_prev);
-            if (h > ytop) {
-                ytop = h;
-                ntop = k - 1;
+    if (segments && nm == n) {
+        /* segments of which none merged: the edges as closed above, their
+         * boxes joined in box, and the height of each its start */
+        lim = box;
+        for (int k = 0; k < nm && plain; k++) {
+            const int32_t y = m[k].e.seg.ps.y;
+            if (k > 0) {
+                const int32_t h = m[k - 1].e.seg.ps.y;
+                if (h > ytop) {
+                    ytop = h;
+                    ntop = k - 1;
+                }
+                if (h == ytop && !(ntop < 0 || ntop > k - 3 || (ntop == 0 && PT_EQ_INT(m[k].e.seg.ps, m[0].e.seg.ps))))
+                    plain = false;
             }
-            if (h == ytop && !(ntop < 0 || ntop > k - 3 || (ntop == 0 && PT_EQ_INT(sk.ps, m[0].e.seg.ps))))
+            if (y > ytop) {
+                ytop = y;
+                ntop = k;
+            }
+        }
+    } else {
+        for (int k = 0; k < nm && plain; k++) {
+            mat_cont_seg_struc &sk = m[k].e.seg;
+            sk.pe = m[k + 1 < nm ? k + 1 : 0].e.seg.ps;
+            mat_limits_struc ext;
+            if (C_TYPE(&m[k]) == MAT_CONT_TYPE_SEG) {
+                ext = {std::min(sk.ps.x, sk.pe.x), std::min(sk.ps.y, sk.pe.y), std::max(sk.ps.x, sk.pe.x),
+                       std::max(sk.ps.y, sk.pe.y)};
+            } else if (mat__poly_edge_limits(&m[k], 0, &ext) != E_OK) {
                 plain = false;
+                break;
+            }
+            join_box(lim, ext);
+            if (k > 0) {
+                const int32_t h = edge_top(&m[k - 1], ext_prev);
+                if (h > ytop) {
+                    ytop = h;
+                    ntop = k - 1;
+                }
+                if (h == ytop && !(ntop < 0 || ntop > k - 3 || (ntop == 0 && PT_EQ_INT(sk.ps, m[0].e.seg.ps))))
+                    plain = false;
+            }
+            if (sk.ps.y > ytop) {
+                ytop = sk.ps.y;
+                ntop = k;
+            }
+            if (k == nm - 1 && C_TYPE(&m[k]) == MAT_CONT_TYPE_CURVE && ext.y_max > ytop) {
+                ytop = ext.y_max;
+                ntop = k;
+            }
+            ext_prev = ext;
         }
-        if (sk.ps.y > ytop) {
-            ytop = sk.ps.y;
-            ntop = k;
-        }
-        if (k == nm - 1 && C_TYPE(&m[k]) == MAT_CONT_TYPE_CURVE && ext.y_max > ytop) {
-            ytop = ext.y_max;
-            ntop = k;
-        }
-        ext_prev = ext;
     }
     if (!plain) {
         face_poly_give(poly);
@@ -1096,9 +1121,6 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
      * for segments alone the sum of their chord areas against the lowest
      * height, as it takes them) */
     int is_island = 1;
-    bool segments = true;
-    for (int k = 0; k < nm && segments; k++)
-        segments = C_TYPE(&m[k]) == MAT_CONT_TYPE_SEG;
     if (segments) {
         const double y0 = lim.y_min;
         double sum = 0;
@@ -1136,7 +1158,8 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     face_reuse = true;
     keep_place_runs();
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
-        if (!(fill_cp[i].flags & CP_START) || point_nt(i) < 2)
+        /* (a count held below 2 is below 2 less any uses) */
+        if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2 || point_nt(i) < 2)
             continue;
         /* a plain face goes straight into its merged polygon, any other
          * through the polygon of its edges as mat__fill_face_walk makes it */

@@ -952,10 +952,10 @@ TEST_F(FillScan, faces_are_filled_as_their_walked_and_merged_polygons)
         EXPECT_EQ(walked, c.faces);
         EXPECT_EQ(fl.num_arcs, arcs);
         ASSERT_EQ(fl.num, (int)faces.size());
-        for (int i = 0; i < fl.num; i++)
-            EXPECT_TRUE(PT_EQ_INT(fl.lines[i].ps, faces[(size_t)i].ps) && PT_EQ_INT(fl.lines[i].pe, faces[(size_t)i].pe) &&
-                        fl.lines[i].w == faces[(size_t)i].w)
-                << i;
+        for (int i = 0; i < fl.num; i++) {
+            const fill_line &a = fl.lines[i], &b = faces[(size_t)i];
+            EXPECT_TRUE(PT_EQ_INT(a.ps, b.ps) && PT_EQ_INT(a.pe, b.pe) && a.w == b.w) << i;
+        }
     }
 }
 
