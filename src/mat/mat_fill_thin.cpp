@@ -39,7 +39,11 @@
  * within its rounding.
  * A run thinner than THIN_EPS, one between ends that run together and one
  * that ends in a cusp (where a circle touches another end) is unsure: the
- * engine's rounding decides its shape. A piece with an unsure run is left
+ * engine's rounding decides its shape. So is a piece with a tip (a run
+ * tapering into a crossing of its two ends) that a hair's move of the ends
+ * moves by more than a hair, when the room the tip may move in reaches the
+ * piece's limits: the tip's last hair of width lies within its slab however
+ * tall the slab is. A piece with an unsure run or such a tip is left
  * out when it is narrower or lower than the engine's smallest size by more
  * than its rounding (the engine drops whatever it makes of it), or when all
  * its runs keep within hug of one side of the polygon that lies on the
@@ -67,6 +71,7 @@
 #define THIN_MIN_SIZE 50 /* the engine drops a piece this wide or high, or less */
 #define THIN_SMALL (THIN_MIN_SIZE - 3 * THIN_EPS) /* well below the smallest size */
 #define THIN_CUSP_Y 10.0 /* how far a cap's touch may lie from its joint */
+#define THIN_MEET 1e-3 /* ends this near at a critical height cross there */
 
 namespace {
 
@@ -392,6 +397,9 @@ struct thin_touch {
 };
 
 std::vector<thin_touch> thin_touches;
+/* runs that taper to a tip where their ends cross, and the room each tip
+ * may move in */
+std::vector<std::pair<int, std::array<double, 4>>> thin_tips;
 /* rooms (x1, y1, x2, y2) where a stroke's cap comes within a hair of the
  * polygon's top or bottom */
 std::vector<std::array<double, 4>> thin_zones;
@@ -566,6 +574,26 @@ int gets_no_stroke(double x_min, double y_min, double x_max, double y_max, g_con
     GEN_RAISE(mat__fill_stroke_clear(&seg_kind, &p, &e, 1, (int)hug, cont, MAT_CAP_ROUND, &clear));
     *none_p = !clear;
     return E_OK;
+}
+
+/* The room the tip of run at yt, where its two ends cross, may move in when
+ * the ends move by a hair, into room (x1, y1, x2, y2): the stretch next to
+ * it (toward yo) where the run is thinner than a hair, on either side of the
+ * tip, grown by a hair. The ends are taken as straight over a hair (or the
+ * slab, when it is lower) from the tip; ends that do not part toward yo
+ * give the whole slab. Returns whether the tip may move by more than a hair
+ * (the ends cross slowly, or run flat). */
+bool tip_room(const thin_run &run, double yt, double yo, std::array<double, 4> &room)
+{
+    const thin_shape &ls = *thin_shapes[(size_t)(run.lo_end >> 1)], &hs = *thin_shapes[(size_t)(run.hi_end >> 1)];
+    const thin_end &le = (run.lo_end & 1) ? ls.hi : ls.lo, &he = (run.hi_end & 1) ? hs.hi : hs.lo;
+    const double dy = std::min(THIN_EPS, std::fabs(yo - yt)), y = yt + (yo > yt ? dy : -dy);
+    const double l0 = end_at(le, yt), h0 = end_at(he, yt), l1 = end_at(le, y), h1 = end_at(he, y);
+    const double w = (h1 - l1) - (h0 - l0);
+    const double stretch = w > 0 ? std::min(THIN_EPS * dy / w, std::fabs(yo - yt)) : std::fabs(yo - yt);
+    const double ex = dy > 0 ? std::max(std::fabs(l1 - l0), std::fabs(h1 - h0)) * stretch / dy : 0;
+    room = {l0 - ex - THIN_EPS, yt - stretch - THIN_EPS, l0 + ex + THIN_EPS, yt + stretch + THIN_EPS};
+    return stretch > THIN_EPS || ex > THIN_EPS;
 }
 
 int find_root(std::vector<int> &parent, int i)
@@ -982,15 +1010,25 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         kbase += (long)ny;
         thin_region_first.push_back(thin_slab_first.size() - 1);
     }
-    /* a run between ends that run together, or that starts or ends at a
-     * cusp: the engine's rounding places its tip */
+    /* a run between ends that run together, one that tapers to a tip where
+     * its two ends cross so slowly that the engine's rounding may move the
+     * tip by more than a hair, and one that starts or ends at a cusp: the
+     * engine's rounding places its tip. A tip is judged by its ends near
+     * the crossing, not by where the slab's middle falls */
+    thin_tips.clear();
     for (thin_run &run : runs) {
         const double m = 0.5 * (run.ya + run.yb);
         for (const thin_touch &tt : thin_touches)
             if (tt.end_a == run.lo_end && tt.end_b == run.hi_end && tt.lo - THIN_EPS <= m && tt.hi + THIN_EPS >= m)
                 run.unsure = true;
-        /* only a run thinner than a hair at a critical height can end in a cusp */
+        /* only a run thinner than a hair at a critical height can end in a
+         * tip or a cusp */
         const bool thin0 = run.hi0 - run.lo0 < THIN_EPS, thin1 = run.hi1 - run.lo1 < THIN_EPS;
+        std::array<double, 4> room;
+        if (thin0 && run.hi0 - run.lo0 < THIN_MEET && tip_room(run, run.ya, run.yb, room))
+            thin_tips.push_back({(int)(&run - runs.data()), room});
+        if (thin1 && run.hi1 - run.lo1 < THIN_MEET && tip_room(run, run.yb, run.ya, room))
+            thin_tips.push_back({(int)(&run - runs.data()), room});
         if (thin0 || thin1)
             for (double yc : thin_cusps)
                 if ((thin0 && std::fabs(yc - run.ya) < 1e-6) || (thin1 && std::fabs(yc - run.yb) < 1e-6))
@@ -1075,6 +1113,16 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         it->unsure = it->unsure || pl.unsure;
         it->hugs &= pl.hugs;
         it->near = it->near || pl.near;
+    }
+    /* a tip whose room reaches a piece's limit may move that limit by the
+     * engine's rounding, wherever the slabs' middles fall: the piece is
+     * unsure */
+    for (const auto &tip : thin_tips) {
+        const int root = find_root(thin_parent, tip.first);
+        for (piece_lim &pl : found)
+            if (pl.root == root && (tip.second[0] <= pl.x_min || tip.second[1] <= pl.y_min ||
+                                    tip.second[2] >= pl.x_max || tip.second[3] >= pl.y_max))
+                pl.unsure = true;
     }
     if (!thin_zones.empty()) {
         /* the pieces meeting a room where a cap nearly touches the top or

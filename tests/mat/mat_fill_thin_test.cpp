@@ -249,6 +249,42 @@ TEST(mat_fill_thin, pieces_match_the_engine_on_random_faces)
     EXPECT_GT(answered, 150);
 }
 
+/* Random faces where the free room between two ends tapers into their
+ * crossing so slowly that the engine's rounding moves the tip, and with it
+ * a piece's limit, by more than its rounding: the tip's last hair of width
+ * lies within a tall slab, away from the slab's middle. */
+TEST(mat_fill_thin, tapering_tips_at_a_limit_are_left_to_the_engine)
+{
+    struct tip_seed {
+        unsigned seed;
+        const char *shows;
+    };
+    /* what each shows: the tip, and how far the sweep's limits were from
+     * the engine's while the tip was taken as sure */
+    const std::vector<tip_seed> seeds = {
+        {3855, "two strokes' gap at the first piece's top right: 2 and 3 units"},
+        {10774, "two strokes' gap at the second piece's right: 5 units"},
+        {11879, "two strokes' gap at the third piece's top right: 2 and 3 units"},
+        {25029, "two strokes' gap at the first piece's right: 4 units"},
+        {42635, "one gap at the bottom of the fifth piece and the top of the sixth: 4 units each"},
+        {51843, "two strokes' gap at the fourth piece's bottom: 6 units"},
+        {52488, "one gap at the top of the second piece and the bottom of the third: 3 units each"},
+        {53563, "the face's left side and a stroke closing on the last piece: 9 units"},
+        {54421, "two strokes' gap at the second piece's right: 3 units"},
+        {67204, "one gap at the top right of the third piece and the bottom left of the fourth: up to 5 units"},
+        {81728, "one gap at the right of the third piece and the left of the fourth: 7 units each"},
+        {83943, "a stroke closing on the face's right side and on another stroke: 5 units on two pieces"},
+        {93355, "two strokes' gap at the second piece's bottom: 3 units"},
+    };
+    for (const tip_seed &t : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(t.seed) + ": " + t.shows);
+        thin_case c = random_case(t.seed);
+        ASSERT_NE(c.face, nullptr);
+        direct_matches_engine(c);
+        free_case(c);
+    }
+}
+
 TEST(mat_fill_thin, pieces_of_plain_cases)
 {
     struct plain {
@@ -479,6 +515,8 @@ TEST_F(mat_fill_thin_f, tips_joined_across_a_hair_leave_the_limits)
         bool alone; /* decided without an edge set too (no piece hugs a side) */
     };
     const std::vector<tips> cases = {
+        /* each tip gives a corner piece's inner limit and moves by more
+         * than a hair with the strokes' rounding: alone, the engine decides */
         {"one tip at a corner",
          {{-9069666, 2139420}, {-9044476, 2139538}, {9044476, 2139538}, {9069666, 2139420}},
          {{-8928629, 2143211, -8915975, 2146205}, {-8948357, 2141894, -8928629, 2143211},
@@ -490,7 +528,7 @@ TEST_F(mat_fill_thin_f, tips_joined_across_a_hair_leave_the_limits)
           {9001943, 2136556, 9025614, 2136115},   {8985043, 2138582, 9001943, 2136556},
           {8963241, 2139423, 8985043, 2138582},   {8948357, 2141894, 8963241, 2139423},
           {8928630, 2143211, 8948357, 2141894},   {8915977, 2146205, 8928630, 2143211}},
-         true},
+         false},
         {"two tips on one piece",
          {{-9533782, -2422077}, {-9550491, -2419870}, {9550491, -2419870}, {9533782, -2422077}},
          {{-9549152, -2414923, -9558595, -2410974}, {-9532766, -2417087, -9549152, -2414923},
@@ -521,8 +559,10 @@ TEST_F(mat_fill_thin_f, tips_joined_across_a_hair_leave_the_limits)
         ASSERT_NE(c.face, nullptr);
         for (const std::vector<int> &l : t.strokes)
             c.strokes.push_back(round_line(l[0], l[1], l[2], l[3]));
+        /* whatever it decides alone agrees with the engine */
+        const bool answered = direct_matches_engine(c);
         if (t.alone)
-            EXPECT_TRUE(direct_matches_engine(c));
+            EXPECT_TRUE(answered);
         const std::vector<std::pair<int, int>> &f = t.face;
         const int far = 30000;
         mat_poly_struc *isl = fx_poly(fx_segs({f[0], f[1], {f[1].first, f[1].second + far}, {f[2].first, f[2].second + far},
