@@ -43,12 +43,16 @@
  * tapering into a crossing of its two ends) that a hair's move of the ends
  * moves by more than a hair, when the room the tip may move in reaches the
  * piece's limits: the tip's last hair of width lies within its slab however
- * tall the slab is. A piece with an unsure run or such a tip is left
- * out when it is narrower or lower than the engine's smallest size by more
- * than its rounding (the engine drops whatever it makes of it), or when all
- * its runs keep within hug of one side of the polygon that lies on the
- * island's boundary (a stroke along its middle would cross that side, so it
- * gets none either way), or when no stroke of the fill can start anywhere
+ * tall the slab is. So is a piece with a limit at a corner off the
+ * polygon's bottom and top where an end running more than six units across
+ * per unit up meets what cuts its run off (another stroke, or a side): the
+ * engine rounds that meeting to its grid, and half a unit in y moves the
+ * corner by more than a hair in x. A piece with an unsure run or such a tip
+ * or corner is left out when it is narrower or lower than the engine's
+ * smallest size by more than its rounding (the engine drops whatever it
+ * makes of it), or when all its runs keep within hug of one side of the
+ * polygon that lies on the island's boundary (a stroke along its middle
+ * would cross that side, so it gets none either way), or when no stroke of the fill can start anywhere
  * within a hair of it (every point of its box, grown so, lies well within the
  * stroke's clearance of a boundary segment, so no stroke the engine's pieces
  * there would get is clear). A piece of parts joined across a hair only (runs
@@ -72,6 +76,7 @@
 #define THIN_SMALL (THIN_MIN_SIZE - 3 * THIN_EPS) /* well below the smallest size */
 #define THIN_CUSP_Y 10.0 /* how far a cap's touch may lie from its joint */
 #define THIN_MEET 1e-3 /* ends this near at a critical height cross there */
+#define THIN_ROUND 0.5 /* the most the engine's rounding to its grid moves a point in y */
 
 namespace {
 
@@ -1090,7 +1095,9 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         bool zoned = false; /* meets a room where a cap nearly touches the top or bottom */
     };
     static std::vector<piece_lim> found;
+    static std::vector<int> piece_of; /* each run's piece in found */
     found.clear();
+    piece_of.resize(runs.size());
     for (size_t u = 0; u < runs.size(); u++) {
         const int root = find_root(thin_parent, (int)u);
         const thin_run &run = runs[u];
@@ -1102,6 +1109,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         piece_lim pl = {std::min(run.lo0, run.lo1), run.ya, std::max(run.hi0, run.hi1), run.yb, root, run.unsure,
                         hugs, run.near};
         auto it = std::find_if(found.begin(), found.end(), [&](const piece_lim &q) { return q.root == root; });
+        piece_of[u] = (int)(it - found.begin());
         if (it == found.end()) {
             found.push_back(pl);
             continue;
@@ -1123,6 +1131,32 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             if (pl.root == root && (tip.second[0] <= pl.x_min || tip.second[1] <= pl.y_min ||
                                     tip.second[2] >= pl.x_max || tip.second[3] >= pl.y_max))
                 pl.unsure = true;
+    }
+    /* a limit at a corner where a run's end meets another stroke or the
+     * polygon's side that cuts the run off (a flat side, or another end
+     * that crosses it), the end running more than THIN_EPS / THIN_ROUND
+     * across per unit up there: the engine rounds such a meeting to its
+     * grid, and half a unit's move in y moves the corner by more than a
+     * hair in x, so the piece is unsure. The polygon's bottom and top stay
+     * where they are, and the corners on them stay sure */
+    for (size_t u = 0; u < runs.size(); u++) {
+        const thin_run &run = runs[u];
+        piece_lim &pl = found[(size_t)piece_of[u]];
+        const double dy = std::min(THIN_EPS, run.yb - run.ya);
+        for (int hi = 0; hi < 2 && !pl.unsure && dy > 0; hi++) {
+            const int id = hi ? run.hi_end : run.lo_end;
+            const double lim = hi ? pl.x_max : pl.x_min;
+            for (int top = 0; top < 2; top++) {
+                const double x = hi ? (top ? run.hi1 : run.hi0) : (top ? run.lo1 : run.lo0);
+                const double y = top ? run.yb : run.ya;
+                if (x != lim || y == y0 || y == y1)
+                    continue;
+                const thin_shape &sh = *thin_shapes[(size_t)(id >> 1)];
+                const thin_end &e = (id & 1) ? sh.hi : sh.lo;
+                if (std::fabs(end_at(e, top ? y - dy : y + dy) - x) > dy * (THIN_EPS / THIN_ROUND))
+                    pl.unsure = true;
+            }
+        }
     }
     if (!thin_zones.empty()) {
         /* the pieces meeting a room where a cap nearly touches the top or

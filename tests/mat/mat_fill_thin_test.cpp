@@ -252,15 +252,18 @@ TEST(mat_fill_thin, pieces_match_the_engine_on_random_faces)
 /* Random faces where the free room between two ends tapers into their
  * crossing so slowly that the engine's rounding moves the tip, and with it
  * a piece's limit, by more than its rounding: the tip's last hair of width
- * lies within a tall slab, away from the slab's middle. */
-TEST(mat_fill_thin, tapering_tips_at_a_limit_are_left_to_the_engine)
+ * lies within a tall slab, away from the slab's middle. Likewise where a
+ * piece's limit is a corner at which a nearly flat stroke end meets another
+ * stroke's flat side: half a unit of rounding in y moves that corner by
+ * several units in x. */
+TEST(mat_fill_thin, tapering_tips_and_flat_corners_at_a_limit_are_left_to_the_engine)
 {
     struct tip_seed {
         unsigned seed;
         const char *shows;
     };
-    /* what each shows: the tip, and how far the sweep's limits were from
-     * the engine's while the tip was taken as sure */
+    /* what each shows: the tip or corner, and how far the sweep's limits
+     * were from the engine's while it was taken as sure */
     const std::vector<tip_seed> seeds = {
         {3855, "two strokes' gap at the first piece's top right: 2 and 3 units"},
         {10774, "two strokes' gap at the second piece's right: 5 units"},
@@ -275,6 +278,12 @@ TEST(mat_fill_thin, tapering_tips_at_a_limit_are_left_to_the_engine)
         {81728, "one gap at the right of the third piece and the left of the fourth: 7 units each"},
         {83943, "a stroke closing on the face's right side and on another stroke: 5 units on two pieces"},
         {93355, "two strokes' gap at the second piece's bottom: 3 units"},
+        /* corners: an end 9 to 19 units across per unit up meeting the top
+         * of a horizontal stroke */
+        {26188, "a cap's bottom dipping below a flat top between the second and third pieces: 4 and 5 units"},
+        {30783, "a slanted stroke's lower side on a flat top at the third piece's right: 3 units"},
+        {61355, "a slanted stroke's lower side on a flat top at the second piece's right: 3 units"},
+        {73340, "a slanted stroke's lower side on a flat top at the second piece's right: 3 units"},
     };
     for (const tip_seed &t : seeds) {
         SCOPED_TRACE("seed " + std::to_string(t.seed) + ": " + t.shows);
