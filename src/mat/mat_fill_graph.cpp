@@ -24,13 +24,19 @@ static ce_control_struc fill_cec = {&fill_ce_num, &fill_ce_alloc, &fill_ce};
  * point of the array lie at different places, so that no run goes round the
  * ring. */
 static bool place_runs_kept = false;
-static std::vector<int> place_run_lo, place_run_hi;
 
-/* While the runs are kept, the times each run's place has been used since
- * the points' connection counts were last brought up to date, by the run's
- * first point: a place used lowers the count of each of its points by one,
- * so a point's count is the one it holds less those uses (0 at least). */
-static std::vector<int> place_run_used;
+/* Point k's run (lo, hi); while the runs are kept, in the record of a run's
+ * first point the times its place has been used since the points'
+ * connection counts were last brought up to date (used: a place used lowers
+ * the count of each of its points by one, so a point's count is the one it
+ * holds less those uses, 0 at least), and the other end of point k's
+ * partition edge as the walk finds it (other, -1 for an edge out of range).
+ * One record per point, so that the walk's step to a point finds its run,
+ * its run's uses and its edge's other end in one place. */
+struct place_run {
+    int lo, hi, used, other;
+};
+static std::vector<place_run> place_runs;
 static bool place_used_since = false;
 
 /* The connection count of point k. */
@@ -39,7 +45,7 @@ static inline int point_nt(int k)
     const int nt = CP_NT(&fill_cp[k]);
     if (!place_runs_kept)
         return nt;
-    const int used = place_run_used[(size_t)place_run_lo[(size_t)k]];
+    const int used = place_runs[(size_t)place_runs[(size_t)k].lo].used;
     return nt > used ? nt - used : 0;
 }
 
@@ -50,16 +56,15 @@ static void settle_counts(void)
     if (!place_runs_kept || !place_used_since)
         return;
     /* run by run: the runs cover the points in order */
-    const int *hi_of = place_run_hi.data();
-    int *used_of = place_run_used.data();
+    place_run *run = place_runs.data();
     for (int lo = 0; lo < fill_cp_num;) {
-        const int hi = hi_of[lo], used = used_of[lo];
+        const int hi = run[lo].hi, used = run[lo].used;
         if (used > 0) {
             for (int k = lo; k <= hi; k++) {
                 const int nt = CP_NT(&fill_cp[k]);
                 CP_SET_NT(&fill_cp[k], nt > used ? nt - used : 0);
             }
-            used_of[lo] = 0;
+            run[lo].used = 0;
         }
         lo = hi + 1;
     }
@@ -67,7 +72,7 @@ static void settle_counts(void)
 }
 
 /* The runs of sorted points at one place among points from to to - 1:
- * each point's run is noted in place_run_lo and place_run_hi. */
+ * each point's run is noted in place_runs (lo, hi). */
 static void note_place_runs(int from, int to)
 {
     for (int lo = from; lo < to;) {
@@ -76,8 +81,8 @@ static void note_place_runs(int from, int to)
         while (hi + 1 < to && fill_cp[hi + 1].x == x && fill_cp[hi + 1].y == y)
             hi++;
         for (int k = lo; k <= hi; k++) {
-            place_run_lo[(size_t)k] = lo;
-            place_run_hi[(size_t)k] = hi;
+            place_runs[(size_t)k].lo = lo;
+            place_runs[(size_t)k].hi = hi;
         }
         lo = hi + 1;
     }
@@ -433,8 +438,7 @@ int mat__fill_sort_points(void)
     }
     /* the runs of points at exactly one place, for the face walk: a run
      * lies within its group, the points of one place within a tolerance */
-    place_run_lo.resize((size_t)fill_cp_num);
-    place_run_hi.resize((size_t)fill_cp_num);
+    place_runs.resize((size_t)fill_cp_num);
     bool moved = false;
     int i = 0;
     while (i < fill_cp_num) {
@@ -458,8 +462,8 @@ int mat__fill_sort_points(void)
         if (fill_cp[j - 1].x == fill_cp[i].x && fill_cp[j - 1].y == fill_cp[i].y) {
             for (int m = i; m < j; m++) {
                 CP_SET_NT(&fill_cp[m], ng);
-                place_run_lo[(size_t)m] = i;
-                place_run_hi[(size_t)m] = j - 1;
+                place_runs[(size_t)m].lo = i;
+                place_runs[(size_t)m].hi = j - 1;
             }
             i = j;
             continue;
@@ -535,9 +539,9 @@ int mat__fill_next_point(int np, int *cont_np_p)
      * as before */
     int run_lo = np, run_hi = np, run_used = 0;
     if (place_runs_kept) {
-        run_lo = place_run_lo[(size_t)np];
-        run_hi = place_run_hi[(size_t)np];
-        run_used = place_run_used[(size_t)run_lo];
+        run_lo = place_runs[(size_t)np].lo;
+        run_hi = place_runs[(size_t)np].hi;
+        run_used = place_runs[(size_t)run_lo].used;
     }
     int k = np, stop = np;
     for (int j = np - 1; j >= run_lo; j--) {
@@ -657,15 +661,28 @@ static void keep_place_runs(void)
     if (num < 2 || (cp[0].x == cp[num - 1].x && cp[0].y == cp[num - 1].y))
         return;
     place_runs_kept = true;
-    place_run_used.assign((size_t)num, 0);
     place_used_since = false;
-    if (place_runs_sorted && place_run_lo.size() == (size_t)num)
-        return; /* the sort found them */
-    /* every run at once, in one pass over the sorted points: the walk uses
-     * every place */
-    place_run_lo.resize((size_t)num);
-    place_run_hi.resize((size_t)num);
-    note_place_runs(0, num);
+    if (!place_runs_sorted || place_runs.size() != (size_t)num) {
+        /* every run at once, in one pass over the sorted points: the walk
+         * uses every place */
+        place_runs.resize((size_t)num);
+        note_place_runs(0, num);
+    }
+    /* no uses yet; each point's other end as walk_face takes it from its
+     * edge (mat__cop_point_other then finds what is wrong with an edge out
+     * of range) */
+    const int ce_num = fill_ce_num;
+    place_run *run = place_runs.data();
+    for (int k = 0; k < num; k++) {
+        run[k].used = 0;
+        const int ne = cp[k].nedge;
+        int f = -1;
+        if (ne >= 0 && ne < ce_num) {
+            const crit_edge &ce = fill_ce[ne];
+            f = ce.ps == k ? ce.pe : ce.ps;
+        }
+        run[k].other = f;
+    }
 }
 
 /* Uses np's place: lowers the connection count of every point at exactly
@@ -677,7 +694,7 @@ static inline __attribute__((always_inline)) void use_place(int np)
         use_place_ring(np);
         return;
     }
-    place_run_used[(size_t)place_run_lo[(size_t)np]]++;
+    place_runs[(size_t)place_runs[(size_t)np].lo].used++;
     place_used_since = true;
 }
 
@@ -703,7 +720,9 @@ static int walk_face(int np)
         CP_SET_NT(&fill_cp[c], 0);
         /* the other end of c's partition edge, as mat__cop_point_other finds
          * it; that routine reports what is wrong */
-        {
+        if (place_runs_kept) {
+            f = place_runs[(size_t)c].other;
+        } else {
             const int ne = fill_cp[c].nedge;
             if (ne >= 0 && ne < fill_ce_num) {
                 const crit_edge &ce = fill_ce[ne];
