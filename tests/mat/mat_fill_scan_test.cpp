@@ -12,6 +12,7 @@
 #include "mat.h"
 #include "mat/mat_fill_check.h"
 #include "mat/mat_log_capture.h"
+#include "mat/mat_pline_fixture.h"
 
 namespace {
 
@@ -842,24 +843,9 @@ TEST_F(FillScan, face_keeps_a_closed_curve_unless_the_rest_is_small)
     }
 }
 
-mat_cont_struc seg_edge(int xs, int ys, int xe, int ye)
-{
-    mat_cont_struc e = {};
-    C_SET_TYPE(&e, MAT_CONT_TYPE_SEG);
-    e.e.seg.ps = {xs, ys};
-    e.e.seg.pe = {xe, ye};
-    return e;
-}
-
 mat_cont_struc arc_edge(mat_point_struc ps, mat_point_struc pe, mat_point_struc pc, bool cw)
 {
-    mat_cont_struc e = {};
-    C_SET_TYPE(&e, MAT_CONT_TYPE_CURVE);
-    e.e.curve.ps = ps;
-    e.e.curve.pe = pe;
-    e.e.curve.pc = pc;
-    e.e.curve.flags = cw ? MAT_CURVE_CW : 0u;
-    return e;
+    return pl_curve(ps.x, ps.y, pe.x, pe.y, pc.x, pc.y, cw);
 }
 
 /* Faces whose sides run on in pieces (level, sloped, round): mat__fill_faces
@@ -876,31 +862,31 @@ struct face_case {
 
 const face_case face_cases[] = {
     {"level sides in pieces",
-     {seg_edge(0, 0, 150000, 0), seg_edge(150000, 0, 300000, 0), seg_edge(300000, 0, 400000, 0),
-      seg_edge(400000, 0, 400000, 100000), seg_edge(400000, 100000, 200000, 100000),
-      seg_edge(200000, 100000, 0, 100000), seg_edge(0, 100000, 0, 0)},
+     {pl_seg(0, 0, 150000, 0), pl_seg(150000, 0, 300000, 0), pl_seg(300000, 0, 400000, 0),
+      pl_seg(400000, 0, 400000, 100000), pl_seg(400000, 100000, 200000, 100000),
+      pl_seg(200000, 100000, 0, 100000), pl_seg(0, 100000, 0, 0)},
      1,
      4 /* rectangle */},
     {"sloped side in pieces",
-     {seg_edge(0, 0, 300000, 0), seg_edge(300000, 0, 250000, 50000), seg_edge(250000, 50000, 200000, 100000),
-      seg_edge(200000, 100000, 0, 100000), seg_edge(0, 100000, 0, 0)},
+     {pl_seg(0, 0, 300000, 0), pl_seg(300000, 0, 250000, 50000), pl_seg(250000, 50000, 200000, 100000),
+      pl_seg(200000, 100000, 0, 100000), pl_seg(0, 100000, 0, 0)},
      1,
      10 /* right trapezium */},
     {"round side in two arcs",
-     {seg_edge(0, 0, 100000, 0), arc_edge({100000, 0}, {200000, 100000}, {100000, 100000}, false),
-      arc_edge({200000, 100000}, {100000, 200000}, {100000, 100000}, false), seg_edge(100000, 200000, 0, 200000),
-      seg_edge(0, 200000, 0, 0)},
+     {pl_seg(0, 0, 100000, 0), arc_edge({100000, 0}, {200000, 100000}, {100000, 100000}, false),
+      arc_edge({200000, 100000}, {100000, 200000}, {100000, 100000}, false), pl_seg(100000, 200000, 0, 200000),
+      pl_seg(0, 200000, 0, 0)},
      1,
      12 /* band with a convex side */},
     {"half disc whose arc is cut at its top",
-     {seg_edge(0, 0, 200000, 0), arc_edge({200000, 0}, {0, 0}, {100000, 0}, false)},
+     {pl_seg(0, 0, 200000, 0), arc_edge({200000, 0}, {0, 0}, {100000, 0}, false)},
      1,
      FILL_CLASS_HALF_DISC},
     {"two faces, one with a side in pieces",
-     {seg_edge(0, 0, 200000, 0), seg_edge(200000, 0, 200000, 100000), seg_edge(200000, 100000, 0, 100000),
-      seg_edge(0, 100000, 0, 0), seg_edge(300000, 0, 500000, 0), seg_edge(500000, 0, 500000, 40000),
-      seg_edge(500000, 40000, 500000, 100000), seg_edge(500000, 100000, 300000, 100000),
-      seg_edge(300000, 100000, 300000, 0)},
+     {pl_seg(0, 0, 200000, 0), pl_seg(200000, 0, 200000, 100000), pl_seg(200000, 100000, 0, 100000),
+      pl_seg(0, 100000, 0, 0), pl_seg(300000, 0, 500000, 0), pl_seg(500000, 0, 500000, 40000),
+      pl_seg(500000, 40000, 500000, 100000), pl_seg(500000, 100000, 300000, 100000),
+      pl_seg(300000, 100000, 300000, 0)},
      2,
      4 /* rectangle */},
 };
