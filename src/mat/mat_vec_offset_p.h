@@ -1,7 +1,8 @@
 /* mat_vec_offset_p.h
- *     Small measures shared by the three files of the offset engine: rounding,
+ *     Small measures shared by the files of the offset engine: rounding,
  *     lengths, Chebyshev sizes and boxes of single edges, all free of integer
- *     overflow near the coordinate range. */
+ *     overflow near the coordinate range; and the offset line's working
+ *     records and helpers that its corners and loops use as well. */
 #ifndef JOX_MAT_VEC_OFFSET_P_H
 #define JOX_MAT_VEC_OFFSET_P_H
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 static inline int32_t vo_round(double v)
 {
@@ -106,5 +108,70 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p);
 /* A run begins, or ends (the loop polygon kept for its result goes). */
 void vo_run_begin(void);
 void vo_run_end(void);
+
+
+/* The offset line's working records and helpers, shared by the line's file
+ * (mat_vec_offset_line, which makes them) and the corners' and loops' file
+ * (mat_vec_offset_loop). */
+#define LINE_GROW 100 /* growth step of the line and the loop arrays */
+#define LINE_NEAR 10  /* a point this near another is the same joint */
+
+/* Module working records, made on first use and reused by every run. */
+extern mat_darray_struc vo_line_scratch;
+extern mat_ip_struc vo_line_ip[4];
+extern bool vo_line_scratch_ready; /* all of them made */
+int vo_line_scratch_make(void);
+
+/* The working records, made on the first call (the later calls only look). */
+static inline int line_scratch_init(void)
+{
+    return vo_line_scratch_ready ? E_OK : vo_line_scratch_make();
+}
+
+static inline mat_cont_struc *last_of(mat_darray_struc *a)
+{
+    return &a->s[a->num - 1];
+}
+
+static inline bool boxes_meet(const mat_limits_struc &a, const mat_limits_struc &b)
+{
+    return a.x_min <= b.x_max && b.x_min <= a.x_max && a.y_min <= b.y_max && b.y_min <= a.y_max;
+}
+
+/* The edges of the line whose boxes meet a box around a piece, found by one
+ * walk over the line's boxes and taken again by the pieces after it that lie
+ * within that box, while the line's edges up to the walk are as they were:
+ * such a piece is tried against the edges put on since, then against these,
+ * the latest first, as the walk would find them. */
+struct vo_line_near_struc {
+    const mat_darray_struc *line;
+    bool valid;
+    int upto;                    /* edges 0 .. upto - 1 as they were at the walk */
+    const mat_cont_struc *edges; /* the line's array then, and its edge upto - 1 */
+    mat_cont_struc last;
+    mat_limits_struc box;
+    std::vector<int> near; /* those of them whose boxes meet box, latest first */
+};
+extern vo_line_near_struc vo_line_near;
+
+/* Takes the last edge off the line. */
+void vo_take_last(mat_darray_struc *line);
+
+/* Appends to the line (the merge rule may change its last edge; an edge of the
+ * merge size or more leaves it as it is, and its box stays). */
+int vo_line_add(mat_darray_struc *line, const mat_cont_struc *edge);
+
+/* The edge with its start (at_start) or end put on a point (a segment needs
+ * no repair after it). */
+int vo_set_point(const mat_cont_struc *edge, mat_point_struc p, int at_start, mat_cont_struc *out);
+
+/* The crossing of two edges as mat__vec_edge_cross gives it (ip its work
+ * room): *hit set with the point x. */
+int vo_edge_cross_at(const mat_cont_struc *e1, const mat_cont_struc *e2, mat_ip_struc *ip, bool *hit,
+                     mat_point_struc *x);
+
+/* Appends a copy of an array to the loop set, growing the set by step slots
+ * (mat_vec_offset_loop). */
+int vo_loops_store(mat_vec_loop_struc *loop, const mat_darray_struc *arr, int step);
 
 #endif
