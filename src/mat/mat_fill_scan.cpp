@@ -1,10 +1,11 @@
 /* mat_fill_scan.cpp
- *     The surface fill's shared working state and the scan-line partition: the
- *     island's boundary goes into the fill edge set, horizontal scan segments
- *     run from every vertex to the nearest boundary on each side, the seams
- *     between the pieces are stroked, and the pieces are walked as the faces of
- *     the partition graph and filled by their class. */
+ *     The surface fill's shared working state and the scan-line partition:
+ *     horizontal scan segments run from every vertex of the fill edge set to
+ *     the nearest boundary on each side, the seams between the pieces are
+ *     stroked, and the pieces are walked as the faces of the partition graph
+ *     and filled by their class. */
 #include "mat.h"
+#include "mat_fill_scan_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,445 +44,8 @@ int mat__fill_init_once(void)
     return E_OK;
 }
 
-/* ---- Scan points and crossings ---- */
-
-#define SCAN_POINTS_STEP 3000
-#define CROSS_STEP 100
-
-static mat_dpoint_struc *scan_points = NULL;
-static int num_scan_points = 0, alloc_scan_points = 0;
-/* Scan points are found again through a hash of their unit cells, so that
- * offering a point does not walk the whole list: an open-addressed table of
- * the cells, each with the last point listed in it, and for each point the
- * one listed before it in its cell (-1 none). The table keeps its room from
- * one partition to the next. */
-static struct {
-    struct slot_rec {
-        long long cell;
-        int last; /* -1: an empty slot */
-    };
-    std::vector<slot_rec> slots;
-    std::vector<int> before;
-    size_t used = 0;
-
-    size_t slot_of(long long cell) const
-    {
-        size_t s = (size_t)(((unsigned long long)cell * 0x9E3779B97F4A7C15ull) >> 20) & (slots.size() - 1);
-        while (slots[s].last >= 0 && slots[s].cell != cell)
-            s = (s + 1) & (slots.size() - 1);
-        return s;
-    }
-    void clear()
-    {
-        for (slot_rec &r : slots)
-            r.last = -1;
-        used = 0;
-    }
-    /* The last point listed in a cell, -1 none. */
-    int last_in(long long cell) const { return slots.empty() ? -1 : slots[slot_of(cell)].last; }
-    [[gnu::always_inline]] void add(long long cell, int point)
-    {
-        if (2 * (used + 1) > slots.size()) {
-            std::vector<slot_rec> old(std::max<size_t>(1024, 2 * slots.size()), slot_rec{0, -1});
-            old.swap(slots);
-            for (const slot_rec &r : old)
-                if (r.last >= 0)
-                    slots[slot_of(r.cell)] = r;
-        }
-        if ((size_t)point >= before.size())
-            before.resize(std::max<size_t>((size_t)point + 1, 2 * before.size()));
-        slot_rec &r = slots[slot_of(cell)];
-        if (r.last < 0) {
-            r.cell = cell;
-            used++;
-        }
-        before[(size_t)point] = r.last;
-        r.last = point;
-    }
-} scan_point_cells;
-static fill_cross_struc *cross_points = NULL;
-static int num_cross_points = 0, alloc_cross_points = 0;
-
-/* Room for one more record in a module array of num records, grown by step. */
-template <class T> static int make_room(T **array, int num, int *alloc, int step)
-{
-    if (num < *alloc)
-        return E_OK;
-    void *_new_buf = GEN_REALLOC(*array, sizeof(T) * (size_t)(*alloc + step));
-    GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
-    *array = (T *)_new_buf;
-    *alloc += step;
-    return E_OK;
-}
-
-/* mat__fill_reset_counts
- *     Sets the partition's counters to 0; the arrays keep their room. Returns 0. */
-int mat__fill_reset_counts(void)
-{
-    num_scan_points = 0;
-    scan_point_cells.clear();
-    num_cross_points = 0;
-    *mat__fill_cp_control()->num = 0;
-    *mat__fill_ce_control()->num = 0;
-    return E_OK;
-}
-
-/* mat__fill_scan_points
- *     The scan point list and its count. */
-const mat_dpoint_struc *mat__fill_scan_points(int *num_p)
-{
-    if (L_PTR(num_p))
-        *num_p = num_scan_points;
-    return alloc_scan_points > 0 ? scan_points : NULL;
-}
-
-/* mat__fill_ray_points
- *     The crossings of the last rays and their count. */
-const fill_cross_struc *mat__fill_ray_points(int *num_p)
-{
-    if (L_PTR(num_p))
-        *num_p = num_cross_points;
-    return alloc_cross_points > 0 ? cross_points : NULL;
-}
-
-
-/* std::floor without the library call: the whole part toward zero, one less
- * below a negative value with a fraction (the same value, but +0 for -0). */
-static inline double floor_of(double v)
-{
-    if (!(std::fabs(v) < 4503599627370496.0)) /* 2^52: whole already, or NaN */
-        return std::floor(v);
-    const double t = (double)(long long)v;
-    return t > v ? t - 1 : t;
-}
-
-/* The cells of the scan points are a unit wide and centred on whole
- * coordinates, so that a point of whole coordinates (nearly every one) is
- * looked up in its own cell alone. */
-static double cell_of(double v)
-{
-    return floor_of(v + 0.5);
-}
-
-static long long cell_key(double cx, double cy)
-{
-    return (long long)cx * 4294967296LL + (long long)cy;
-}
-
-static bool dp_same(double a, double b)
-{
-    return std::fabs(a - b) <= DP_TOL;
-}
-
-static bool pt_same(const mat_dpoint_struc &a, double x, double y)
-{
-    return dp_same(a.x, x) && dp_same(a.y, y);
-}
-
-/* Offers a point to the scan point list: a point equal to one listed is not
- * added again. Returns 0 or 22002. */
-[[gnu::always_inline]] static inline int offer_scan_point(double x, double y)
-{
-    /* a chain's edge starts where the one before it ends: the point listed
-     * last, found at once */
-    if (num_scan_points > 0 && pt_same(scan_points[num_scan_points - 1], x, y))
-        return E_OK;
-    /* a point of whole coordinates (nearly every one) lies amid its own cell,
-     * the one cell of every point within DP_TOL of it */
-    if (std::fabs(x) < 1073741824.0 && std::fabs(y) < 1073741824.0 && x == (double)(long long)x &&
-        y == (double)(long long)y) {
-        const long long key = cell_key(x, y);
-        for (int k = scan_point_cells.last_in(key); k >= 0; k = scan_point_cells.before[(size_t)k])
-            if (pt_same(scan_points[k], x, y))
-                return E_OK;
-        GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
-        scan_points[num_scan_points] = {x, y};
-        scan_point_cells.add(key, num_scan_points);
-        num_scan_points++;
-        return E_OK;
-    }
-    /* the cells of every point within DP_TOL (with room for the rounding) */
-    const double xs[2] = {cell_of(x - 2 * DP_TOL), cell_of(x + 2 * DP_TOL)};
-    const double ys[2] = {cell_of(y - 2 * DP_TOL), cell_of(y + 2 * DP_TOL)};
-    for (int i = 0; i < 2; i++) {
-        for (int j = 0; j < 2; j++) {
-            if ((i == 1 && xs[1] == xs[0]) || (j == 1 && ys[1] == ys[0]))
-                continue;
-            for (int k = scan_point_cells.last_in(cell_key(xs[i], ys[j])); k >= 0;
-                 k = scan_point_cells.before[(size_t)k])
-                if (pt_same(scan_points[k], x, y))
-                    return E_OK;
-        }
-    }
-    GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
-    scan_points[num_scan_points] = {x, y};
-    /* the point's own cell lies between the probed ones */
-    scan_point_cells.add(cell_key(xs[1] == xs[0] ? xs[0] : cell_of(x), ys[1] == ys[0] ? ys[0] : cell_of(y)),
-                         num_scan_points);
-    num_scan_points++;
-    return E_OK;
-}
-
-/* mat__fill_add_scan_points
- *     Offers both ends of a local edge to the scan point list. Returns 0 or 22002. */
-int mat__fill_add_scan_points(const local_edge *edge)
-{
-    GEN_ASSERT(L_PTR(edge), MAT_FILL_STATUS_ARG);
-    GEN_RAISE(offer_scan_point(edge->ps.x, edge->ps.y));
-    GEN_RAISE(offer_scan_point(edge->pe.x, edge->pe.y));
-    return E_OK;
-}
-
-static void set_mode(local_edge *e, int mode)
-{
-    e->f.bv1 = e->f.bv2 = e->f.bve = (uint16_t)(mode & 3);
-}
-
-/* A new local edge of the pool of a type, all three modes set (taken from
- * the pool itself, as mat__cop_edge_new takes it). */
-[[gnu::always_inline]] static inline int new_edge(int type, int mode, int *n_p, local_edge **e_p)
-{
-    GEN_RAISE(mat__cop_edge_alloc(n_p, mat__cop_edges_control()));
-    local_edge *e = mat__cop_edge(*n_p);
-    e->type = (int16_t)type;
-    set_mode(e, mode);
-    *e_p = e;
-    return E_OK;
-}
-
-/* A segment as a new local edge of a mode appended to the graph contour;
- * its number to *n_p. The scan's many segments take this path straight. */
-[[gnu::always_inline]] static inline int seg_edge_into(g_cont *g_cont, double xs, double ys, double xe, double ye,
-                                                       int mode, local_edges_control *control, int *n_p)
-{
-    int n;
-    local_edge *e;
-    GEN_RAISE(new_edge(MAT_CONT_TYPE_SEG, mode, &n, &e));
-    e->ps = {xs, ys};
-    e->pe = {xe, ye};
-    e->pc = {0, 0};
-    e->cw = 0;
-    e->x_min = mat__cop_fmin(xs, xe);
-    e->x_max = mat__cop_fmax(xs, xe);
-    e->y_min = mat__cop_fmin(ys, ye);
-    e->y_max = mat__cop_fmax(ys, ye);
-    if (xs == xe) {
-        e->f.orient = OR_VERTICAL;
-    } else if (ys == ye) {
-        e->f.orient = OR_HORIZONTAL;
-    } else {
-        e->f.orient = OR_DIAGONAL;
-        e->cons.line.a = (ys - ye) / (xs - xe);
-        e->cons.line.b = ys - xs * e->cons.line.a;
-    }
-    /* appended as mat__cop_cont_add_edge appends it */
-    GEN_RAISE(mat__cop_edge_append(g_cont, e, n, 0, control));
-    *n_p = n;
-    return E_OK;
-}
-
-/* mat__fill_add_seg_edge
- *     A segment as a local edge of a mode appended to the graph contour; with
- *     add_points its ends are offered to the scan point list.
- * Returns 0 or a traced status. */
-int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
-                           int *num_edge_p)
-{
-    GEN_ASSERT(L_PTR(g_cont), MAT_FILL_STATUS_ARG);
-    int n;
-    GEN_RAISE(seg_edge_into(g_cont, xs, ys, xe, ye, mode, mat__cop_edges_control(), &n));
-    if (add_points) {
-        const local_edge *e = mat__cop_edge(n);
-        GEN_RAISE(offer_scan_point(e->ps.x, e->ps.y));
-        GEN_RAISE(offer_scan_point(e->pe.x, e->pe.y));
-    }
-    if (L_PTR(num_edge_p))
-        *num_edge_p = n;
-    return E_OK;
-}
-
-static mat_dcurve_struc edge_dcurve(const local_edge *e)
-{
-    mat_dcurve_struc dc;
-    dc.ps = e->ps;
-    dc.pe = e->pe;
-    dc.pc = e->pc;
-    dc.flags = e->cw ? MAT_CURVE_CW : 0;
-    return dc;
-}
-
-/* Box, start angle and sweep of a curve edge from its ends, centre and radius. */
-static int curve_edge_geom(local_edge *e)
-{
-    mat_dcurve_struc dc = edge_dcurve(e);
-    mat_dlimits_struc lim;
-    GEN_RAISE(mat__trans_dcurve_limits(&dc, e->cons.curve.r, &lim));
-    e->x_min = lim.x_min;
-    e->y_min = lim.y_min;
-    e->x_max = lim.x_max;
-    e->y_max = lim.y_max;
-    double dxs = e->ps.x - e->pc.x, dys = e->ps.y - e->pc.y;
-    double dxe = e->pe.x - e->pc.x, dye = e->pe.y - e->pc.y;
-    GEN_ASSERT((dxs != 0. || dys != 0.) && (dxe != 0. || dye != 0.), MAT_FILL_STATUS_ARG);
-    mat__cop_curve_angles(e);
-    return E_OK;
-}
-
-/* Splits the curve pieces (numbers in pieces) at a point within one of them;
- * the new piece joins the list. */
-static int split_curve_at(g_cont *g_cont, int *pieces, int *num_pieces, double x, double y)
-{
-    for (int k = 0; k < *num_pieces; k++) {
-        local_edge *e = mat__cop_edge(pieces[k]);
-        if (e->type != MAT_CONT_TYPE_CURVE || pt_same(e->ps, x, y) || pt_same(e->pe, x, y))
-            continue;
-        mat_dcurve_struc dc = edge_dcurve(e);
-        const mat_dpoint_struc pt = {x, y};
-        int code = 0;
-        GEN_RAISE(mat__query_dpoint_on_dcurve(&pt, &dc, &code));
-        if (code == 0)
-            continue;
-        int new_edges[MAX_NEW_EDGES], num_new = 0;
-        GEN_RAISE(mat__cop_split_edge(g_cont, pieces[k], &pt, COP_ANGLE_COMPUTE, mat__cop_edges_control(),
-                                      new_edges, &num_new));
-        for (int i = 0; i < num_new; i++)
-            pieces[(*num_pieces)++] = new_edges[i];
-        return E_OK;
-    }
-    return E_OK;
-}
-
-/* A curve record into the edge set: full circles start at their top point, a
- * centre nearly on an end's vertical is moved onto it, and the curve is split
- * at its top and bottom so that every piece is monotone in y. */
-static int add_curve_edge(const mat_cont_struc *record, g_cont *g_cont, int reverse, int mode)
-{
-    const mat_curve_struc &c = record->e.curve;
-    mat_dcurve_struc dc;
-    dc.ps = {(double)c.ps.x, (double)c.ps.y};
-    dc.pe = {(double)c.pe.x, (double)c.pe.y};
-    dc.pc = {(double)c.pc.x, (double)c.pc.y};
-    dc.flags = c.flags & MAT_CURVE_CW;
-    if (reverse) {
-        std::swap(dc.ps, dc.pe);
-        dc.flags ^= MAT_CURVE_CW;
-    }
-    double r;
-    GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
-    if (pt_same(dc.ps, dc.pe.x, dc.pe.y)) {
-        dc.ps = dc.pe = {dc.pc.x, dc.pc.y + r};
-    } else if (!dp_same(dc.ps.y, dc.pe.y)) {
-        double x = 0;
-        bool move = false;
-        if (std::fabs(dc.ps.x - dc.pc.x) < 50 && std::fabs(dc.ps.x - dc.pc.x) > DP_TOL) {
-            x = dc.ps.x;
-            move = true;
-        } else if (std::fabs(dc.pe.x - dc.pc.x) < 50 && std::fabs(dc.pe.x - dc.pc.x) > DP_TOL) {
-            x = dc.pe.x;
-            move = true;
-        }
-        if (move) {
-            dc.pc.y -= (dc.pc.x - x) * (dc.ps.x - dc.pe.x) / (dc.pe.y - dc.ps.y);
-            dc.pc.x = x;
-            r = x == dc.ps.x ? std::fabs(dc.ps.y - dc.pc.y) : std::fabs(dc.pe.y - dc.pc.y);
-        }
-    }
-    local_edges_control *control = mat__cop_edges_control();
-    int n;
-    local_edge *e;
-    GEN_RAISE(new_edge(MAT_CONT_TYPE_CURVE, mode, &n, &e));
-    e->f.orient = 0;
-    e->ps = dc.ps;
-    e->pe = dc.pe;
-    e->pc = dc.pc;
-    e->cw = (dc.flags & MAT_CURVE_CW) ? 1 : 0;
-    e->cons.curve.r = r;
-    GEN_RAISE(curve_edge_geom(e));
-    GEN_RAISE(mat__cop_cont_add_edge(g_cont, e, n, 0, control));
-    int pieces[2 * MAX_NEW_EDGES + 1], num_pieces = 1;
-    pieces[0] = n;
-    GEN_RAISE(split_curve_at(g_cont, pieces, &num_pieces, dc.pc.x, dc.pc.y + r));
-    GEN_RAISE(split_curve_at(g_cont, pieces, &num_pieces, dc.pc.x, dc.pc.y - r));
-    for (int k = 0; k < num_pieces; k++) {
-        local_edge *p = mat__cop_edge(pieces[k]);
-        set_mode(p, mode);
-        GEN_RAISE(mat__fill_add_scan_points(p));
-    }
-    return E_OK;
-}
-
-/* mat__fill_add_edge
- *     One segment or curve record of a contour into the edge set.
- * Returns 0, 22001 for another record, or a traced status. */
-int mat__fill_add_edge(const mat_cont_struc *edge, g_cont *g_cont, int reverse, int mode)
-{
-    GEN_ASSERT(L_PTR(edge) && L_PTR(g_cont), MAT_FILL_STATUS_ARG);
-    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
-        mat_point_struc s = edge->e.seg.ps, e = edge->e.seg.pe;
-        if (reverse)
-            std::swap(s, e);
-        GEN_RAISE(mat__fill_add_seg_edge(g_cont, s.x, s.y, e.x, e.y, mode, 1, NULL));
-        return E_OK;
-    }
-    if (C_TYPE(edge) == MAT_CONT_TYPE_CURVE) {
-        GEN_RAISE(add_curve_edge(edge, g_cont, reverse, mode));
-        return E_OK;
-    }
-    MAT_FAIL("C_TYPE(edge) != C_TYPE(edge)", MAT_FILL_STATUS_ARG);
-}
-
-static const char *const FRAME_COPY = GEN_NLS_KEY("Copying...");
 static const char *const FRAME_PARTITION = GEN_NLS_KEY("Partitioning...");
 static const char *const FRAME_FILL = GEN_NLS_KEY("Filling...");
-#define PROGRESS_STEP 300
-
-/* mat__fill_copy_cont
- *     Builds the fill edge set from every segment and curve of a contour or
- *     polygon (backwards with reverse), emptying it first unless keep.
- * Returns 0, 22001, 22004 when cancelled, or a traced status. */
-int mat__fill_copy_cont(const mat_cont_struc *std_cont, g_cont *g_cont, int reverse, int keep, int mode)
-{
-    GEN_ASSERT(L_PTR(g_cont) && (C_LEGAL_CONT(std_cont) || C_LEGAL_POLY(std_cont)), MAT_FILL_STATUS_ARG);
-    int type = C_TYPE(&std_cont[0]);
-    if (type != MAT_CONT_TYPE_HDR && type != MAT_CONT_TYPE_POLY)
-        MAT_FAIL("type != type", MAT_FILL_STATUS_ARG);
-    if (!keep)
-        GEN_RAISE(mat__cop_cont_clear(g_cont));
-    int nrec = 0;
-    GEN_RAISE(mat__cont_nrec(std_cont, &nrec));
-    int stop = 0;
-    progress_open_frame(FRAME_COPY, nrec, __FILE__, __LINE__, &stop);
-    int st = stop ? MAT_FILL_STATUS_CANCEL : E_OK;
-    for (int k = 0; k < nrec && st == E_OK; k++) {
-        const mat_cont_struc *rec = &std_cont[reverse ? nrec - 1 - k : k];
-        if (k > 0 && k % PROGRESS_STEP == 0) {
-            progress_step_open(FRAME_COPY, PROGRESS_STEP, 1, __FILE__, __LINE__, &stop);
-            if (stop) {
-                st = MAT_FILL_STATUS_CANCEL;
-                break;
-            }
-        }
-        if (C_TYPE(rec) == MAT_CONT_TYPE_SEG) {
-            /* a segment as mat__fill_add_edge adds it, in place */
-            mat_point_struc s = rec->e.seg.ps, e = rec->e.seg.pe;
-            if (reverse)
-                std::swap(s, e);
-            int n;
-            st = seg_edge_into(g_cont, s.x, s.y, e.x, e.y, mode, mat__cop_edges_control(), &n);
-            if (st == E_OK)
-                st = offer_scan_point(s.x, s.y);
-            if (st == E_OK)
-                st = offer_scan_point(e.x, e.y);
-        } else if (C_LEGAL_EDGE(rec)) {
-            st = mat__fill_add_edge(rec, g_cont, reverse, mode);
-        }
-    }
-    progress_frame_close(FRAME_COPY, __FILE__, __LINE__, &stop);
-    if (st == E_OK && stop)
-        st = MAT_FILL_STATUS_CANCEL;
-    GEN_RAISE(st);
-    return E_OK;
-}
 
 /* ---- Rays ---- */
 
@@ -489,14 +53,14 @@ int mat__fill_copy_cont(const mat_cont_struc *std_cont, g_cont *g_cont, int reve
  *     Empties the crossing array. Returns 0. */
 int mat__fill_ray_reset(void)
 {
-    num_cross_points = 0;
+    fs_num_cross_points = 0;
     return E_OK;
 }
 
 static int add_cross(double x, double y, int num_edge, int is_vertex)
 {
-    GEN_RAISE(make_room(&cross_points, num_cross_points, &alloc_cross_points, CROSS_STEP));
-    cross_points[num_cross_points++] = {x, y, num_edge, is_vertex};
+    GEN_RAISE(fs_make_room(&fs_cross_points, fs_num_cross_points, &fs_alloc_cross_points, CROSS_STEP));
+    fs_cross_points[fs_num_cross_points++] = {x, y, num_edge, is_vertex};
     return E_OK;
 }
 
@@ -508,7 +72,7 @@ static bool on_ray(double x, double px, double x_end)
 
 static bool at_y_end(const local_edge *e, double y)
 {
-    return dp_same(y, e->y_min) || dp_same(y, e->y_max);
+    return fs_dp_same(y, e->y_min) || fs_dp_same(y, e->y_max);
 }
 
 /* Where the line at height y meets an edge, whichever way a ray along it
@@ -528,10 +92,10 @@ struct ray_meet {
 static inline void seg_point(const local_edge *edge, double y, ray_meet *m)
 {
     double cx, cy = y;
-    if (dp_same(y, edge->ps.y)) {
+    if (fs_dp_same(y, edge->ps.y)) {
         cx = edge->ps.x;
         cy = edge->ps.y;
-    } else if (dp_same(y, edge->pe.y)) {
+    } else if (fs_dp_same(y, edge->pe.y)) {
         cx = edge->pe.x;
         cy = edge->pe.y;
     } else {
@@ -589,7 +153,7 @@ static inline bool curve_half_meet(const local_edge *edge, double y, ray_meet *m
     const double x = side ? edge->pc.x + h : edge->pc.x - h;
     if (!(x >= edge->x_min - 1 && x <= edge->x_max + 1))
         return false;
-    *m = {2, x, y, at_y_end(edge, y) ? 1 : 0, !dp_same(y, edge->y_min) && y > edge->y_min};
+    *m = {2, x, y, at_y_end(edge, y) ? 1 : 0, !fs_dp_same(y, edge->y_min) && y > edge->y_min};
     return true;
 }
 
@@ -628,9 +192,9 @@ static int curve_meet(const local_edge *edge, double y, ray_meet *m)
     if (y < edge->y_min - DP_TOL || y > edge->y_max + DP_TOL)
         return E_OK;
     const mat_dpoint_struc *end = NULL;
-    if (dp_same(edge->ps.y, y))
+    if (fs_dp_same(edge->ps.y, y))
         end = &edge->ps;
-    else if (dp_same(edge->pe.y, y))
+    else if (fs_dp_same(edge->pe.y, y))
         end = &edge->pe;
     mat_dpoint_struc point;
     int is_vertex = 0;
@@ -653,7 +217,7 @@ static int curve_meet(const local_edge *edge, double y, ray_meet *m)
         const bool closed = edge->ps.x == edge->pe.x && edge->ps.y == edge->pe.y;
         if (curve_half_meet(edge, y, m))
             return E_OK;
-        mat_dcurve_struc dc = edge_dcurve(edge);
+        mat_dcurve_struc dc = fs_edge_dcurve(edge);
         int np1 = 0;
         for (int k = 0; k < npoints; k++) {
             if (!closed && (circle_pts[k].x < edge->x_min - 1 || circle_pts[k].x > edge->x_max + 1))
@@ -673,7 +237,7 @@ static int curve_meet(const local_edge *edge, double y, ray_meet *m)
         is_vertex = at_y_end(edge, y);
     }
     const bool below_centre = end != NULL && end->x == edge->pc.x && end->y < edge->pc.y;
-    *m = {2, point.x, point.y, is_vertex, !dp_same(point.y, edge->y_min) && point.y > edge->y_min && !below_centre};
+    *m = {2, point.x, point.y, is_vertex, !fs_dp_same(point.y, edge->y_min) && point.y > edge->y_min && !below_centre};
     return E_OK;
 }
 
@@ -1127,7 +691,7 @@ int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists
     if (!snap)
         g_cont->index_id = -1;
     int n;
-    const int st = seg_edge_into(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, mat__cop_edges_control(), &n);
+    const int st = fs_seg_edge_into(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, mat__cop_edges_control(), &n);
     g_cont->index_id = index_id;
     GEN_RAISE(st);
     return E_OK;
@@ -1310,7 +874,7 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
                 return E_OK;
             if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
                 return E_OK;
-            const bool at_s = pt_same(e->ps, px, py), at_e = pt_same(e->pe, px, py);
+            const bool at_s = fs_pt_same(e->ps, px, py), at_e = fs_pt_same(e->pe, px, py);
             if (at_s || at_e) {
                 if (e->type == MAT_CONT_TYPE_SEG && e->f.orient == OR_HORIZONTAL) {
                     const double other = at_s ? e->pe.x : e->ps.x;
@@ -1331,21 +895,21 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         }));
         if (blocked)
             continue;
-        int num_points = num_cross_points;
+        int num_points = fs_num_cross_points;
         GEN_ASSERT(total_int <= num_points, MAT_FILL_STATUS_ARG);
         if (total_int % 2 == 0)
             continue;
         int best = -1;
         for (int k = 0; k < num_points; k++)
-            if (best < 0 || (side < 0 ? cross_points[k].x > cross_points[best].x
-                                      : cross_points[k].x < cross_points[best].x))
+            if (best < 0 || (side < 0 ? fs_cross_points[k].x > fs_cross_points[best].x
+                                      : fs_cross_points[k].x < fs_cross_points[best].x))
                 best = k;
-        ends[num_add_points++] = cross_points[best];
+        ends[num_add_points++] = fs_cross_points[best];
     }
     GEN_ASSERT(num_add_points <= 2, MAT_FILL_STATUS_ARG);
     for (int k = 0; k < num_add_points; k++) {
         const fill_cross_struc q = ends[k];
-        if (pt_same(*p, q.x, q.y))
+        if (fs_pt_same(*p, q.x, q.y))
             continue;
         if (snap) {
             int exists = 0;
@@ -1362,9 +926,9 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
             /* the split marks the new ends; both pieces keep the crossed edge's mode */
             local_edge *crossed = mat__cop_edge(q.edge);
             const int mode = crossed->f.bve;
-            set_mode(crossed, mode);
+            fs_set_mode(crossed, mode);
             if (g_cont->last != last) {
-                set_mode(mat__cop_edge(g_cont->last), mode);
+                fs_set_mode(mat__cop_edge(g_cont->last), mode);
                 if (boundary_walk_on && g_cont == &mat_fill_edges)
                     boundary_walk.push_back(g_cont->last);
             }
@@ -1467,7 +1031,7 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
                 if (e->y_max + 2 < test.ps.y || e->y_min - 2 > test.ps.y || e->x_max + 2 < test.ps.x ||
                     e->x_min - 2 > test.pe.x)
                     continue;
-                mat_dcurve_struc dc = edge_dcurve(e);
+                mat_dcurve_struc dc = fs_edge_dcurve(e);
                 GEN_RAISE(mat__int_dseg_dcurve(&test, &dc, &mat_fill_ip, 0));
             }
             for (int k = 0; k < mat_fill_ip.num && ok; k++) {
@@ -1545,7 +1109,7 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
         GEN_RAISE(gen__2d_set_mode(mat_fill_edges.index_id, 0));
     int stop = 0;
     if (progress) {
-        progress_open_frame(FRAME_PARTITION, num_scan_points, __FILE__, __LINE__, &stop);
+        progress_open_frame(FRAME_PARTITION, fs_num_scan_points, __FILE__, __LINE__, &stop);
         if (stop) {
             progress_frame_close(FRAME_PARTITION, __FILE__, __LINE__, &stop);
             return MAT_FILL_STATUS_CANCEL;
@@ -1560,7 +1124,7 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
             if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
                 boundary_walk.push_back(n);
     int st = E_OK;
-    for (int k = 0; k < num_scan_points && st == E_OK; k++) {
+    for (int k = 0; k < fs_num_scan_points && st == E_OK; k++) {
         if (progress && k > 0 && k % PROGRESS_STEP == 0) {
             progress_step_open(FRAME_PARTITION, PROGRESS_STEP, 1, __FILE__, __LINE__, &stop);
             if (stop) {
@@ -1568,7 +1132,7 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
                 break;
             }
         }
-        const mat_dpoint_struc p = scan_points[k];
+        const mat_dpoint_struc p = fs_scan_points[k];
         st = mat__fill_scan_point(&p, fill_lines, snap);
     }
     boundary_walk_on = false;

@@ -52,18 +52,6 @@ struct fill_cross_struc {
 };
 
 int mat__fill_scan(mat_cont_struc *cont, fill_lines *fill_lines);
-int mat__fill_copy_cont(const mat_cont_struc *std_cont, g_cont *g_cont, int reverse, int keep, int mode);
-/* One segment or curve record of a contour into the edge set (mode 3 or 0); its
- * end points offered to the scan point list. */
-int mat__fill_add_edge(const mat_cont_struc *edge, g_cont *g_cont, int reverse, int mode);
-/* A segment as a local edge of a mode; with add_points its ends go to the scan
- * point list. Stores the edge's number at *num_edge_p when given. */
-int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
-                           int *num_edge_p);
-/* The end points of a local edge offered to the scan point list. */
-int mat__fill_add_scan_points(const local_edge *edge);
-/* The scan point list (distinct end points in the order found). */
-const mat_dpoint_struc *mat__fill_scan_points(int *num_p);
 /* progress: a "Partitioning..." frame; snap: the hole-cut rule (no scan segment
  * that already exists). */
 int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap);
@@ -90,6 +78,21 @@ int mat__fill_list_split_pieces(gen_ind_list_struc *ind_list);
 int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_list_struc *ind_list, int *listed_p);
 /* Whether a scan segment with ends within 1 unit already exists (either way). */
 int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists_p);
+
+/* ==== mat_fill_scan_edge: the fill edge set and its scan points ==== */
+
+int mat__fill_copy_cont(const mat_cont_struc *std_cont, g_cont *g_cont, int reverse, int keep, int mode);
+/* One segment or curve record of a contour into the edge set (mode 3 or 0); its
+ * end points offered to the scan point list. */
+int mat__fill_add_edge(const mat_cont_struc *edge, g_cont *g_cont, int reverse, int mode);
+/* A segment as a local edge of a mode; with add_points its ends go to the scan
+ * point list. Stores the edge's number at *num_edge_p when given. */
+int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
+                           int *num_edge_p);
+/* The end points of a local edge offered to the scan point list. */
+int mat__fill_add_scan_points(const local_edge *edge);
+/* The scan point list (distinct end points in the order found). */
+const mat_dpoint_struc *mat__fill_scan_points(int *num_p);
 
 /* ==== mat_fill_graph: partition graph and faces ==== */
 
