@@ -44,7 +44,7 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
 int mat__vec_offset_start(const mat_poly_struc *poly, int start, double distance, mat_darray_struc *offset_line,
                           mat_poly_struc **rot_poly_p);
 
-/* ==== mat_vec_offset_line: the offset line, its loops and the result ==== */
+/* ==== mat_vec_offset_line, mat_vec_offset_loop: the offset line, its loops and the result ==== */
 
 /* What one run hands to the line operations. */
 struct mat_vec_run_struc {
