@@ -288,6 +288,13 @@ struct mat_dcurve_struc {
     uint32_t flags; /* MAT_CURVE_CW */
 };
 
+/* A curve in doubles, keeping only its direction flag. */
+inline mat_dcurve_struc mat_dcurve_of(const mat_curve_struc &c)
+{
+    return {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y}, {(double)c.pc.x, (double)c.pc.y},
+            c.flags & MAT_CURVE_CW};
+}
+
 struct mat_dcircle_struc {
     mat_dpoint_struc pc;
     double r;

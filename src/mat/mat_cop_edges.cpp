@@ -95,12 +95,7 @@ static int record_geom(const mat_cont_struc *record, int reverse, local_edge *e,
         return E_OK;
     }
     GEN_ASSERT(C_TYPE(record) == MAT_CONT_TYPE_CURVE, MAT_COP_STATUS_ARG);
-    mat_dcurve_struc dc;
-    const mat_curve_struc &c = record->e.curve;
-    dc.ps = {(double)c.ps.x, (double)c.ps.y};
-    dc.pe = {(double)c.pe.x, (double)c.pe.y};
-    dc.pc = {(double)c.pc.x, (double)c.pc.y};
-    dc.flags = c.flags & MAT_CURVE_CW;
+    mat_dcurve_struc dc = mat_dcurve_of(record->e.curve);
     if (reverse) {
         std::swap(dc.ps, dc.pe);
         dc.flags ^= MAT_CURVE_CW;

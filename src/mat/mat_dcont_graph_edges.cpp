@@ -94,11 +94,7 @@ int mat__dcont_edge_from_rec(const mat_cont_struc *rec, int reverse, mat_dcont_e
         dseg_set(local_edge_p, {(double)rec->e.seg.ps.x, (double)rec->e.seg.ps.y},
                  {(double)rec->e.seg.pe.x, (double)rec->e.seg.pe.y}, reverse);
     } else if (C_TYPE(rec) == MAT_CONT_TYPE_CURVE) {
-        mat_dcurve_struc dc;
-        dc.ps = {(double)rec->e.curve.ps.x, (double)rec->e.curve.ps.y};
-        dc.pe = {(double)rec->e.curve.pe.x, (double)rec->e.curve.pe.y};
-        dc.pc = {(double)rec->e.curve.pc.x, (double)rec->e.curve.pc.y};
-        dc.flags = rec->e.curve.flags & MAT_CURVE_CW;
+        mat_dcurve_struc dc = mat_dcurve_of(rec->e.curve);
         GEN_RAISE(edge_from_dcurve(&dc, reverse, false, local_edge_p));
     } else {
         GEN_ASSERT(FALSE, DCONT_STATUS_ARG);

@@ -43,11 +43,7 @@ static int fill_edge(const mat_cont_struc *rec, mat_dipoly_edge_struc *de)
     if (C_TYPE(rec) != MAT_CONT_TYPE_CURVE)
         MAT_FAIL("C_LEGAL_EDGE(edge)", MAT_DIPOLY_STATUS_ARG);
     const mat_curve_struc &c = rec->e.curve;
-    mat_dcurve_struc dc;
-    dc.ps = {(double)c.ps.x, (double)c.ps.y};
-    dc.pe = {(double)c.pe.x, (double)c.pe.y};
-    dc.pc = {(double)c.pc.x, (double)c.pc.y};
-    dc.flags = c.flags & MAT_CURVE_CW;
+    mat_dcurve_struc dc = mat_dcurve_of(c);
     double r = 0, w = 0, ang = 0, sweep = 0;
     GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
     GEN_RAISE(mat__trans_dcurve_angles(0, &dc, &w, &ang, &sweep));

@@ -11,12 +11,26 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #define FILL_SETUP (mat_fill_cur_setup)
 
 inline int fill_round_half(double v)
 {
     return (int)(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+/* The square root of a number that is not negative: the processor's own,
+ * without the library call that is there only to report a negative one. */
+[[gnu::always_inline]] inline double fill_root(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
+#else
+    return std::sqrt(v);
+#endif
 }
 
 inline bool fill_is_seg(const mat_cont_struc *e)

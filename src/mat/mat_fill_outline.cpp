@@ -407,11 +407,7 @@ int mat__fill_curve_check(mat_poly_struc *poly)
         if (C_TYPE(edge) != MAT_CONT_TYPE_CURVE)
             continue;
         const mat_curve_struc &c = edge->e.curve;
-        mat_dcurve_struc dcurve;
-        dcurve.ps = {(double)c.ps.x, (double)c.ps.y};
-        dcurve.pe = {(double)c.pe.x, (double)c.pe.y};
-        dcurve.pc = {(double)c.pc.x, (double)c.pc.y};
-        dcurve.flags = c.flags & MAT_CURVE_CW;
+        mat_dcurve_struc dcurve = mat_dcurve_of(c);
         double r = 0;
         GEN_RAISE(mat__trans_dcurve_radius(&dcurve, &r));
         if (std::fabs(c.pc.x - dcurve.pc.x) + std::fabs(c.pc.y - dcurve.pc.y) >= 3) {

@@ -244,11 +244,7 @@ static int split_curve_at(g_cont *g_cont, int *pieces, int *num_pieces, double x
 static int add_curve_edge(const mat_cont_struc *record, g_cont *g_cont, int reverse, int mode)
 {
     const mat_curve_struc &c = record->e.curve;
-    mat_dcurve_struc dc;
-    dc.ps = {(double)c.ps.x, (double)c.ps.y};
-    dc.pe = {(double)c.pe.x, (double)c.pe.y};
-    dc.pc = {(double)c.pc.x, (double)c.pc.y};
-    dc.flags = c.flags & MAT_CURVE_CW;
+    mat_dcurve_struc dc = mat_dcurve_of(c);
     if (reverse) {
         std::swap(dc.ps, dc.pe);
         dc.flags ^= MAT_CURVE_CW;

@@ -12,9 +12,6 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 /* mat__fill_mid_line
  *     One round stroke of min_round along the middle of a four-edge band, moved in
@@ -358,17 +355,6 @@ struct cover_cap {
     }
 };
 
-/* The square root of a number that is not negative: the processor's own,
- * without the library call that is there only to report a negative one. */
-static inline double root(double v)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
-#else
-    return std::sqrt(v);
-#endif
-}
-
 /* The x-range of the points of row y inside a cover; false when the row misses it. */
 static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
 {
@@ -380,7 +366,7 @@ static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
         const double cx = k ? c.bx : c.ax, cy = k ? c.by : c.ay, d = y - cy;
         if (std::fabs(d) <= rho) {
             /* not negative: |d| <= rho */
-            const double w = root(c.rho2 - d * d);
+            const double w = fill_root(c.rho2 - d * d);
             lo = std::min(lo, cx - w);
             hi = std::max(hi, cx + w);
         }

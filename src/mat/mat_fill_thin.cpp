@@ -14,9 +14,6 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 /* ---- The sweep ----
  * A thin polygon with a horizontal bottom and top whose two sides are each a
@@ -126,17 +123,6 @@ struct thin_run {
     double ya, yb; /* its slab */
 };
 
-/* The square root of a number that is not negative: the processor's own,
- * without the library call that is there only to report a negative one. */
-[[gnu::always_inline]] inline double root(double v)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(v)));
-#else
-    return std::sqrt(v);
-#endif
-}
-
 /* std::round (halves away from zero) of a coordinate well within the range
  * of a long long, without the library call: the truncation and the
  * fraction left are exact. */
@@ -151,7 +137,7 @@ struct thin_run {
     if (!f.circle)
         return f.p + f.q * y;
     const double t = y - f.d;
-    return f.c + f.s * root(std::max(0.0, f.r * f.r - t * t));
+    return f.c + f.s * fill_root(std::max(0.0, f.r * f.r - t * t));
 }
 
 /* The end's x at y: its first piece whose range reaches y, else its last. */

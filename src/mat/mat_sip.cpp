@@ -547,16 +547,6 @@ double ddist(mat_dpoint_struc a, mat_dpoint_struc b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-mat_dcurve_struc to_dcurve(const mat_cont_struc *e)
-{
-    mat_dcurve_struc c;
-    c.ps = dpt(e->e.curve.ps);
-    c.pe = dpt(e->e.curve.pe);
-    c.pc = dpt(e->e.curve.pc);
-    c.flags = e->e.curve.flags & MAT_CURVE_CW;
-    return c;
-}
-
 /* The distance of a point to a curve edge, rounded half up. */
 int point_curve_dist(const mat_point_struc &p, const mat_cont_struc *curve, int *d_p)
 {
@@ -574,12 +564,12 @@ int fix_joint(mat_cont_struc *ep, mat_cont_struc *eq, bool *found_p)
         GEN_RAISE(mat__int_init(&g_joint_ip, 4));
     bool pc = C_TYPE(ep) == MAT_CONT_TYPE_CURVE, qc = C_TYPE(eq) == MAT_CONT_TYPE_CURVE;
     if (pc && qc) {
-        mat_dcurve_struc c1 = to_dcurve(ep), c2 = to_dcurve(eq);
+        mat_dcurve_struc c1 = mat_dcurve_of(ep->e.curve), c2 = mat_dcurve_of(eq->e.curve);
         GEN_RAISE(mat__int_dcurve_dcurve(&c1, &c2, &g_joint_ip, 0));
     } else {
         const mat_cont_struc *s = pc ? eq : ep, *c = pc ? ep : eq;
         mat_dseg_struc ds = {dpt(s->e.seg.ps), dpt(s->e.seg.pe)};
-        mat_dcurve_struc dc = to_dcurve(c);
+        mat_dcurve_struc dc = mat_dcurve_of(c->e.curve);
         GEN_RAISE(mat__int_dseg_dcurve(&ds, &dc, &g_joint_ip, 0));
     }
     mat_dpoint_struc joint = dpt(edge_end(ep));
