@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -97,12 +97,34 @@ inline int fill_round_ap(int dir, int size, int *r)
 /* The answers of one grid index to queries by cells, kept while the index
  * keeps its version: the fillers of one place ask for the same cells again
  * and again, and the index answers the same items in the same order until it
- * changes. */
+ * changes. The answers stay in their lists when the memo is emptied, for
+ * their room, and a table of cell keys (open, linear probing) finds them. */
 struct fill_index_memo {
     int id = -1;
     uint64_t version = 0;
-    std::unordered_map<uint64_t, std::vector<int>> answers;
+    std::deque<std::vector<int>> answers; /* a deque keeps each list in place */
+    std::vector<uint64_t> keys;           /* the cells of each answer in use */
+    std::vector<int> table;               /* answer + 1 by key hash, 0 free */
+    int used = 0;
 };
+
+inline size_t fill_memo_slot(uint64_t key, size_t mask)
+{
+    return (size_t)((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+/* Makes the table of the memo twice as large (or its first size). */
+inline void fill_memo_grow(fill_index_memo &memo)
+{
+    const size_t size = memo.table.empty() ? 1024 : memo.table.size() * 2, mask = size - 1;
+    memo.table.assign(size, 0);
+    for (int k = 0; k < memo.used; k++) {
+        size_t at = fill_memo_slot(memo.keys[k], mask);
+        while (memo.table[at] != 0)
+            at = (at + 1) & mask;
+        memo.table[at] = k + 1;
+    }
+}
 
 /* The items of index id whose boxes meet the cells (x1, y1)-(x2, y2), in the
  * order gen__2d_query reports them, from the memo or asked of the index into
@@ -117,7 +139,10 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
     GEN_RAISE(gen__2d_version(id, &version));
     const bool emptied = memo.id != id || memo.version != version;
     if (emptied) {
-        memo.answers.clear();
+        if (memo.used > 0)
+            std::fill(memo.table.begin(), memo.table.end(), 0);
+        memo.used = 0;
+        memo.keys.clear();
         memo.id = id;
         memo.version = version;
     }
@@ -126,17 +151,33 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
     /* the index takes cells as 16-bit numbers */
     const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
                          (uint64_t)(uint16_t)y2 << 48;
-    auto it = memo.answers.find(key);
-    const bool asked = it == memo.answers.end();
-    if (asked) {
-        GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, scratch));
-        /* a first query may sort the index's pending items */
-        GEN_RAISE(gen__2d_version(id, &memo.version));
-        it = memo.answers.emplace(key, std::vector<int>(scratch->ind, scratch->ind + scratch->num)).first;
+    if (memo.table.empty())
+        fill_memo_grow(memo);
+    size_t mask = memo.table.size() - 1, at = fill_memo_slot(key, mask);
+    for (int k; (k = memo.table[at]) != 0; at = (at + 1) & mask)
+        if (memo.keys[k - 1] == key) {
+            if (asked_p)
+                *asked_p = false;
+            *items_p = &memo.answers[k - 1];
+            return E_OK;
+        }
+    GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, scratch));
+    /* a first query may sort the index's pending items */
+    GEN_RAISE(gen__2d_version(id, &memo.version));
+    if ((size_t)memo.used >= memo.answers.size())
+        memo.answers.emplace_back();
+    std::vector<int> &items = memo.answers[memo.used];
+    items.assign(scratch->ind, scratch->ind + scratch->num);
+    memo.keys.push_back(key);
+    memo.used++;
+    if (2 * (size_t)memo.used > memo.table.size()) {
+        fill_memo_grow(memo);
+    } else {
+        memo.table[at] = memo.used;
     }
     if (asked_p)
-        *asked_p = asked;
-    *items_p = &it->second;
+        *asked_p = true;
+    *items_p = &items;
     return E_OK;
 }
 

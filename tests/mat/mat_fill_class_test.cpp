@@ -5,12 +5,14 @@
 #include "../gen/gen_report_capture.h"
 #include "mat_fill_check.h"
 #include "mat_fill_class_fixture.h"
+#include "mat_fill_class_p.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -874,4 +876,58 @@ TEST_F(mat_fill_class_f, corner_gap_that_does_not_converge_fails)
     report_capture cap;
     EXPECT_EQ(mat__fill_corner_gap(&circle, &curve, &line, &p), MAT_FILL_STATUS_ARG);
     EXPECT_TRUE(cap.has("(delta_dist<prev_delta_dist) at "));
+}
+
+/* The memo of a grid index answers as the index does, in its order: many
+ * boxes (its table grows several times), the same boxes again (all from the
+ * memo, the first answers still in place), and after an edit of the index
+ * (emptied, asked again). */
+TEST(fill_index_memo, answers_as_the_index_through_growth_and_edits)
+{
+    int id = -1;
+    ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &id), E_OK);
+    gen_ind_list_struc scratch{}, direct{};
+    ASSERT_EQ(gen__sort_ind_list_init(&scratch, 10, 10), E_OK);
+    ASSERT_EQ(gen__sort_ind_list_init(&direct, 10, 10), E_OK);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pos(-30000, 30000), ext(0, 900);
+    for (int k = 0; k < 3000; k++) {
+        const int x = pos(rng), y = pos(rng);
+        ASSERT_EQ(gen__2d_add(id, x, y, x + ext(rng), y + ext(rng), k), E_OK);
+    }
+    struct pass {
+        unsigned seed;
+        int boxes;
+        bool edit_first, asked;
+    };
+    const pass passes[] = {
+        {11, 1500, false, true},  /* new boxes */
+        {11, 1500, false, false}, /* the same boxes */
+        {11, 300, true, true},    /* after an edit */
+    };
+    fill_index_memo memo;
+    std::vector<std::pair<const std::vector<int> *, std::vector<int>>> first;
+    for (const pass &ps : passes) {
+        if (ps.edit_first)
+            ASSERT_EQ(gen__2d_add(id, 0, 0, 10, 10, 3000), E_OK);
+        std::mt19937 box_rng(ps.seed);
+        for (int k = 0; k < ps.boxes; k++) {
+            const int x1 = pos(box_rng), y1 = pos(box_rng), x2 = x1 + ext(box_rng), y2 = y1 + ext(box_rng);
+            const std::vector<int> *items = nullptr;
+            bool emptied = false, asked = false;
+            ASSERT_EQ(fill_memo_answer(memo, id, x1, y1, x2, y2, &scratch, &items, &emptied, &asked), E_OK);
+            ASSERT_EQ(gen__2d_query(id, x1, y1, x2, y2, 0, &direct), E_OK);
+            EXPECT_EQ(*items, std::vector<int>(direct.ind, direct.ind + direct.num)) << k;
+            EXPECT_EQ(asked, ps.asked) << k;
+            EXPECT_EQ(emptied, k == 0 && (ps.edit_first || &ps == &passes[0])) << k;
+            if (&ps == &passes[0])
+                first.emplace_back(items, *items);
+        }
+        if (&ps == &passes[1])
+            for (const auto &[kept, copy] : first)
+                EXPECT_EQ(*kept, copy);
+    }
+    gen__sort_ind_list_free(&scratch);
+    gen__sort_ind_list_free(&direct);
+    gen__2d_free_p(&id);
 }
