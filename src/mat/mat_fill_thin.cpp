@@ -600,7 +600,10 @@ bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y
         else
             j++;
         const double lo = std::max(std::max(f.ylo, g.ylo), y0), hi = std::min(std::min(f.yhi, g.yhi), y1);
-        if (!(hi > lo) || f.xhi + 2 * THIN_EPS < g.xlo || g.xhi + 2 * THIN_EPS < f.xlo)
+        /* here and in the sweep's hot tests, the comparisons are joined
+         * with | and & into one branch: their outcomes change from pair to
+         * pair, and one branch is mispredicted less than a chain */
+        if (!(hi > lo) | (f.xhi + 2 * THIN_EPS < g.xlo) | (g.xhi + 2 * THIN_EPS < f.xlo))
             continue;
         const int got = crossings(f, g, lo, hi, strict, ys);
         if (got == 0)
@@ -620,8 +623,8 @@ bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y
     const thin_end &u = (ua & 1) ? thin_shapes[(size_t)(ua >> 1)]->hi : thin_shapes[(size_t)(ua >> 1)]->lo;
     const thin_end &v = (vb & 1) ? thin_shapes[(size_t)(vb >> 1)]->hi : thin_shapes[(size_t)(vb >> 1)]->lo;
     /* no two pieces can meet when the whole ends do not */
-    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) ||
-        u.xhi + 2 * THIN_EPS < v.xlo || v.xhi + 2 * THIN_EPS < u.xlo)
+    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) |
+        (u.xhi + 2 * THIN_EPS < v.xlo) | (v.xhi + 2 * THIN_EPS < u.xlo))
         return true;
     return pieces_cross(u, v, ua, vb, y0, y1, strict, ys);
 }
@@ -774,8 +777,8 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             continue;
         for (size_t j = 1; j < thin_shapes.size(); j++) {
             const thin_shape &o = *thin_shapes[j];
-            if (o.xmin <= st.xmax + THIN_EPS && o.xmax >= st.xmin - THIN_EPS &&
-                (std::fabs(o.ymax - st.ymin) < THIN_EPS || std::fabs(o.ymin - st.ymax) < THIN_EPS))
+            if ((o.xmin <= st.xmax + THIN_EPS) & (o.xmax >= st.xmin - THIN_EPS) &
+                ((std::fabs(o.ymax - st.ymin) < THIN_EPS) | (std::fabs(o.ymin - st.ymax) < THIN_EPS)))
                 return E_OK;
         }
         thin_shapes.push_back(stp);
@@ -899,7 +902,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         tmp.clear();
     };
     heights_of(0, 0).insert(heights_of(0, 0).end(), {y0, y1});
-    auto inside = [&](double y) { return y > y0 && y < y1; };
+    auto inside = [&](double y) { return (y > y0) & (y < y1); };
     for (int k = 0; k < ns; k++) {
         const thin_shape &sh = *thin_shapes[(size_t)k];
         if (thin_region_of[(size_t)k].first > thin_region_of[(size_t)k].second)
@@ -942,7 +945,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             const thin_shape &v = *thin_shapes[(size_t)j];
             if (v.xmin > u.xmax + THIN_EPS)
                 break;
-            if (j == i || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS || v.ymax < u.ymin - THIN_EPS)
+            if ((j == i) | (v.xmax < u.xmin - THIN_EPS) | (v.ymin > u.ymax + THIN_EPS) | (v.ymax < u.ymin - THIN_EPS))
                 continue;
             const std::pair<int, int> rj = thin_region_of[(size_t)j];
             if (std::max(ri.first, rj.first) > std::min(ri.second, rj.second))
@@ -1036,7 +1039,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                 const thin_shape &sh = *thin_shapes[(size_t)k];
                 if (!(sh.ymin < m))
                     break;
-                if (sh.ymax > m && thin_region_of[(size_t)k].first <= c && thin_region_of[(size_t)k].second >= c)
+                if ((sh.ymax > m) & (thin_region_of[(size_t)k].first <= c) & (thin_region_of[(size_t)k].second >= c))
                     thin_active.push_back({end_at(sh.lo, m), k});
             }
             for (size_t a = 1; a < thin_active.size(); a++)
@@ -1087,7 +1090,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     for (thin_run &run : runs) {
         const double m = 0.5 * (run.ya + run.yb);
         for (const thin_touch &tt : thin_touches)
-            if (tt.end_a == run.lo_end && tt.end_b == run.hi_end && tt.lo - THIN_EPS <= m && tt.hi + THIN_EPS >= m)
+            if ((tt.end_a == run.lo_end) & (tt.end_b == run.hi_end) & (tt.lo - THIN_EPS <= m) & (tt.hi + THIN_EPS >= m))
                 run.unsure = true;
         /* only a run thinner than a hair at a critical height can end in a
          * tip or a cusp */
@@ -1099,7 +1102,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             thin_tips.push_back({(int)(&run - runs.data()), room});
         if (thin0 || thin1)
             for (double yc : thin_cusps)
-                if ((thin0 && std::fabs(yc - run.ya) < 1e-6) || (thin1 && std::fabs(yc - run.yb) < 1e-6))
+                if ((thin0 & (std::fabs(yc - run.ya) < 1e-6)) | (thin1 & (std::fabs(yc - run.yb) < 1e-6)))
                     run.unsure = true;
     }
     /* pieces: runs of neighbouring slabs joined where they overlap; runs
