@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
 /* ---- The sweep ----
@@ -110,10 +109,42 @@ void end_take(thin_end &e)
     e.yhi = std::max(e.yhi, f.yhi);
 }
 
+#define THIN_HEIGHTS_MAX 20 /* the lowest and highest point, and two ends of three pieces */
+
 struct thin_shape {
     thin_end lo, hi; /* left and right end of the cross-section */
     double ymin, ymax, xmin, xmax;
+    /* its own critical heights (lowest, highest, the ends' joints and the
+     * circles' centres within their pieces), ascending, each once */
+    int nh;
+    double h[THIN_HEIGHTS_MAX];
 };
+
+/* Lists the shape's own critical heights. */
+void shape_heights(thin_shape &sh)
+{
+    sh.nh = 0;
+    auto take = [&](double y) {
+        int k = sh.nh;
+        for (; k > 0 && sh.h[k - 1] >= y; k--)
+            if (sh.h[k - 1] == y)
+                return;
+        for (int j = sh.nh; j > k; j--)
+            sh.h[j] = sh.h[j - 1];
+        sh.h[k] = y;
+        sh.nh++;
+    };
+    take(sh.ymin);
+    take(sh.ymax);
+    for (const thin_end *en : {&sh.lo, &sh.hi})
+        for (int i = 0; i < en->n; i++) {
+            const thin_fn &f = en->f[i];
+            take(f.ylo);
+            take(f.yhi);
+            if (f.circle && f.d > f.ylo && f.d < f.yhi)
+                take(f.d);
+        }
+}
 
 struct thin_run {
     int lo_end, hi_end; /* 2 * shape + (0 left end, 1 right end) */
@@ -296,23 +327,69 @@ void make_stroke_shape(const mat_line_struc &line_in, int uhp, thin_shape *sh)
     sh->ymax = cb.y + rb;
     sh->xmin = std::min(ca.x - ra, cb.x - rb);
     sh->xmax = std::max(ca.x + ra, cb.x + rb);
+    shape_heights(*sh);
 }
 
-std::unordered_map<thin_key, thin_shape, thin_key_hash> thin_cache;
+/* The kept cross-sections: records in a pool, found through a table of
+ * their handles (a slot of -1 is free; linear probing from the key's hash,
+ * whose high bits the slot keeps to pass other keys without reading them). */
+struct thin_kept {
+    thin_key key;
+    thin_shape shape;
+};
 
-/* The cross-section of a round line stroke, kept (until the next
- * mat__fill_thin_pieces finds the store full). */
-int stroke_shape(const mat_line_struc &line, const thin_shape **sh_p)
+struct thin_slot {
+    uint32_t tag;
+    int32_t at;
+};
+
+std::vector<thin_kept> thin_pool;
+std::vector<thin_slot> thin_table;
+
+/* Empties the store and makes room in it for n more records without moving
+ * the pool. */
+void pool_reset(size_t n)
 {
-    int uhp = 0;
-    GEN_RAISE(mat__cop_ultra_hi_prec_get(&uhp));
+    thin_pool.clear();
+    if (thin_pool.capacity() < n)
+        thin_pool.reserve(n);
+    thin_table.assign(thin_table.empty() ? 1024 : thin_table.size(), {0, -1});
+}
+
+/* Puts the pool's records into a table of twice the slots. */
+void table_grow()
+{
+    thin_table.assign(2 * thin_table.size(), {0, -1});
+    const size_t mask = thin_table.size() - 1;
+    for (size_t k = 0; k < thin_pool.size(); k++) {
+        const uint64_t h = thin_key_hash()(thin_pool[k].key);
+        size_t i = (size_t)h & mask;
+        while (thin_table[i].at >= 0)
+            i = (i + 1) & mask;
+        thin_table[i] = {(uint32_t)(h >> 32), (int32_t)k};
+    }
+}
+
+/* The cross-section of a round line stroke (uhp: the engine's ultra high
+ * precision switch), kept until the next mat__fill_thin_pieces finds the
+ * store full. */
+const thin_shape *stroke_shape(const mat_line_struc &line, int uhp)
+{
     const thin_key key = {line.seg.ps.x, line.seg.ps.y, line.seg.pe.x, line.seg.pe.y, line.w, uhp};
-    /* a new entry is made in place */
-    const auto got = thin_cache.try_emplace(key);
-    if (got.second)
-        make_stroke_shape(line, uhp, &got.first->second);
-    *sh_p = &got.first->second;
-    return E_OK;
+    const uint64_t h = thin_key_hash()(key);
+    const uint32_t tag = (uint32_t)(h >> 32);
+    const size_t mask = thin_table.size() - 1;
+    size_t i = (size_t)h & mask;
+    for (; thin_table[i].at >= 0; i = (i + 1) & mask)
+        if (thin_table[i].tag == tag && thin_pool[(size_t)thin_table[i].at].key == key)
+            return &thin_pool[(size_t)thin_table[i].at].shape;
+    thin_table[i] = {tag, (int32_t)thin_pool.size()};
+    thin_kept &kept = thin_pool.emplace_back();
+    kept.key = key;
+    make_stroke_shape(line, uhp, &kept.shape);
+    if (2 * thin_pool.size() > thin_table.size())
+        table_grow();
+    return &kept.shape;
 }
 
 /* One side of the polygon from its bottom y0 to its top y1 as a chain; false
@@ -523,7 +600,10 @@ bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y
         else
             j++;
         const double lo = std::max(std::max(f.ylo, g.ylo), y0), hi = std::min(std::min(f.yhi, g.yhi), y1);
-        if (!(hi > lo) || f.xhi + 2 * THIN_EPS < g.xlo || g.xhi + 2 * THIN_EPS < f.xlo)
+        /* here and in the sweep's hot tests, the comparisons are joined
+         * with | and & into one branch: their outcomes change from pair to
+         * pair, and one branch is mispredicted less than a chain */
+        if (!(hi > lo) | (f.xhi + 2 * THIN_EPS < g.xlo) | (g.xhi + 2 * THIN_EPS < f.xlo))
             continue;
         const int got = crossings(f, g, lo, hi, strict, ys);
         if (got == 0)
@@ -543,8 +623,8 @@ bool pieces_cross(const thin_end &u, const thin_end &v, int ua, int vb, double y
     const thin_end &u = (ua & 1) ? thin_shapes[(size_t)(ua >> 1)]->hi : thin_shapes[(size_t)(ua >> 1)]->lo;
     const thin_end &v = (vb & 1) ? thin_shapes[(size_t)(vb >> 1)]->hi : thin_shapes[(size_t)(vb >> 1)]->lo;
     /* no two pieces can meet when the whole ends do not */
-    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) ||
-        u.xhi + 2 * THIN_EPS < v.xlo || v.xhi + 2 * THIN_EPS < u.xlo)
+    if (!(std::min(std::min(u.yhi, v.yhi), y1) > std::max(std::max(u.ylo, v.ylo), y0)) |
+        (u.xhi + 2 * THIN_EPS < v.xlo) | (v.xhi + 2 * THIN_EPS < u.xlo))
         return true;
     return pieces_cross(u, v, ua, vb, y0, y1, strict, ys);
 }
@@ -635,8 +715,10 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             hz = i;
     if (hz < 0)
         return E_OK;
-    if (thin_cache.size() >= THIN_CACHE_MAX)
-        thin_cache.clear();
+    /* the pool does not move while this polygon's strokes point into it */
+    if (thin_table.empty() || thin_pool.size() + (size_t)count > THIN_CACHE_MAX ||
+        thin_pool.size() + (size_t)count > thin_pool.capacity())
+        pool_reset(std::max((size_t)THIN_CACHE_MAX, (size_t)count));
     thin_shapes.assign(1, &thin_face);
     thin_zones.clear();
     thin_end s1, s2;
@@ -647,15 +729,23 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         std::swap(s1, s2);
         std::swap(side[0], side[1]);
     }
-    thin_face = {s1, s2, y0, y1, (double)lim.x_min, (double)lim.x_max};
+    thin_face.lo = s1;
+    thin_face.hi = s2;
+    thin_face.ymin = y0;
+    thin_face.ymax = y1;
+    thin_face.xmin = lim.x_min;
+    thin_face.xmax = lim.x_max;
+    shape_heights(thin_face);
+    int uhp = -1;
     for (int k = 1; k < count; k++) {
         const mat_shape_struc &sh = ops[k].shape;
         if (ops[k].op != CONT_OP_DIFF || sh.type != MAT_SHAPE_LINE || MAT_W_CAP(sh.s.line.w) != MAT_CAP_ROUND)
             return E_OK;
         if ((sh.s.line.w & ~1) == 0)
             continue;
-        const thin_shape *stp = NULL;
-        GEN_RAISE(stroke_shape(sh.s.line, &stp));
+        if (uhp < 0)
+            GEN_RAISE(mat__cop_ultra_hi_prec_get(&uhp));
+        const thin_shape *stp = stroke_shape(sh.s.line, uhp);
         const thin_shape &st = *stp;
         /* strokes that stay clear of the polygon's box, or nearly touch it */
         if (st.ymax <= y0 - THIN_EPS || st.ymin >= y1 + THIN_EPS || st.xmax <= lim.x_min - THIN_EPS ||
@@ -687,8 +777,8 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             continue;
         for (size_t j = 1; j < thin_shapes.size(); j++) {
             const thin_shape &o = *thin_shapes[j];
-            if (o.xmin <= st.xmax + THIN_EPS && o.xmax >= st.xmin - THIN_EPS &&
-                (std::fabs(o.ymax - st.ymin) < THIN_EPS || std::fabs(o.ymin - st.ymax) < THIN_EPS))
+            if ((o.xmin <= st.xmax + THIN_EPS) & (o.xmax >= st.xmin - THIN_EPS) &
+                ((std::fabs(o.ymax - st.ymin) < THIN_EPS) | (std::fabs(o.ymin - st.ymax) < THIN_EPS)))
                 return E_OK;
         }
         thin_shapes.push_back(stp);
@@ -812,26 +902,15 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         tmp.clear();
     };
     heights_of(0, 0).insert(heights_of(0, 0).end(), {y0, y1});
-    auto inside = [&](double y) { return y > y0 && y < y1; };
+    auto inside = [&](double y) { return (y > y0) & (y < y1); };
     for (int k = 0; k < ns; k++) {
         const thin_shape &sh = *thin_shapes[(size_t)k];
         if (thin_region_of[(size_t)k].first > thin_region_of[(size_t)k].second)
             continue;
         std::vector<double> &hs = heights_of(k, k);
-        if (k > 0) {
-            for (double y : {sh.ymin, sh.ymax})
-                if (inside(y))
-                    hs.push_back(y);
-        }
-        for (const thin_end *en : {&sh.lo, &sh.hi})
-            for (int i = 0; i < en->n; i++) {
-                const thin_fn &f = en->f[i];
-                for (double y : {f.ylo, f.yhi})
-                    if (inside(y))
-                        hs.push_back(y);
-                if (f.circle && inside(f.d) && f.d > f.ylo && f.d < f.yhi)
-                    hs.push_back(f.d);
-            }
+        for (int i = 0; i < sh.nh; i++)
+            if (inside(sh.h[i]))
+                hs.push_back(sh.h[i]);
         add_heights(k, k);
     }
     /* crossings of the ends: those that open or close a free run (a with a
@@ -866,7 +945,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             const thin_shape &v = *thin_shapes[(size_t)j];
             if (v.xmin > u.xmax + THIN_EPS)
                 break;
-            if (j == i || v.xmax < u.xmin - THIN_EPS || v.ymin > u.ymax + THIN_EPS || v.ymax < u.ymin - THIN_EPS)
+            if ((j == i) | (v.xmax < u.xmin - THIN_EPS) | (v.ymin > u.ymax + THIN_EPS) | (v.ymax < u.ymin - THIN_EPS))
                 continue;
             const std::pair<int, int> rj = thin_region_of[(size_t)j];
             if (std::max(ri.first, rj.first) > std::min(ri.second, rj.second))
@@ -896,6 +975,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         cs.ymax = y1;
         cs.xmin = xl;
         cs.xmax = xr;
+        cs.nh = 0;
     }
     for (thin_shape &cs : thin_cuts)
         thin_shapes.push_back(&cs);
@@ -959,7 +1039,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                 const thin_shape &sh = *thin_shapes[(size_t)k];
                 if (!(sh.ymin < m))
                     break;
-                if (sh.ymax > m && thin_region_of[(size_t)k].first <= c && thin_region_of[(size_t)k].second >= c)
+                if ((sh.ymax > m) & (thin_region_of[(size_t)k].first <= c) & (thin_region_of[(size_t)k].second >= c))
                     thin_active.push_back({end_at(sh.lo, m), k});
             }
             for (size_t a = 1; a < thin_active.size(); a++)
@@ -1010,7 +1090,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     for (thin_run &run : runs) {
         const double m = 0.5 * (run.ya + run.yb);
         for (const thin_touch &tt : thin_touches)
-            if (tt.end_a == run.lo_end && tt.end_b == run.hi_end && tt.lo - THIN_EPS <= m && tt.hi + THIN_EPS >= m)
+            if ((tt.end_a == run.lo_end) & (tt.end_b == run.hi_end) & (tt.lo - THIN_EPS <= m) & (tt.hi + THIN_EPS >= m))
                 run.unsure = true;
         /* only a run thinner than a hair at a critical height can end in a
          * tip or a cusp */
@@ -1022,7 +1102,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             thin_tips.push_back({(int)(&run - runs.data()), room});
         if (thin0 || thin1)
             for (double yc : thin_cusps)
-                if ((thin0 && std::fabs(yc - run.ya) < 1e-6) || (thin1 && std::fabs(yc - run.yb) < 1e-6))
+                if ((thin0 & (std::fabs(yc - run.ya) < 1e-6)) | (thin1 & (std::fabs(yc - run.yb) < 1e-6)))
                     run.unsure = true;
     }
     /* pieces: runs of neighbouring slabs joined where they overlap; runs
