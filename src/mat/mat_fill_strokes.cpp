@@ -141,13 +141,24 @@ static bool stroke_may_meet(const mat_limits_struc &lim, long long x1, long long
     return x1 - m <= lim.x_max && x2 + m >= lim.x_min && y1 - m <= lim.y_max && y2 + m >= lim.y_min;
 }
 
+/* std::hypot, without the call when one side is zero: then it is the
+ * other's magnitude exactly. */
+static inline double side_hypot(double x, double y)
+{
+    if (y == 0)
+        return std::fabs(x);
+    if (x == 0)
+        return std::fabs(y);
+    return std::hypot(x, y);
+}
+
 /* Distance from point p to the segment a-b. */
 static double point_seg_dist(double px, double py, double ax, double ay, double bx, double by)
 {
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+    return side_hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
 /* Whether the segments a-b and c-d cross properly. */
@@ -189,12 +200,22 @@ static bool seg_seg_within(double ax, double ay, double bx, double by, double cx
 {
     if (segs_cross(ax, ay, bx, by, cx, cy, dx, dy))
         return true;
-    const double d2 = std::min({point_seg_dist2(ax, ay, cx, cy, dx, dy), point_seg_dist2(bx, by, cx, cy, dx, dy),
-                                point_seg_dist2(cx, cy, ax, ay, bx, by), point_seg_dist2(dx, dy, ax, ay, bx, by)});
-    if (d2 > (reach + 1) * (reach + 1))
-        return false;
-    if (d2 < (reach - 1) * (reach - 1))
+    /* one of the four well within the reach makes their least so */
+    const double near2 = (reach - 1) * (reach - 1);
+    const double e1 = point_seg_dist2(ax, ay, cx, cy, dx, dy);
+    if (e1 < near2)
         return true;
+    const double e2 = point_seg_dist2(bx, by, cx, cy, dx, dy);
+    if (e2 < near2)
+        return true;
+    const double e3 = point_seg_dist2(cx, cy, ax, ay, bx, by);
+    if (e3 < near2)
+        return true;
+    const double e4 = point_seg_dist2(dx, dy, ax, ay, bx, by);
+    if (e4 < near2)
+        return true;
+    if (std::min({e1, e2, e3, e4}) > (reach + 1) * (reach + 1))
+        return false;
     return seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach;
 }
 
@@ -283,7 +304,8 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
         double x1, x2;
         size_t op;
     };
-    std::vector<run> runs;
+    static std::vector<run> runs;
+    runs.clear();
     for (size_t k = 1; k < ops.size(); k++) {
         const mat_shape_struc &sh = ops[k].shape;
         if (sh.type != MAT_SHAPE_LINE || sh.s.line.seg.ps.y != sh.s.line.seg.pe.y ||
@@ -347,7 +369,7 @@ struct cover_cap {
     }
     void measure() const
     {
-        len = std::hypot(bx - ax, by - ay);
+        len = side_hypot(bx - ax, by - ay);
         rho2 = rho * rho;
         len2 = len * len;
         half_w = by != ay ? rho * len / std::fabs(by - ay) : 0;
@@ -356,7 +378,7 @@ struct cover_cap {
 };
 
 /* The x-range of the points of row y inside a cover; false when the row misses it. */
-static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
+[[gnu::always_inline]] static inline bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
 {
     if (!c.measured)
         c.measure();
@@ -415,8 +437,12 @@ static void columns_held(const std::vector<cover_cap> &caps, double xa, double x
     for (const cover_cap &c : caps) {
         if (c.y_lo > ya || c.y_hi < yb || c.x_lo > xb || c.x_hi < xa)
             continue;
+        if (!c.measured)
+            c.measure();
+        /* both rows side by side */
         double l1, h1, l2, h2;
-        if (!cap_row(c, ya, &l1, &h1) || !cap_row(c, yb, &l2, &h2))
+        const bool in1 = cap_row(c, ya, &l1, &h1), in2 = cap_row(c, yb, &l2, &h2);
+        if (!in1 || !in2)
             continue;
         const double lo = std::max(l1, l2), hi = std::min(h1, h2);
         if (lo < hi && hi > xa && lo < xb)
@@ -533,8 +559,10 @@ static int boundary_caps(g_cont *cont, const mat_limits_struc &box, double D, st
                                 (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, &items));
     for (int n : *items) {
         const local_edge *e = mat__cop_edge(n);
-        if (e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= x2 && e->x_max >= x1 &&
-            e->y_min <= y2 && e->y_max >= y1)
+        /* the box first: most edges miss it in y, and the record's other
+         * fields may lie on other cache lines */
+        if (e != NULL && e->y_min <= y2 && e->y_max >= y1 && e->x_max >= x1 && e->x_min <= x2 &&
+            FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG)
             caps.push_back({e->ps.x, e->ps.y, e->pe.x, e->pe.y, D});
     }
     return E_OK;
@@ -711,8 +739,8 @@ int mat__fill_seg_on_boundary(const mat_cont_struc *side, g_cont *cont, int *on_
                  y2 = std::max(ay, by) + 2;
     auto holds = [&](int n) {
         const local_edge *le = mat__cop_edge(n);
-        return le != NULL && FILL_EDGE_IS_BOUNDARY(le) && le->type == MAT_CONT_TYPE_SEG && le->x_min <= x2 &&
-               le->x_max >= x1 && le->y_min <= y2 && le->y_max >= y1 &&
+        return le != NULL && le->y_min <= y2 && le->y_max >= y1 && le->x_max >= x1 && le->x_min <= x2 &&
+               FILL_EDGE_IS_BOUNDARY(le) && le->type == MAT_CONT_TYPE_SEG &&
                point_seg_dist(ax, ay, le->ps.x, le->ps.y, le->pe.x, le->pe.y) <= 1.5 &&
                point_seg_dist(bx, by, le->ps.x, le->ps.y, le->pe.x, le->pe.y) <= 1.5;
     };
