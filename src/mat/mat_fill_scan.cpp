@@ -709,6 +709,9 @@ int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists
  * of each ray that finds the inside goes to ends (the left ray's first).
  * Returns 0, 22001 or 22002. */
 
+/* the edges of a slab a ray's line meets (kept for its room) */
+static std::vector<int> ray_on_line;
+
 static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
 {
     /* each ray keeps the number of its crossings and the nearest so far
@@ -729,13 +732,10 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
     const local_edge *const pool = mat__cop_edge(0);
     /* backward_c: whether the walk goes against the slab's order (the edges
      * left of the point), a constant of the call */
-    auto visit = [&](const slab_edge &se, auto backward_c) __attribute__((always_inline)) {
+    auto visit = [&](int n, auto backward_c) __attribute__((always_inline)) {
         constexpr bool backward = decltype(backward_c)::value;
         constexpr int side = backward ? 0 : 1;
-        const int n = se.n;
         const local_edge *e = pool + n;
-        if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
-            return E_OK;
         /* (the slabs list boundary edges alone: those of the edge set when
          * they are built and the pieces split off them, which keep their
          * mode) */
@@ -822,10 +822,31 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
     const slab_edge *first = run_first(run), *last = first + run.size;
     const slab_edge *mid =
         std::upper_bound(first, last, px, [](double x, const slab_edge &o) { return x < o.x_min; });
-    for (const slab_edge *it = mid; it != first;)
-        GEN_RAISE(visit(*--it, std::true_type()));
-    for (const slab_edge *it = mid; it != last; ++it)
-        GEN_RAISE(visit(*it, std::false_type()));
+    /* the edges whose y-range (grown by DP_TOL) holds py, in the walk's
+     * order, picked out first without a branch on each: a slab's edges pass
+     * or fail that test at random, and their records are asked at once */
+    std::vector<int> &on_line = ray_on_line;
+    if (on_line.size() < (size_t)run.size)
+        on_line.resize(std::max((size_t)run.size, 2 * on_line.size()));
+    int *const picked = on_line.data();
+    int num = 0;
+    for (const slab_edge *it = mid; it != first;) {
+        const int n = (--it)->n;
+        const local_edge *e = pool + n;
+        picked[num] = n;
+        num += 1 - ((int)(py < e->y_min - DP_TOL) | (int)(py > e->y_max + DP_TOL));
+    }
+    const int num_left = num;
+    for (const slab_edge *it = mid; it != last; ++it) {
+        const int n = it->n;
+        const local_edge *e = pool + n;
+        picked[num] = n;
+        num += 1 - ((int)(py < e->y_min - DP_TOL) | (int)(py > e->y_max + DP_TOL));
+    }
+    for (int k = 0; k < num_left; k++)
+        GEN_RAISE(visit(picked[k], std::true_type()));
+    for (int k = num_left; k < num; k++)
+        GEN_RAISE(visit(picked[k], std::false_type()));
     for (int k = 0; k < 2; k++) {
         if (blocked[k])
             continue;
