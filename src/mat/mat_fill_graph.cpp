@@ -337,9 +337,10 @@ static bool place_less(const crit_point &a, const crit_point &b)
     return ca < cb;
 }
 
-/* The bucket of each point and the buckets' starts while the points are
- * sorted; kept for their room from one partition to the next. */
-static std::vector<int> place_bucket, place_start;
+/* The bucket of each point, the buckets' starts and the points' numbers in
+ * bucket order while the points are sorted; kept for their room from one
+ * partition to the next. */
+static std::vector<int> place_bucket, place_start, place_order;
 
 /* The second point array the sort writes into: it then becomes the points'
  * array, and the one it replaces the next sort's second. */
@@ -387,9 +388,17 @@ static int sort_by_place(double x_min, double x_max, bool *linked_p)
     }
     for (int b = 0; b < nb; b++)
         start[b + 1] += start[b];
+    /* the points' numbers go into their buckets, and the points are then
+     * read in that order into the second array: small scattered writes and
+     * reads that need not wait on one another, instead of whole records
+     * written anywhere */
+    place_order.resize((size_t)n);
+    int *order = place_order.data();
+    for (int k = 0; k < n; k++)
+        order[start[bucket[k]]++] = k;
     crit_point *out = place_spare;
     for (int k = 0; k < n; k++)
-        out[start[bucket[k]]++] = fill_cp[k];
+        out[k] = fill_cp[order[k]];
     const int ce_array_num = fill_ce_num;
     for (int i = 0; i < ce_array_num; i++)
         fill_ce[i].ps = fill_ce[i].pe = -1;
