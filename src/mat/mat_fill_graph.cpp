@@ -71,8 +71,26 @@ static void settle_counts(void)
     place_used_since = false;
 }
 
+/* Point k's run (lo, hi), no uses, and the other end of its edge as
+ * walk_face takes it (mat__cop_point_other then finds what is wrong with an
+ * edge out of range). */
+static inline void note_point(int k, int lo, int hi)
+{
+    place_run &r = place_runs[(size_t)k];
+    r.lo = lo;
+    r.hi = hi;
+    r.used = 0;
+    const int ne = fill_cp[k].nedge;
+    int f = -1;
+    if (ne >= 0 && ne < fill_ce_num) {
+        const crit_edge &ce = fill_ce[ne];
+        f = ce.ps == k ? ce.pe : ce.ps;
+    }
+    r.other = f;
+}
+
 /* The runs of sorted points at one place among points from to to - 1:
- * each point's run is noted in place_runs (lo, hi). */
+ * each point noted in place_runs (note_point). */
 static void note_place_runs(int from, int to)
 {
     for (int lo = from; lo < to;) {
@@ -80,16 +98,14 @@ static void note_place_runs(int from, int to)
         int hi = lo;
         while (hi + 1 < to && fill_cp[hi + 1].x == x && fill_cp[hi + 1].y == y)
             hi++;
-        for (int k = lo; k <= hi; k++) {
-            place_runs[(size_t)k].lo = lo;
-            place_runs[(size_t)k].hi = hi;
-        }
+        for (int k = lo; k <= hi; k++)
+            note_point(k, lo, hi);
         lo = hi + 1;
     }
 }
 
-/* The runs were found by the sort's pass over the places, and no point has
- * moved or been handed out for change since. */
+/* The runs and the other ends were noted by the sort's pass over the places,
+ * and no point or edge has moved or been handed out for change since. */
 static bool place_runs_sorted = false;
 
 /* mat__fill_cp_control
@@ -105,6 +121,7 @@ cp_control_struc *mat__fill_cp_control(void)
  *     The control record of the fill's partition edges. */
 ce_control_struc *mat__fill_ce_control(void)
 {
+    place_runs_sorted = false;
     return &fill_cec;
 }
 
@@ -152,9 +169,11 @@ static bool same_place(const crit_point &a, const crit_point &b)
     return std::fabs(a.x - b.x) <= DP_TOL && std::fabs(a.y - b.y) <= DP_TOL;
 }
 
+/* v + 0.5 for v >= 0, v - 0.5 below, truncated: the half taken with v's
+ * sign, without a branch (a zero of either sign gives 0 alike) */
 static int round_away(double v)
 {
-    return (int)(v >= 0 ? v + 0.5 : v - 0.5);
+    return (int)(v + std::copysign(0.5, v));
 }
 
 /* Class of a point's edge: 0 a curve whose start flag differs from its
@@ -176,10 +195,9 @@ int mat__fill_graph_points(void)
     fill_cp_num = fill_ce_num = 0;
     place_runs_kept = place_runs_sorted = place_used_since = false;
     /* room for all of them at once: grown point by point, the arrays would be
-     * copied again at every step */
-    int num_edges = 0;
-    for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next)
-        num_edges++;
+     * copied again at every step (the contour's count; should it fall short,
+     * the engine's routine grows the arrays for the rest) */
+    const int num_edges = g_c->num > 0 ? g_c->num : 0;
     if (fill_ce_alloc < num_edges) {
         crit_edge *grown = (crit_edge *)GEN_REALLOC(fill_ce, sizeof(crit_edge) * (size_t)num_edges);
         GEN_ASSERT(L_PTR(grown), MAT_FILL_STATUS_ALLOC);
@@ -319,20 +337,43 @@ static bool place_less(const crit_point &a, const crit_point &b)
     return ca < cb;
 }
 
-/* The bucket of each point, the buckets' starts and the sorted copy while
- * the points are sorted; kept for their room from one partition to the next. */
-static std::vector<int> place_bucket, place_start;
-static std::vector<crit_point> place_sorted;
+/* The bucket of each point, the buckets' starts and the points' numbers in
+ * bucket order while the points are sorted; kept for their room from one
+ * partition to the next. */
+static std::vector<int> place_bucket, place_start, place_order;
+
+/* The second point array the sort writes into: it then becomes the points'
+ * array, and the one it replaces the next sort's second. */
+static crit_point *place_spare = NULL;
+static int place_spare_alloc = 0;
+
+static inline void link_point(const crit_point &p, int k, int ce_array_num, bool *linked)
+{
+    if (p.nedge < 0 || p.nedge >= ce_array_num)
+        *linked = false;
+    else if (p.flags & CP_START)
+        fill_ce[p.nedge].ps = k;
+    else
+        fill_ce[p.nedge].pe = k;
+}
 
 /* Sorts the partition points stably by place_less and links the edges to
  * them as link_edges does: the points go into buckets of x in order (a
  * bucket's number never falls as x grows, so equal x share one), each
  * bucket in the points' order, and each bucket is then sorted on its own, a
- * few points by insertion. Returns false, with the edges left to
- * link_edges, when a point's edge is out of range. */
-static bool sort_by_place(double x_min, double x_max)
+ * few points by insertion, and its points linked. *linked_p false, with the
+ * edges left to link_edges, when a point's edge is out of range.
+ * Returns 0 or 22002. */
+static int sort_by_place(double x_min, double x_max, bool *linked_p)
 {
     const int n = fill_cp_num;
+    *linked_p = false;
+    if (place_spare_alloc < fill_cp_alloc) {
+        crit_point *grown = (crit_point *)GEN_REALLOC(place_spare, sizeof(crit_point) * (size_t)fill_cp_alloc);
+        GEN_ASSERT(L_PTR(grown), MAT_FILL_STATUS_ALLOC);
+        place_spare = grown;
+        place_spare_alloc = fill_cp_alloc;
+    }
     /* a bucket for every two points: a place holds two points or more */
     const int nb = n / 2;
     const double scale = x_max > x_min ? (nb - 1) / (x_max - x_min) : 0.0;
@@ -347,10 +388,21 @@ static bool sort_by_place(double x_min, double x_max)
     }
     for (int b = 0; b < nb; b++)
         start[b + 1] += start[b];
-    place_sorted.resize((size_t)n);
-    crit_point *out = place_sorted.data();
+    /* the points' numbers go into their buckets, and the points are then
+     * read in that order into the second array: small scattered writes and
+     * reads that need not wait on one another, instead of whole records
+     * written anywhere */
+    place_order.resize((size_t)n);
+    int *order = place_order.data();
     for (int k = 0; k < n; k++)
-        out[start[bucket[k]]++] = fill_cp[k];
+        order[start[bucket[k]]++] = k;
+    crit_point *out = place_spare;
+    for (int k = 0; k < n; k++)
+        out[k] = fill_cp[order[k]];
+    const int ce_array_num = fill_ce_num;
+    for (int i = 0; i < ce_array_num; i++)
+        fill_ce[i].ps = fill_ce[i].pe = -1;
+    bool linked = true;
     for (int b = 0, from = 0; b < nb; b++) {
         const int to = start[b];
         if (to - from > 24) {
@@ -379,24 +431,19 @@ static bool sort_by_place(double x_min, double x_max)
                 out[j] = p;
             }
         }
+        /* the bucket's points in their places, each edge linked to its start
+         * and end */
+        for (int k = from; k < to; k++)
+            link_point(out[k], k, ce_array_num, &linked);
         from = to;
     }
-    /* the points put back in order, each edge linked to its start and end */
-    const int ce_array_num = fill_ce_num;
-    for (int i = 0; i < ce_array_num; i++)
-        fill_ce[i].ps = fill_ce[i].pe = -1;
-    bool linked = true;
-    for (int k = 0; k < n; k++) {
-        const crit_point &p = out[k];
-        fill_cp[k] = p;
-        if (p.nedge < 0 || p.nedge >= ce_array_num)
-            linked = false;
-        else if (p.flags & CP_START)
-            fill_ce[p.nedge].ps = k;
-        else
-            fill_ce[p.nedge].pe = k;
-    }
-    return linked;
+    const int out_alloc = place_spare_alloc;
+    place_spare = fill_cp;
+    place_spare_alloc = fill_cp_alloc;
+    fill_cp = out;
+    fill_cp_alloc = out_alloc;
+    *linked_p = linked;
+    return E_OK;
 }
 
 /* mat__fill_sort_points
@@ -433,8 +480,11 @@ int mat__fill_sort_points(void)
     if (!plain) {
         std::stable_sort(fill_cp, fill_cp + fill_cp_num, place_less);
         GEN_RAISE(link_edges());
-    } else if (!sort_by_place(x_min, x_max)) {
-        GEN_RAISE(link_edges());
+    } else {
+        bool linked = false;
+        GEN_RAISE(sort_by_place(x_min, x_max, &linked));
+        if (!linked)
+            GEN_RAISE(link_edges());
     }
     /* the runs of points at exactly one place, for the face walk: a run
      * lies within its group, the points of one place within a tolerance */
@@ -462,8 +512,7 @@ int mat__fill_sort_points(void)
         if (fill_cp[j - 1].x == fill_cp[i].x && fill_cp[j - 1].y == fill_cp[i].y) {
             for (int m = i; m < j; m++) {
                 CP_SET_NT(&fill_cp[m], ng);
-                place_runs[(size_t)m].lo = i;
-                place_runs[(size_t)m].hi = j - 1;
+                note_point(m, i, j - 1);
             }
             i = j;
             continue;
@@ -667,21 +716,7 @@ static void keep_place_runs(void)
          * uses every place */
         place_runs.resize((size_t)num);
         note_place_runs(0, num);
-    }
-    /* no uses yet; each point's other end as walk_face takes it from its
-     * edge (mat__cop_point_other then finds what is wrong with an edge out
-     * of range) */
-    const int ce_num = fill_ce_num;
-    place_run *run = place_runs.data();
-    for (int k = 0; k < num; k++) {
-        run[k].used = 0;
-        const int ne = cp[k].nedge;
-        int f = -1;
-        if (ne >= 0 && ne < ce_num) {
-            const crit_edge &ce = fill_ce[ne];
-            f = ce.ps == k ? ce.pe : ce.ps;
-        }
-        run[k].other = f;
+        place_runs_sorted = true;
     }
 }
 
@@ -1178,7 +1213,10 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     keep_place_runs();
     for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
         /* (a count held below 2 is below 2 less any uses) */
-        if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2 || point_nt(i) < 2)
+        /* a start with a count of 2 or more told by one test: few points
+         * pass it once their faces are walked */
+        const unsigned flags = (unsigned)fill_cp[i].flags;
+        if ((flags & CP_START & (0u - (unsigned)((flags >> (CP_NT_SHIFT + 1)) != 0))) == 0 || point_nt(i) < 2)
             continue;
         /* a plain face goes straight into its merged polygon, any other
          * through the polygon of its edges as mat__fill_face_walk makes it */
