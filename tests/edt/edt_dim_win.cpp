@@ -8,6 +8,7 @@
 #include "edt_win_util.h"
 #include "iol.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -367,10 +368,23 @@ TEST_F(Dims, the_layer_shows_its_dimensions_in_the_item_colour)
     const QImage want = QImage(QString::fromStdString(expected)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(want.isNull()) << expected;
     ASSERT_EQ(want.size(), img.size());
+    /* the texts' fonts differ between machines in their metrics: a pixel
+     * differs only when no pixel within FONT_SLACK of it in the other picture
+     * has its colour, either way */
+    const int FONT_SLACK = 3;
+    auto found_near = [&](const QImage &in, int x, int y, QRgb c) {
+        for (int v = std::max(0, y - FONT_SLACK); v <= std::min(in.height() - 1, y + FONT_SLACK); v++)
+            for (int u = std::max(0, x - FONT_SLACK); u <= std::min(in.width() - 1, x + FONT_SLACK); u++)
+                if (in.pixel(u, v) == c)
+                    return true;
+        return false;
+    };
     int differ = 0;
     for (int y = 0; y < img.height(); y++)
-        for (int x = 0; x < img.width(); x++)
-            differ += img.pixel(x, y) != want.pixel(x, y);
+        for (int x = 0; x < img.width(); x++) {
+            const QRgb got = img.pixel(x, y), wanted = want.pixel(x, y);
+            differ += got != wanted && (!found_near(want, x, y, got) || !found_near(img, x, y, wanted));
+        }
     EXPECT_LT(differ, img.width() * img.height() / 200) << "pixels that differ beyond the fonts' tolerance";
 
     const QRgb item = colour(5);
