@@ -2,11 +2,13 @@
  *     Compares two pictures of equal size within a tolerance: at most 0.5 %
  *     of the pixels may differ by more than 16 in a channel, and every colour
  *     of the expected picture must be found within 2 % of its count (at least
- *     one pixel). Prints what differs; exit code 0 alike, 1 different, 2 a
- *     wrong call or an unreadable picture. */
+ *     one pixel; a tenth of a small count, at most 32). Prints what differs;
+ *     exit code 0 alike, 1 different, 2 a wrong call or an unreadable
+ *     picture. */
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -46,7 +48,9 @@ int main(int ac, char **av)
     }
     for (const auto &[colour, count] : n_want) {
         const long long have = n_got.count(colour) ? n_got[colour] : 0;
-        const long long slack = std::max(1LL, count / 50);
+        /* a colour of a few hundred pixels is mostly text, whose font
+         * metrics differ between machines: a tenth of it, at most 32 */
+        const long long slack = std::max({1LL, count / 50, std::min(count / 10, 32LL)});
         if (std::llabs(have - count) > slack) {
             std::printf("colour %06x: %lld pixels, expected %lld\n", colour, have, count);
             rc = 1;
