@@ -1039,7 +1039,8 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                 const thin_shape &sh = *thin_shapes[(size_t)k];
                 if (!(sh.ymin < m))
                     break;
-                if ((sh.ymax > m) & (thin_region_of[(size_t)k].first <= c) & (thin_region_of[(size_t)k].second >= c))
+                const auto &reg = thin_region_of[(size_t)k];
+                if ((sh.ymax > m) & (reg.first <= c) & (reg.second >= c))
                     thin_active.push_back({end_at(sh.lo, m), k});
             }
             for (size_t a = 1; a < thin_active.size(); a++)

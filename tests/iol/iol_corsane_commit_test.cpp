@@ -543,16 +543,26 @@ TEST_F(commit_edges, a_filter_program_ends_with_its_killed_save)
                                   /* the save is killed once its compress
                                    * program runs (not an uncompress); the
                                    * child may not have started the program
-                                   * yet, while it still reads as this one */
+                                   * yet, while it still reads as this one
+                                   * or, in the middle of its start, as
+                                   * nothing */
                                   auto cmdline = [](const std::string &proc) {
                                       std::ifstream in("/proc/" + proc + "/cmdline");
                                       return std::string((std::istreambuf_iterator<char>(in)), {});
                                   };
-                                  const std::string self = cmdline("self");
-                                  std::string cmd = cmdline(std::to_string(pid));
-                                  for (int i = 0; i < 250 && cmd == self; i++) {
+                                  /* a program that has ended (a zombie)
+                                   * reads as nothing too */
+                                  auto ended = [](const std::string &proc) {
+                                      std::ifstream in("/proc/" + proc + "/stat");
+                                      std::string stat((std::istreambuf_iterator<char>(in)), {});
+                                      const size_t at = stat.rfind(')');
+                                      return at == std::string::npos || stat.compare(at, 3, ") Z") == 0;
+                                  };
+                                  const std::string self = cmdline("self"), proc = std::to_string(pid);
+                                  std::string cmd = cmdline(proc);
+                                  for (int i = 0; i < 250 && (cmd == self || (cmd.empty() && !ended(proc))); i++) {
                                       ::usleep(20000);
-                                      cmd = cmdline(std::to_string(pid));
+                                      cmd = cmdline(proc);
                                   }
                                   if (cmd.find("slow-compress") == std::string::npos &&
                                       cmd.find("sleep") == std::string::npos)
