@@ -19,7 +19,7 @@
  * segment or one arc, less round line strokes, is swept in y: at every height
  * the polygon is one run [a(y), b(y)] and every stroke (a convex capsule) one
  * run [L(y), R(y)]. Each such end is a chain of pieces, each a line
- * x = p + q y or a circle branch x = c + s sqrt(r^2 - (y - d)^2). Between
+ * x = c + d y or a circle branch x = c + s sqrt(r^2 - (y - d)^2). Between
  * consecutive critical heights (the polygon's bottom and top, a stroke's
  * lowest and highest point, the joints of the chains, the circles' centres
  * and the crossings of the ends that open or close a run) the runs left free
@@ -76,20 +76,26 @@
 
 namespace {
 
+/* One cache line: the top of its range and its terms first, as an end's
+ * x is found by them. */
 struct thin_fn {
-    bool circle;
-    double p, q;    /* line: x = p + q y */
-    double c, d, r; /* circle branch: x = c + s sqrt(r^2 - (y - d)^2) */
-    double s;
-    double ylo, yhi;
+    double yhi;
+    double c, d; /* line: x = c + d y; circle: its centre */
+    double r, s; /* circle branch (s 1 or -1): x = c + s sqrt(r^2 - (y - d)^2); s 0: a line */
+    double ylo;
     double xlo, xhi; /* the x-range it takes */
 };
 
+[[gnu::always_inline]] inline bool is_circle(const thin_fn &f)
+{
+    return f.s != 0;
+}
+
 struct thin_end {
-    thin_fn f[3];
     int n = 0;
     double xlo = HUGE_VAL, xhi = -HUGE_VAL; /* the x-range and y-range all its pieces take */
     double ylo = HUGE_VAL, yhi = -HUGE_VAL;
+    thin_fn f[3];
 };
 
 void end_clear(thin_end &e)
@@ -111,13 +117,20 @@ void end_take(thin_end &e)
 
 #define THIN_HEIGHTS_MAX 20 /* the lowest and highest point, and two ends of three pieces */
 
+/* The box first: most strokes are passed on it without a look at their
+ * ends. */
 struct thin_shape {
-    thin_end lo, hi; /* left and right end of the cross-section */
     double ymin, ymax, xmin, xmax;
+    int nh;
+    thin_end lo, hi; /* left and right end of the cross-section */
     /* its own critical heights (lowest, highest, the ends' joints and the
      * circles' centres within their pieces), ascending, each once */
-    int nh;
     double h[THIN_HEIGHTS_MAX];
+};
+
+/* A shape's box, kept apart for the strokes of the polygon at hand. */
+struct thin_box {
+    double ymin, ymax, xmin, xmax;
 };
 
 /* Lists the shape's own critical heights. */
@@ -141,7 +154,7 @@ void shape_heights(thin_shape &sh)
             const thin_fn &f = en->f[i];
             take(f.ylo);
             take(f.yhi);
-            if (f.circle && f.d > f.ylo && f.d < f.yhi)
+            if (is_circle(f) && f.d > f.ylo && f.d < f.yhi)
                 take(f.d);
         }
 }
@@ -165,8 +178,8 @@ struct thin_run {
 
 [[gnu::always_inline]] inline double fn_at(const thin_fn &f, double y)
 {
-    if (!f.circle)
-        return f.p + f.q * y;
+    if (!is_circle(f))
+        return f.c + f.d * y;
     const double t = y - f.d;
     return f.c + f.s * fill_root(std::max(0.0, f.r * f.r - t * t));
 }
@@ -189,8 +202,8 @@ void add_line(thin_end &e, double x0, double y0, double x1, double y1)
         return;
     thin_fn &f = e.f[e.n++];
     f = {};
-    f.q = (x1 - x0) / (y1 - y0);
-    f.p = x0 - f.q * y0;
+    f.d = (x1 - x0) / (y1 - y0);
+    f.c = x0 - f.d * y0;
     f.ylo = y0;
     f.yhi = y1;
     f.xlo = std::min(x0, x1);
@@ -204,7 +217,6 @@ void add_circle(thin_end &e, double c, double d, double r, double s, double ylo,
         return;
     thin_fn &f = e.f[e.n++];
     f = {};
-    f.circle = true;
     f.c = c;
     f.d = d;
     f.r = r;
@@ -333,7 +345,7 @@ void make_stroke_shape(const mat_line_struc &line_in, int uhp, thin_shape *sh)
 /* The kept cross-sections: records in a pool, found through a table of
  * their handles (a slot of -1 is free; linear probing from the key's hash,
  * whose high bits the slot keeps to pass other keys without reading them). */
-struct thin_kept {
+struct alignas(64) thin_kept {
     thin_key key;
     thin_shape shape;
 };
@@ -435,6 +447,7 @@ bool side_end(const mat_cont_struc *e, double y0, double y1, thin_end *end)
 
 thin_shape thin_face;
 std::vector<const thin_shape *> thin_shapes; /* the polygon first, then the strokes */
+std::vector<thin_box> thin_boxes;             /* their boxes */
 std::vector<double> thin_ys;
 std::vector<thin_run> thin_runs;
 std::vector<size_t> thin_slab_first;
@@ -482,8 +495,8 @@ std::vector<double> thin_cusps; /* heights where a circle touches another end */
  * near it). */
 int crossings(const thin_fn &f, const thin_fn &g, double lo, double hi, bool strict, std::vector<double> &ys)
 {
-    if (!f.circle && !g.circle) {
-        const double dp = f.p - g.p, dq = f.q - g.q;
+    if (!is_circle(f) && !is_circle(g)) {
+        const double dp = f.c - g.c, dq = f.d - g.d;
         const double h0 = dp + dq * lo, h1 = dp + dq * hi;
         const bool crossed = (h0 < 0) != (h1 < 0) || h0 == 0 || h1 == 0;
         if (crossed && dq != 0) {
@@ -498,7 +511,7 @@ int crossings(const thin_fn &f, const thin_fn &g, double lo, double hi, bool str
             return 2;
         return 1;
     }
-    if (f.circle && g.circle) {
+    if (is_circle(f) && is_circle(g)) {
         const double dx = g.c - f.c, dy = g.d - f.d, dd = std::hypot(dx, dy);
         if (dd == 0 && f.r == g.r)
             return 1; /* the same circle: its branches meet at its ends only */
@@ -540,12 +553,12 @@ int crossings(const thin_fn &f, const thin_fn &g, double lo, double hi, bool str
         }
         return 1;
     }
-    const thin_fn &l = f.circle ? g : f, &c = f.circle ? f : g;
-    /* (p + q y - cx)^2 + (y - d)^2 = r^2 */
-    const double e = l.p - c.c, A = l.q * l.q + 1, B = 2 * (e * l.q - c.d), C = e * e + c.d * c.d - c.r * c.r;
-    const double dist = std::fabs(c.c - l.q * c.d - l.p) / std::sqrt(A);
+    const thin_fn &l = is_circle(f) ? g : f, &c = is_circle(f) ? f : g;
+    /* (l.c + l.d y - c.c)^2 + (y - c.d)^2 = c.r^2 */
+    const double e = l.c - c.c, A = l.d * l.d + 1, B = 2 * (e * l.d - c.d), C = e * e + c.d * c.d - c.r * c.r;
+    const double dist = std::fabs(c.c - l.d * c.d - l.c) / std::sqrt(A);
     if (strict && std::fabs(dist - c.r) < THIN_EPS) {
-        const double yf = (l.q * (c.c - l.p) + c.d) / A;
+        const double yf = (l.d * (c.c - l.c) + c.d) / A;
         if (yf > lo - THIN_EPS && yf < hi + THIN_EPS) {
             for (double y_end : {c.ylo, c.yhi})
                 if (std::fabs(yf - y_end) < THIN_CUSP_Y) {
@@ -565,7 +578,7 @@ int crossings(const thin_fn &f, const thin_fn &g, double lo, double hi, bool str
         for (double y : {(-B - sq) / (2 * A), (-B + sq) / (2 * A)}) {
             if (y <= lo || y >= hi)
                 continue;
-            const double x = l.p + l.q * y;
+            const double x = l.c + l.d * y;
             if ((x - c.c) * c.s < 0)
                 continue;
             if (strict && std::fabs(x - c.c) < THIN_EPS)
@@ -736,6 +749,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     thin_face.xmin = lim.x_min;
     thin_face.xmax = lim.x_max;
     shape_heights(thin_face);
+    thin_boxes.assign(1, {y0, y1, thin_face.xmin, thin_face.xmax});
     int uhp = -1;
     for (int k = 1; k < count; k++) {
         const mat_shape_struc &sh = ops[k].shape;
@@ -775,13 +789,14 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         }
         if (st.ymax <= y0 || st.ymin >= y1)
             continue;
-        for (size_t j = 1; j < thin_shapes.size(); j++) {
-            const thin_shape &o = *thin_shapes[j];
+        for (size_t j = 1; j < thin_boxes.size(); j++) {
+            const thin_box &o = thin_boxes[j];
             if ((o.xmin <= st.xmax + THIN_EPS) & (o.xmax >= st.xmin - THIN_EPS) &
                 ((std::fabs(o.ymax - st.ymin) < THIN_EPS) | (std::fabs(o.ymin - st.ymax) < THIN_EPS)))
                 return E_OK;
         }
         thin_shapes.push_back(stp);
+        thin_boxes.push_back({st.ymin, st.ymax, st.xmin, st.xmax});
     }
     const int ns = (int)thin_shapes.size();
     const thin_shape &face = *thin_shapes[0];
@@ -792,7 +807,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     for (int k = 1; k < ns; k++)
         thin_by_x[(size_t)(k - 1)] = k;
     std::sort(thin_by_x.begin(), thin_by_x.end(),
-              [](int p, int q) { return thin_shapes[(size_t)p]->xmin < thin_shapes[(size_t)q]->xmin; });
+              [](int p, int q) { return thin_boxes[(size_t)p].xmin < thin_boxes[(size_t)q].xmin; });
     /* the polygon cut into regions by vertical lines where a column is free
      * from bottom to top, or held whole by a stroke:
      * - a column wider than twice the cut's margin that meets no stroke and
@@ -816,9 +831,9 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         static std::vector<std::pair<double, double>> held;
         held.clear();
         for (int k : thin_by_x) {
-            const thin_shape &sh = *thin_shapes[(size_t)k];
-            if (!(sh.ymin < y0 - THIN_EPS && sh.ymax > y1 + THIN_EPS))
+            if (!(thin_boxes[(size_t)k].ymin < y0 - THIN_EPS && thin_boxes[(size_t)k].ymax > y1 + THIN_EPS))
                 continue;
+            const thin_shape &sh = *thin_shapes[(size_t)k];
             /* a left end's rightmost point over the height lies at its
              * bottom, its top or a joint between (its line runs one way, its
              * circle branches bulge left); a right end's leftmost likewise */
@@ -851,7 +866,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         size_t h = 0;
         double reach = -HUGE_VAL;
         for (int k : thin_by_x) {
-            const thin_shape &sh = *thin_shapes[(size_t)k];
+            const thin_box &sh = thin_boxes[(size_t)k];
             if (reach > -HUGE_VAL && sh.xmin - reach > 2 * cut_margin) {
                 const double x = 0.5 * (reach + sh.xmin);
                 if (face.lo.xhi < x - cut_margin && face.hi.xlo > x + cut_margin) {
@@ -870,7 +885,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
      * band) */
     thin_region_of.assign((size_t)ns, {0, nc - 1});
     for (int k = 1; k < ns && nc > 1; k++) {
-        const thin_shape &sh = *thin_shapes[(size_t)k];
+        const thin_box &sh = thin_boxes[(size_t)k];
         int first = 0, last = nc - 1;
         while (first < nc - 1 && sh.xmin >= thin_cuts_at[(size_t)first].xl + THIN_EPS)
             first++;
@@ -924,7 +939,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         return E_OK;
     add_heights(0, 0);
     for (int i = 1; i < ns; i++) {
-        const thin_shape &u = *thin_shapes[(size_t)i];
+        const thin_box &u = thin_boxes[(size_t)i];
         const std::pair<int, int> ri = thin_region_of[(size_t)i];
         if (ri.first > ri.second)
             continue;
@@ -941,23 +956,34 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             end_crossings(2 * i, 1, lo, hi, false, hs);
         }
         add_heights(i, i);
-        for (int j : thin_by_x) {
-            const thin_shape &v = *thin_shapes[(size_t)j];
+    }
+    /* each pair of strokes that may meet once, from the one further left:
+     * the other starts before its right limit */
+    for (size_t p = 0; p < thin_by_x.size(); p++) {
+        const int i = thin_by_x[p];
+        const thin_box &u = thin_boxes[(size_t)i];
+        const std::pair<int, int> ri = thin_region_of[(size_t)i];
+        if (ri.first > ri.second)
+            continue;
+        const double lo = std::max(u.ymin, y0), hi = std::min(u.ymax, y1);
+        for (size_t q = p + 1; q < thin_by_x.size(); q++) {
+            const int j = thin_by_x[q];
+            const thin_box &v = thin_boxes[(size_t)j];
             if (v.xmin > u.xmax + THIN_EPS)
                 break;
-            if ((j == i) | (v.xmax < u.xmin - THIN_EPS) | (v.ymin > u.ymax + THIN_EPS) | (v.ymax < u.ymin - THIN_EPS))
+            if ((v.ymin > u.ymax + THIN_EPS) | (v.ymax < u.ymin - THIN_EPS))
                 continue;
             const std::pair<int, int> rj = thin_region_of[(size_t)j];
             if (std::max(ri.first, rj.first) > std::min(ri.second, rj.second))
                 continue;
             const double vlo = std::max(lo, v.ymin), vhi = std::min(hi, v.ymax);
             std::vector<double> &hp = heights_of(i, j);
-            if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, hp))
+            if (!end_crossings(2 * i + 1, 2 * j, vlo, vhi, true, hp) ||
+                !end_crossings(2 * j + 1, 2 * i, vlo, vhi, true, hp))
                 return E_OK;
-            if (j > i) {
-                end_crossings(2 * i, 2 * j, vlo, vhi, false, hp);
-                end_crossings(2 * i + 1, 2 * j + 1, vlo, vhi, false, hp);
-            }
+            const int a = std::min(i, j), b = std::max(i, j);
+            end_crossings(2 * a, 2 * b, vlo, vhi, false, hp);
+            end_crossings(2 * a + 1, 2 * b + 1, vlo, vhi, false, hp);
             add_heights(i, j);
         }
     }
@@ -986,7 +1012,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         if (thin_region_of[(size_t)k].first <= thin_region_of[(size_t)k].second)
             thin_by_start.push_back(k);
     std::sort(thin_by_start.begin(), thin_by_start.end(),
-              [](int p, int q) { return thin_shapes[(size_t)p]->ymin < thin_shapes[(size_t)q]->ymin; });
+              [](int p, int q) { return thin_boxes[(size_t)p].ymin < thin_boxes[(size_t)q].ymin; });
     /* the free runs of every slab, region by region */
     std::vector<thin_run> &runs = thin_runs;
     runs.clear();
@@ -1027,21 +1053,21 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
              * below keep their order but for a few swaps */
             size_t na = 0;
             for (const auto &act : thin_active) {
-                const thin_shape &sh = *thin_shapes[(size_t)act.second];
-                if (sh.ymin < m && sh.ymax > m)
-                    thin_active[na++] = {end_at(sh.lo, m), act.second};
+                const thin_box &bx = thin_boxes[(size_t)act.second];
+                if (bx.ymin < m && bx.ymax > m)
+                    thin_active[na++] = {end_at(thin_shapes[(size_t)act.second]->lo, m), act.second};
             }
             thin_active.resize(na);
             /* the strokes that start below m come in (m only rises; one that
              * also ends below m never comes) */
             for (; next_start < thin_by_start.size(); next_start++) {
                 const int k = thin_by_start[next_start];
-                const thin_shape &sh = *thin_shapes[(size_t)k];
-                if (!(sh.ymin < m))
+                const thin_box &bx = thin_boxes[(size_t)k];
+                if (!(bx.ymin < m))
                     break;
                 const auto &reg = thin_region_of[(size_t)k];
-                if ((sh.ymax > m) & (reg.first <= c) & (reg.second >= c))
-                    thin_active.push_back({end_at(sh.lo, m), k});
+                if ((bx.ymax > m) & (reg.first <= c) & (reg.second >= c))
+                    thin_active.push_back({end_at(thin_shapes[(size_t)k]->lo, m), k});
             }
             for (size_t a = 1; a < thin_active.size(); a++)
                 for (size_t b = a; b > 0 && thin_active[b] < thin_active[b - 1]; b--)
