@@ -680,6 +680,14 @@ bool tip_room(const thin_run &run, double yt, double yo, std::array<double, 4> &
     return stretch > THIN_EPS || ex > THIN_EPS;
 }
 
+/* The order of the strokes across a slab, by their left ends, then their
+ * numbers: the pair's order with plain comparisons (the three-way one the
+ * pair's own < goes through costs more). */
+[[gnu::always_inline]] inline bool act_before(const std::pair<double, int> &p, const std::pair<double, int> &q)
+{
+    return p.first < q.first || (p.first == q.first && p.second < q.second);
+}
+
 int find_root(std::vector<int> &parent, int i)
 {
     while (parent[(size_t)i] != i)
@@ -854,7 +862,9 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             if (a <= b)
                 held.push_back({a, b});
         }
-        std::sort(held.begin(), held.end());
+        std::sort(held.begin(), held.end(), [](const std::pair<double, double> &p, const std::pair<double, double> &q) {
+            return p.first < q.first || (p.first == q.first && p.second < q.second);
+        });
         size_t nh = 0;
         for (const auto &band : held)
             if (nh > 0 && band.first <= held[nh - 1].second)
@@ -1070,7 +1080,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                     thin_active.push_back({end_at(thin_shapes[(size_t)k]->lo, m), k});
             }
             for (size_t a = 1; a < thin_active.size(); a++)
-                for (size_t b = a; b > 0 && thin_active[b] < thin_active[b - 1]; b--)
+                for (size_t b = a; b > 0 && act_before(thin_active[b], thin_active[b - 1]); b--)
                     std::swap(thin_active[b], thin_active[b - 1]);
             const bool thin_slab = yb - ya <= THIN_EPS;
             int lo_end = lo_side;
