@@ -162,7 +162,8 @@ static double point_seg_dist(double px, double py, double ax, double ay, double 
 }
 
 /* Whether the segments a-b and c-d cross properly. */
-static bool segs_cross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+[[gnu::always_inline]] static inline bool segs_cross(double ax, double ay, double bx, double by, double cx, double cy,
+                                                     double dx, double dy)
 {
     auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
         return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
@@ -183,7 +184,8 @@ static double seg_seg_dist(double ax, double ay, double bx, double by, double cx
 
 /* Squared distance from point p to the segment a-b (the same closest point
  * as point_seg_dist). */
-static double point_seg_dist2(double px, double py, double ax, double ay, double bx, double by)
+[[gnu::always_inline]] static inline double point_seg_dist2(double px, double py, double ax, double ay, double bx,
+                                                            double by)
 {
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
@@ -219,13 +221,34 @@ static bool seg_seg_within(double ax, double ay, double bx, double by, double cx
     return seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach;
 }
 
-/* Whether a line stroke stays outside a polygon of segments and more than
- * APART_MARGIN units from its border (its reach: the radius, or the half
- * diagonal of a square end): such a stroke takes nothing from the polygon, and
- * the contourization of the polygon against the strokes leaves it out. A
- * polygon with a curve is not judged. */
+/* A segment of the polygon as line_apart measures it, taken once for all the
+ * strokes tested against the polygon. */
+struct apart_edge {
+    double cx, cy, dx, dy;
+    double x_lo, x_hi, y_lo, y_hi;
+};
+
+/* The polygon's edges for line_apart; false when one is a curve. */
+static bool apart_edges(const mat_poly_struc *poly, std::vector<apart_edge> &edges)
+{
+    edges.clear();
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (!fill_is_seg(e))
+            return false;
+        const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
+        edges.push_back({cx, cy, dx, dy, std::min(cx, dx), std::max(cx, dx), std::min(cy, dy), std::max(cy, dy)});
+    }
+    return true;
+}
+
+/* Whether a line stroke stays outside a polygon of segments (its edges from
+ * apart_edges) and more than APART_MARGIN units from its border (its reach:
+ * the radius, or the half diagonal of a square end): such a stroke takes
+ * nothing from the polygon, and the contourization of the polygon against
+ * the strokes leaves it out. A polygon with a curve is not judged. */
 #define APART_MARGIN 10.0
-static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
+static bool line_apart(const mat_limits_struc &lim, const std::vector<apart_edge> &edges, const fill_line &l)
 {
     const double reach = MAT_W_R(l.w) * (MAT_W_CAP(l.w) == MAT_CAP_SQUARE ? 1.5 : 1.0) + APART_MARGIN;
     const double ax = l.ps.x, ay = l.ps.y, bx = l.pe.x, by = l.pe.y;
@@ -233,39 +256,27 @@ static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
      * is apart from each edge, and its start lies outside: the loop below
      * would measure no edge and count an even number of crossings (none
      * beside the polygon's rows or to its right, those of a closed border
-     * to its left). A polygon with a curve is not judged. */
-    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+     * to its left) */
     if (std::max((double)lim.x_min - std::max(ax, bx), std::min(ax, bx) - lim.x_max) > reach ||
-        std::max((double)lim.y_min - std::max(ay, by), std::min(ay, by) - lim.y_max) > reach) {
-        for (int i = 0; i < C_POLY_NEDGE(poly); i++)
-            if (!fill_is_seg(&poly[MAT_CONT_POLY_HDR_NUM + i]))
-                return false;
+        std::max((double)lim.y_min - std::max(ay, by), std::min(ay, by) - lim.y_max) > reach)
         return true;
-    }
     /* a horizontal stroke over a horizontal edge (the band's bottom or top)
      * lies |ay - cy| from it where their x-ranges meet: two units within the
      * reach, the edge is within reach wherever the loop below meets it */
     if (ay == by)
-        for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
-            const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
-            if (fill_is_seg(e) && e->e.seg.ps.y == e->e.seg.pe.y && std::fabs(ay - e->e.seg.ps.y) <= reach - 2 &&
-                std::max(std::min(ax, bx), (double)std::min(e->e.seg.ps.x, e->e.seg.pe.x)) <=
-                    std::min(std::max(ax, bx), (double)std::max(e->e.seg.ps.x, e->e.seg.pe.x)))
+        for (const apart_edge &e : edges)
+            if (e.cy == e.dy && std::fabs(ay - e.cy) <= reach - 2 &&
+                std::max(std::min(ax, bx), e.x_lo) <= std::min(std::max(ax, bx), e.x_hi))
                 return false;
-        }
     int crossings = 0;
-    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
-        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
-        if (!fill_is_seg(e))
-            return false;
-        const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
+    for (const apart_edge &e : edges) {
         /* boxes farther apart than the reach keep the segments farther apart */
-        const double gap_x = std::max(std::min(cx, dx) - std::max(ax, bx), std::min(ax, bx) - std::max(cx, dx));
-        const double gap_y = std::max(std::min(cy, dy) - std::max(ay, by), std::min(ay, by) - std::max(cy, dy));
-        if (gap_x <= reach && gap_y <= reach && seg_seg_within(ax, ay, bx, by, cx, cy, dx, dy, reach))
+        const double gap_x = std::max(e.x_lo - std::max(ax, bx), std::min(ax, bx) - e.x_hi);
+        const double gap_y = std::max(e.y_lo - std::max(ay, by), std::min(ay, by) - e.y_hi);
+        if (gap_x <= reach && gap_y <= reach && seg_seg_within(ax, ay, bx, by, e.cx, e.cy, e.dx, e.dy, reach))
             return false;
         /* the crossings of the rightward ray from the stroke's start */
-        if ((cy > ay) != (dy > ay) && ax < cx + (ay - cy) * (dx - cx) / (dy - cy))
+        if ((e.cy > ay) != (e.dy > ay) && ax < e.cx + (ay - e.cy) * (e.dx - e.cx) / (e.dy - e.cy))
             crossings++;
     }
     return crossings % 2 == 0;
@@ -452,10 +463,31 @@ static void columns_held(const std::vector<cover_cap> &caps, double xa, double x
 }
 
 /* The x-range the polygon's edges take within rows [ya, yb], two units wider:
- * it holds every point of the polygon and of the engine's pieces in them. */
-static void poly_row_range(const mat_poly_struc *poly, double ya, double yb, double *xa, double *xb)
+ * it holds every point of the polygon and of the engine's pieces in them.
+ * segs (may be null): the polygon's edges from apart_edges, all segments. */
+static void poly_row_range(const mat_poly_struc *poly, const std::vector<apart_edge> *segs, double ya, double yb,
+                           double *xa, double *xb)
 {
     double lo = HUGE_VAL, hi = -HUGE_VAL;
+    if (segs != NULL) {
+        for (const apart_edge &e : *segs) {
+            if (e.y_hi < ya || e.y_lo > yb)
+                continue;
+            if (e.cy == e.dy) {
+                lo = std::min(lo, e.x_lo);
+                hi = std::max(hi, e.x_hi);
+                continue;
+            }
+            for (double y : {std::clamp(ya, e.y_lo, e.y_hi), std::clamp(yb, e.y_lo, e.y_hi)}) {
+                const double x = e.cx + (e.dx - e.cx) * (y - e.cy) / (e.dy - e.cy);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        *xa = lo - 2;
+        *xb = hi + 2;
+        return;
+    }
     for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
         const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (fill_is_seg(e)) {
@@ -506,12 +538,12 @@ static bool point_open(const std::vector<cover_cap> &caps, double x, double y)
     return true;
 }
 
-static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc *poly, double xa, double xb, double ya,
-                       double yb, int halvings)
+static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc *poly,
+                       const std::vector<apart_edge> *segs, double xa, double xb, double ya, double yb, int halvings)
 {
     if (poly != NULL) {
         double pa, pb;
-        poly_row_range(poly, ya, yb, &pa, &pb);
+        poly_row_range(poly, segs, ya, yb, &pa, &pb);
         xa = std::max(xa, pa);
         xb = std::min(xb, pb);
     }
@@ -535,11 +567,11 @@ static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc 
             const double xm = 0.5 * (reach + next);
             double ra = -HUGE_VAL, rb = HUGE_VAL;
             if (poly != NULL)
-                poly_row_range(poly, ym, ym, &ra, &rb);
+                poly_row_range(poly, segs, ym, ym, &ra, &rb);
             if (xm >= ra && xm <= rb && point_open(caps, xm, ym))
                 return false;
-            if (!caps_cover(caps, poly, reach, next, ya, ym, halvings - 1) ||
-                !caps_cover(caps, poly, reach, next, ym, yb, halvings - 1))
+            if (!caps_cover(caps, poly, segs, reach, next, ya, ym, halvings - 1) ||
+                !caps_cover(caps, poly, segs, reach, next, ym, yb, halvings - 1))
                 return false;
         }
         if (k < ranges.size())
@@ -645,7 +677,8 @@ static bool middle_left_open(const std::vector<cover_cap> &caps, const mat_poly_
  * whose every look-up walks the whole chain, the polygon's own sides stand for
  * them (1.5 units less), and one walk then checks that they lie on boundary
  * segments. */
-static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const std::vector<cont_op> &ops, bool *none_p)
+static int no_room_left(const mat_poly_struc *poly, const std::vector<apart_edge> *segs, g_cont *cont, int r,
+                        const std::vector<cont_op> &ops, bool *none_p)
 {
     *none_p = false;
     const mat_limits_struc &lim = C_POLY_LIMITS(poly);
@@ -675,7 +708,7 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
     /* a point seen left open needs no more */
     if (middle_left_open(caps, poly))
         return E_OK;
-    *none_p = caps_cover(caps, poly, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS) &&
+    *none_p = caps_cover(caps, poly, segs, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS) &&
               (sides.empty() || sides_on_boundary(cont, sides));
     return E_OK;
 }
@@ -714,7 +747,7 @@ int mat__fill_box_no_stroke(g_cont *cont, int r, double x1, double y1, double x2
                 caps.push_back({e->ps.x, e->ps.y, e->pe.x, e->pe.y, D});
         }
     }
-    *none_p = caps_cover(caps, NULL, x1, x2, y1, y2, COVER_HALVINGS) ? 1 : 0;
+    *none_p = caps_cover(caps, NULL, NULL, x1, x2, y1, y2, COVER_HALVINGS) ? 1 : 0;
     return E_OK;
 }
 
@@ -841,6 +874,9 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
          * is contourized only when the near strokes are not enough */
         const std::vector<int> *items = NULL;
         size_t num_lines = 0;
+        /* the polygon's segments, taken once for every stroke's test */
+        static std::vector<apart_edge> segs;
+        const bool all_segs = apart_edges(poly, segs);
         if (mat_fill_lines_index_id != -1) {
             GEN_RAISE(memo_query(lines_memo, mat_fill_lines_index_id, lim.x_min >> 16, lim.y_min >> 16,
                                  lim.x_max >> 16, lim.y_max >> 16, &items));
@@ -851,7 +887,7 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 const fill_line &l = fill_lines->lines[k];
                 if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y), std::max(l.ps.x, l.pe.x),
                                     std::max(l.ps.y, l.pe.y), l.w) &&
-                    !line_apart(poly, l))
+                    !(all_segs && line_apart(lim, segs, l)))
                     cont_op_near.push_back(line_op(l));
             }
         }
@@ -881,7 +917,7 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
         const size_t num_all = 1 + num_lines + cont_op_arcs.size();
         drop_covered(cont_op_near, lim);
         bool no_room = false;
-        GEN_RAISE(no_room_left(poly, cont, r, cont_op_near, &no_room));
+        GEN_RAISE(no_room_left(poly, all_segs ? &segs : NULL, cont, r, cont_op_near, &no_room));
         if (no_room)
             return E_OK;
         /* the common case is worked out without the engine */
