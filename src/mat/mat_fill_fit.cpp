@@ -760,6 +760,15 @@ static int fit_point_in_poly(mat_poly_struc *poly, const mat_point_struc &p, int
                 decided = false;
                 break;
             }
+            /* the crossing lies between the ends' x (within far less than a
+             * unit as computed): ends both two units or more to one side
+             * tell without it */
+            if (std::min(a.x, b.x) >= (int64_t)p.x + 2) {
+                count++;
+                continue;
+            }
+            if (std::max(a.x, b.x) <= (int64_t)p.x - 2)
+                continue;
             const double x = a.x + (py - a.y) * ((double)b.x - a.x) / ((double)b.y - a.y);
             if (std::fabs(x - px) <= 0.5)
                 decided = false;
