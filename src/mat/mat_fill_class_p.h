@@ -98,14 +98,26 @@ inline int fill_round_ap(int dir, int size, int *r)
  * keeps its version: the fillers of one place ask for the same cells again
  * and again, and the index answers the same items in the same order until it
  * changes. The answers stay in their lists when the memo is emptied, for
- * their room, and a table of cell keys (open, linear probing) finds them. */
+ * their room, and a table of cell keys (open, linear probing) finds them.
+ * The last answers given are looked at first: the table is read at random,
+ * mostly from memory, and most look-ups ask again for one of the last few;
+ * a look-up whose first slot is free (the bits of the slots in use tell,
+ * from far less memory) does not read the table. */
+#define FILL_MEMO_RECENT 8
 struct fill_index_memo {
+    struct recent_answer {
+        uint64_t key;
+        const std::vector<int> *items; /* null: none */
+    };
     int id = -1;
     uint64_t version = 0;
     std::deque<std::vector<int>> answers; /* a deque keeps each list in place */
     std::vector<uint64_t> keys;           /* the cells of each answer in use */
     std::vector<int> table;               /* answer + 1 by key hash, 0 free */
+    std::vector<uint64_t> taken;          /* a bit for each slot in use */
     int used = 0;
+    recent_answer recent[FILL_MEMO_RECENT] = {}; /* the last answers given */
+    int recent_next = 0;
 };
 
 inline size_t fill_memo_slot(uint64_t key, size_t mask)
@@ -118,12 +130,21 @@ inline void fill_memo_grow(fill_index_memo &memo)
 {
     const size_t size = memo.table.empty() ? 1024 : memo.table.size() * 2, mask = size - 1;
     memo.table.assign(size, 0);
+    memo.taken.assign(size / 64, 0);
     for (int k = 0; k < memo.used; k++) {
         size_t at = fill_memo_slot(memo.keys[k], mask);
         while (memo.table[at] != 0)
             at = (at + 1) & mask;
         memo.table[at] = k + 1;
+        memo.taken[at / 64] |= 1ULL << (at % 64);
     }
+}
+
+/* Notes an answer as the last one given. */
+inline void fill_memo_note(fill_index_memo &memo, uint64_t key, const std::vector<int> *items)
+{
+    memo.recent[memo.recent_next] = {key, items};
+    memo.recent_next = (memo.recent_next + 1) % FILL_MEMO_RECENT;
 }
 
 /* The items of index id whose boxes meet the cells (x1, y1)-(x2, y2), in the
@@ -139,28 +160,39 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
     GEN_RAISE(gen__2d_version(id, &version));
     const bool emptied = memo.id != id || memo.version != version;
     if (emptied) {
-        if (memo.used > 0)
+        if (memo.used > 0) {
             std::fill(memo.table.begin(), memo.table.end(), 0);
+            std::fill(memo.taken.begin(), memo.taken.end(), 0);
+        }
         memo.used = 0;
         memo.keys.clear();
+        for (fill_index_memo::recent_answer &r : memo.recent)
+            r = {0, nullptr};
         memo.id = id;
         memo.version = version;
     }
     if (emptied_p)
         *emptied_p = emptied;
+    if (asked_p)
+        *asked_p = false;
     /* the index takes cells as 16-bit numbers */
     const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
                          (uint64_t)(uint16_t)y2 << 48;
+    for (const fill_index_memo::recent_answer &r : memo.recent)
+        if (r.items != nullptr && r.key == key) {
+            *items_p = r.items;
+            return E_OK;
+        }
     if (memo.table.empty())
         fill_memo_grow(memo);
     size_t mask = memo.table.size() - 1, at = fill_memo_slot(key, mask);
-    for (int k; (k = memo.table[at]) != 0; at = (at + 1) & mask)
-        if (memo.keys[k - 1] == key) {
-            if (asked_p)
-                *asked_p = false;
-            *items_p = &memo.answers[k - 1];
-            return E_OK;
-        }
+    if (memo.taken[at / 64] & 1ULL << (at % 64))
+        for (int k; (k = memo.table[at]) != 0; at = (at + 1) & mask)
+            if (memo.keys[k - 1] == key) {
+                *items_p = &memo.answers[k - 1];
+                fill_memo_note(memo, key, *items_p);
+                return E_OK;
+            }
     GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, scratch));
     /* a first query may sort the index's pending items */
     GEN_RAISE(gen__2d_version(id, &memo.version));
@@ -174,7 +206,9 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
         fill_memo_grow(memo);
     } else {
         memo.table[at] = memo.used;
+        memo.taken[at / 64] |= 1ULL << (at % 64);
     }
+    fill_memo_note(memo, key, &items);
     if (asked_p)
         *asked_p = true;
     *items_p = &items;

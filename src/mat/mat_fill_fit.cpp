@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -18,8 +19,8 @@
 
 static int fit_calls = 0, fit_edges_tested = 0;
 
-/* The candidates of the stroke, point and circle tests (each test takes them
- * and looks at them before another can), kept for their room. */
+/* The candidates of the stroke, point and circle tests from the chain (each
+ * test takes them and looks at them before another can), kept for their room. */
 static std::vector<int> fit_cand;
 
 /* The edges of the edge set a test looks at: from the slabs of a partition
@@ -42,30 +43,43 @@ static int fit_index_query(int id, int x1, int y1, int x2, int y2)
     GEN_RAISE(fill_memo_answer(fit_index_memo, id, x1, y1, x2, y2, &mat_fill_ind_list, &items, nullptr, &asked));
     if (asked)
         return E_OK;
+    /* copied whole into a list with room (a smaller one grows item by item) */
+    const int num = (int)items->size();
     mat_fill_ind_list.num = 0;
-    for (int n : *items)
-        GEN_RAISE(gen__sort_ind_list_add(&mat_fill_ind_list, n));
+    if (num > 0 && mat_fill_ind_list.alloc < num) {
+        for (int n : *items)
+            GEN_RAISE(gen__sort_ind_list_add(&mat_fill_ind_list, n));
+        return E_OK;
+    }
+    GEN_ASSERT(mat_fill_ind_list.magic == IND_LIST_MAGIC, MAT_FILL_STATUS_ARG);
+    if (num > 0)
+        std::memcpy(mat_fill_ind_list.ind, items->data(), sizeof(int) * (size_t)num);
+    mat_fill_ind_list.num = num;
     return E_OK;
 }
 
+/* The candidates of a test into *cand_p and *num_p: mat_fill_ind_list's
+ * numbers, or the chain's in fit_cand; they stay until the next test asks. */
 static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double y2, const fit_box &test,
-                          std::vector<int> &out)
+                          const int **cand_p, int *num_p)
 {
-    out.clear();
     int listed = 0;
     if (cont == &mat_fill_edges)
         GEN_RAISE(mat__fill_slab_edges(x1, y1, x2, y2, &mat_fill_ind_list, &listed));
     if (listed) {
-        out.assign(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num);
+        *cand_p = mat_fill_ind_list.ind;
+        *num_p = mat_fill_ind_list.num;
     } else if (cont->index_id != -1) {
         GEN_RAISE(mat__fill_init_once());
         GEN_RAISE(fit_index_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
                                   (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16));
         if (cont == &mat_fill_edges)
             GEN_RAISE(mat__fill_list_split_pieces(&mat_fill_ind_list));
-        for (int i = 0; i < mat_fill_ind_list.num; i++)
-            out.push_back(mat_fill_ind_list.ind[i]);
+        *cand_p = mat_fill_ind_list.ind;
+        *num_p = mat_fill_ind_list.num;
     } else {
+        std::vector<int> &out = fit_cand;
+        out.clear();
         for (int n = cont->first; n != -1;) {
             const local_edge *e = mat__cop_edge(n);
             if (e == NULL)
@@ -75,6 +89,8 @@ static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double 
                 out.push_back(n);
             n = e->next;
         }
+        *cand_p = out.data();
+        *num_p = (int)out.size();
     }
     return E_OK;
 }
@@ -202,15 +218,16 @@ int mat__fill_stroke_clear(const mat_cont_struc *edge, const mat_point_struc *p,
         mat__trans_limits_add_point(&box, e);
         mat__trans_limits_add_point(&box, p);
     }
-    std::vector<int> &cand = fit_cand;
     /* an edge whose box lies farther from the stroke's box than the stroke
      * reaches (a square end's corner included) and three units is clear of it */
     const double reach = 1.5 * rr + 3;
     const fit_box test = {box.x_min - reach - 1, box.y_min - reach - 1, box.x_max + reach + 1, box.y_max + reach + 1};
+    const int *cand = nullptr;
+    int num_cand = 0;
     GEN_RAISE(fit_candidates(cont, (double)box.x_min - r - 1, (double)box.y_min - r - 1, (double)box.x_max + r + 1,
-                             (double)box.y_max + r + 1, test, cand));
-    for (int n : cand) {
-        const local_edge *le = mat__cop_edge(n);
+                             (double)box.y_max + r + 1, test, &cand, &num_cand));
+    for (int k = 0; k < num_cand; k++) {
+        const local_edge *le = mat__cop_edge(cand[k]);
         if (le == NULL || !FILL_EDGE_IS_BOUNDARY(le))
             continue;
         if (le->x_min > box.x_max + reach || le->x_max < box.x_min - reach || le->y_min > box.y_max + reach ||
@@ -271,12 +288,14 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
 {
     GEN_ASSERT(L_PTR(cont) && L_PTR(point) && L_PTR(is_inside), MAT_FILL_STATUS_ARG);
     fit_calls++;
-    std::vector<int> &cand = fit_cand;
     const fit_box test = {-HUGE_VAL, point->y - 1, point->x + 1, point->y + 1};
-    GEN_RAISE(fit_candidates(cont, -32768.0 * 65536.0, point->y - 1, point->x + 1, point->y + 1, test, cand));
+    const int *cand = nullptr;
+    int num_cand = 0;
+    GEN_RAISE(
+        fit_candidates(cont, -32768.0 * 65536.0, point->y - 1, point->x + 1, point->y + 1, test, &cand, &num_cand));
     int count = 0;
-    for (int n : cand) {
-        const local_edge *e = mat__cop_edge(n);
+    for (int k = 0; k < num_cand; k++) {
+        const local_edge *e = mat__cop_edge(cand[k]);
         if (e == NULL || !FILL_EDGE_IS_BOUNDARY(e))
             continue;
         if (e->x_min > point->x + DP_TOL || point->y < e->y_min - DP_TOL || point->y > e->y_max + DP_TOL)
@@ -300,9 +319,10 @@ int mat__fill_circle_clear(double x, double y, int r, int *clear_p)
     if (cont->first == -1)
         return E_OK;
     GEN_RAISE(mat__fill_init_once());
-    std::vector<int> &cand = fit_cand;
-    GEN_RAISE(fit_candidates(cont, x - r, y - r, x + r, y + r, {x - r, y - r, x + r, y + r}, cand));
-    GEN_RAISE(mat__fill_circle_clear_among(x, y, r, cand.data(), (int)cand.size(), clear_p));
+    const int *cand = nullptr;
+    int num_cand = 0;
+    GEN_RAISE(fit_candidates(cont, x - r, y - r, x + r, y + r, {x - r, y - r, x + r, y + r}, &cand, &num_cand));
+    GEN_RAISE(mat__fill_circle_clear_among(x, y, r, cand, num_cand, clear_p));
     return E_OK;
 }
 
@@ -740,6 +760,15 @@ static int fit_point_in_poly(mat_poly_struc *poly, const mat_point_struc &p, int
                 decided = false;
                 break;
             }
+            /* the crossing lies between the ends' x (within far less than a
+             * unit as computed): ends both two units or more to one side
+             * tell without it */
+            if (std::min(a.x, b.x) >= (int64_t)p.x + 2) {
+                count++;
+                continue;
+            }
+            if (std::max(a.x, b.x) <= (int64_t)p.x - 2)
+                continue;
             const double x = a.x + (py - a.y) * ((double)b.x - a.x) / ((double)b.y - a.y);
             if (std::fabs(x - px) <= 0.5)
                 decided = false;
