@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -347,9 +346,10 @@ static slab_edge *run_first(const slab_run &run)
         *last = se;
         return;
     }
-    slab_edge *pos = std::upper_bound(first, last, se.x_min, [](double x, const slab_edge &o) { return x < o.x_min; });
-    if (pos != last)
-        std::memmove(pos + 1, pos, sizeof(slab_edge) * (size_t)(last - pos));
+    /* the entries further right move up one, from the end (a run is short) */
+    slab_edge *pos = last;
+    for (; pos != first && se.x_min < pos[-1].x_min; --pos)
+        *pos = pos[-1];
     *pos = se;
 }
 
