@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -347,9 +346,10 @@ static slab_edge *run_first(const slab_run &run)
         *last = se;
         return;
     }
-    slab_edge *pos = std::upper_bound(first, last, se.x_min, [](double x, const slab_edge &o) { return x < o.x_min; });
-    if (pos != last)
-        std::memmove(pos + 1, pos, sizeof(slab_edge) * (size_t)(last - pos));
+    /* the entries further right move up one, from the end (a run is short) */
+    slab_edge *pos = last;
+    for (; pos != first && se.x_min < pos[-1].x_min; --pos)
+        *pos = pos[-1];
     *pos = se;
 }
 
@@ -538,6 +538,8 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
     const int st = mat__cop_split_edge(g_cont, edge, point, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL, NULL);
     g_cont->index_id = index_id;
     GEN_RAISE(st);
+    if (g_cont->last != last)
+        fs_note_edge(g_cont->last);
     if (ray_slabs_on && g_cont == &mat_fill_edges && g_cont->last != last)
         ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last), false);
     if (defer && !index_held && g_cont->last != last) {
@@ -819,31 +821,31 @@ static int slab_rays(double px, double py, fill_cross_struc ends[2], int *num_p)
         return E_OK;
     };
     const slab_run &run = ray_slabs[(size_t)ray_slab_of(py)].edges;
-    const slab_edge *first = run_first(run), *last = first + run.size;
-    const slab_edge *mid =
-        std::upper_bound(first, last, px, [](double x, const slab_edge &o) { return x < o.x_min; });
-    /* the edges whose y-range (grown by DP_TOL) holds py, in the walk's
+    const slab_edge *it = run_first(run), *const last = it + run.size;
+    /* the edges whose y-range (grown by DP_TOL) holds py, in the slab's
      * order, picked out first without a branch on each: a slab's edges pass
-     * or fail that test at random, and their records are asked at once */
+     * or fail that test at random, and their records are asked at once. The
+     * edges listed left of the point (left end not past it) come first, and
+     * the walk takes them backwards. */
     std::vector<int> &on_line = ray_on_line;
     if (on_line.size() < (size_t)run.size)
         on_line.resize(std::max((size_t)run.size, 2 * on_line.size()));
     int *const picked = on_line.data();
     int num = 0;
-    for (const slab_edge *it = mid; it != first;) {
-        const int n = (--it)->n;
-        const local_edge *e = pool + n;
-        picked[num] = n;
-        num += 1 - ((int)(py < e->y_min - DP_TOL) | (int)(py > e->y_max + DP_TOL));
-    }
-    const int num_left = num;
-    for (const slab_edge *it = mid; it != last; ++it) {
+    for (; it != last && !(px < it->x_min); ++it) {
         const int n = it->n;
         const local_edge *e = pool + n;
         picked[num] = n;
         num += 1 - ((int)(py < e->y_min - DP_TOL) | (int)(py > e->y_max + DP_TOL));
     }
-    for (int k = 0; k < num_left; k++)
+    const int num_left = num;
+    for (; it != last; ++it) {
+        const int n = it->n;
+        const local_edge *e = pool + n;
+        picked[num] = n;
+        num += 1 - ((int)(py < e->y_min - DP_TOL) | (int)(py > e->y_max + DP_TOL));
+    }
+    for (int k = num_left; k-- > 0;)
         GEN_RAISE(visit(picked[k], std::true_type()));
     for (int k = num_left; k < num; k++)
         GEN_RAISE(visit(picked[k], std::false_type()));
@@ -1247,12 +1249,10 @@ static int enter_held_index(void)
         return E_OK;
     GEN_RAISE(gen__2d_set_mode(g->index_id, 0));
     /* the index's arrays take their room at once: items numbered up to the
-     * highest number among the edges */
+     * highest number among the edges (every edge of the set was made since
+     * the fill began, none dropped) */
     const local_edge *const pool = mat__cop_edge(0);
-    int num = 0;
-    for (int n = g->first; n >= 0; n = pool[n].next)
-        num = std::max(num, n + 1);
-    GEN_RAISE(gen__2d_set_alloc(g->index_id, num));
+    GEN_RAISE(gen__2d_set_alloc(g->index_id, fs_edges_top));
     /* each edge's box in cells, entered (or refused) as mat__cop_edge_index
      * enters it */
     for (int n = g->first; n >= 0; n = pool[n].next) {
@@ -1274,6 +1274,7 @@ static int scan_steps(mat_cont_struc *cont, fill_lines *fill_lines)
     const int index_id = g->index_id;
     index_held = index_id >= 0;
     g->index_id = -1;
+    fs_edges_top = 0;
     int st = mat__fill_copy_cont(cont, g, 0, 0, FILL_MODE_BOUNDARY);
     g->index_id = index_id;
     if (st == E_OK)

@@ -14,6 +14,7 @@
 
 #define SCAN_POINTS_STEP 3000
 
+int fs_edges_top = 0;
 mat_dpoint_struc *fs_scan_points = NULL;
 int fs_num_scan_points = 0;
 static int alloc_scan_points = 0;
@@ -231,8 +232,10 @@ static int split_curve_at(g_cont *g_cont, int *pieces, int *num_pieces, double x
         int new_edges[MAX_NEW_EDGES], num_new = 0;
         GEN_RAISE(mat__cop_split_edge(g_cont, pieces[k], &pt, COP_ANGLE_COMPUTE, mat__cop_edges_control(),
                                       new_edges, &num_new));
-        for (int i = 0; i < num_new; i++)
+        for (int i = 0; i < num_new; i++) {
+            fs_note_edge(new_edges[i]);
             pieces[(*num_pieces)++] = new_edges[i];
+        }
         return E_OK;
     }
     return E_OK;

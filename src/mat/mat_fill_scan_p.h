@@ -7,6 +7,7 @@
 
 #include "mat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #define CROSS_STEP 100
@@ -18,6 +19,16 @@ extern mat_dpoint_struc *fs_scan_points;
 extern int fs_num_scan_points;
 extern fill_cross_struc *fs_cross_points;
 extern int fs_num_cross_points, fs_alloc_cross_points;
+
+/* One past the highest number of an edge made for an edge set since the
+ * count was last set to 0 (the edges of the fill's edge set while it is
+ * built and scanned). */
+extern int fs_edges_top;
+
+inline void fs_note_edge(int n)
+{
+    fs_edges_top = std::max(fs_edges_top, n + 1);
+}
 
 /* Room for one more record in a module array of num records, grown by step. */
 template <class T> int fs_make_room(T **array, int num, int *alloc, int step)
@@ -61,6 +72,7 @@ inline void fs_set_mode(local_edge *e, int mode)
 [[gnu::always_inline]] inline int fs_new_edge(int type, int mode, int *n_p, local_edge **e_p)
 {
     GEN_RAISE(mat__cop_edge_alloc(n_p, mat__cop_edges_control()));
+    fs_note_edge(*n_p);
     local_edge *e = mat__cop_edge(*n_p);
     e->type = (int16_t)type;
     fs_set_mode(e, mode);
