@@ -398,24 +398,25 @@ int fix_segment(mat_cont_struc *edges, int num, int p, seg_grid *grid, bool *fou
     return E_OK;
 }
 
-/* A segment in the first pass: its box grown by 2 units to the right and
- * upwards, and its number. */
+/* A segment in the first pass: its box (the pairing grows it by 2 units to
+ * the right and upwards) and its ends, so that the sweep reads no edge. */
 struct scan_seg {
-    int64_t x0, x1, y0, y1;
-    int i;
+    int32_t x0, y0, x1, y1;
+    mat_point_struc ps, pe;
 };
 
-/* An end x of one segment that may lie on another segment a b (its record
- * r) away from its ends. The repair counts x on the segment when the point
- * of the segment nearest to x, rounded to whole units, is x itself: x is
- * then within 2 units of the segment's box, within 0.71 units of its line
- * and its foot falls on the segment. Here x passes within a unit of the line
- * and its foot within a unit of the segment. */
-[[gnu::always_inline]] inline bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a,
-                                                 const mat_point_struc &b, const scan_seg &r)
+/* An end x of one segment that may lie on another segment, r. The repair
+ * counts x on the segment when the point of the segment nearest to x,
+ * rounded to whole units, is x itself: x is then within 2 units of the
+ * segment's box, within 0.71 units of its line and its foot falls on the
+ * segment. Here x passes within a unit of the line and its foot within a
+ * unit of the segment. */
+[[gnu::always_inline]] inline bool end_may_touch(const mat_point_struc &x, const scan_seg &r)
 {
-    if ((int64_t)x.x < r.x0 - 2 || (int64_t)x.x > r.x1 || (int64_t)x.y < r.y0 - 2 || (int64_t)x.y > r.y1)
+    if ((int64_t)x.x < (int64_t)r.x0 - 2 || (int64_t)x.x > (int64_t)r.x1 + 2 || (int64_t)x.y < (int64_t)r.y0 - 2 ||
+        (int64_t)x.y > (int64_t)r.y1 + 2)
         return false;
+    const mat_point_struc &a = r.ps, &b = r.pe;
     if (PT_EQ_INT(x, a) || PT_EQ_INT(x, b))
         return false;
     const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
@@ -427,37 +428,38 @@ struct scan_seg {
     return along > -len && along < len2 + len;
 }
 
-/* The first pass's segments as found and sorted, and the counts of the
- * sort, kept between calls. */
+/* The first pass's segments as found and sorted (arrays that only grow),
+ * and the counts of the sort, kept between calls. */
 std::vector<scan_seg> g_scan_seg, g_scan_sorted;
 std::vector<int> g_scan_count;
 
-/* The segments sorted by their left sides: a stable sort on the left sides'
- * distance from the leftmost, 11 bits a pass (13 for 4,096 segments or
- * more, whose count arrays cost little beside them). */
-void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, int64_t left, int64_t right)
+/* The first n segments sorted by their left sides into out: a stable sort
+ * on the left sides' distance from the leftmost, 11 bits a pass (13 for
+ * 4,096 segments or more, whose count arrays cost little beside them). */
+void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, size_t n, int64_t left, int64_t right)
 {
     const uint64_t span = (uint64_t)(right - left);
     std::vector<int> &count = g_scan_count;
-    const int bits = seg.size() >= 4096 ? 13 : 11;
+    const int bits = n >= 4096 ? 13 : 11;
     const uint64_t digit = ((uint64_t)1 << bits) - 1;
     int passes = 0;
     for (uint64_t v = span; passes == 0 || v != 0; v >>= bits)
         passes++;
-    out.resize(seg.size());
-    std::vector<scan_seg> *from = &seg, *to = &out;
+    if (out.size() < n)
+        out.resize(n);
+    scan_seg *from = seg.data(), *to = out.data();
     for (int pass = 0; pass < passes; pass++) {
         const int shift = bits * pass;
         count.assign((size_t)digit + 2, 0);
-        for (const scan_seg &r : *from)
-            count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & digit) + 1]++;
+        for (size_t k = 0; k < n; k++)
+            count[(size_t)((((uint64_t)(from[k].x0 - left)) >> shift) & digit) + 1]++;
         for (size_t d = 1; d < count.size(); d++)
             count[d] += count[d - 1];
-        for (const scan_seg &r : *from)
-            (*to)[(size_t)count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & digit)]++] = r;
+        for (size_t k = 0; k < n; k++)
+            to[(size_t)count[(size_t)((((uint64_t)(from[k].x0 - left)) >> shift) & digit)]++] = from[k];
         std::swap(from, to);
     }
-    if (from != &out)
+    if (from != out.data())
         out.swap(seg);
 }
 
@@ -470,7 +472,8 @@ void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, int64_t l
 bool pairs_may_change(const mat_cont_struc *edges, int num)
 {
     std::vector<scan_seg> &seg = g_scan_seg, &sorted = g_scan_sorted;
-    seg.resize((size_t)num);
+    if (seg.size() < (size_t)num)
+        seg.resize((size_t)num);
     size_t n = 0;
     int64_t left = INT64_MAX, right = INT64_MIN;
     for (int i = 0; i < num; i++) {
@@ -482,35 +485,35 @@ bool pairs_may_change(const mat_cont_struc *edges, int num)
             return true;
         scan_seg &r = seg[n++];
         r.x0 = std::min(a.x, b.x);
-        r.x1 = (int64_t)std::max(a.x, b.x) + 2;
+        r.x1 = std::max(a.x, b.x);
         r.y0 = std::min(a.y, b.y);
-        r.y1 = (int64_t)std::max(a.y, b.y) + 2;
-        r.i = i;
-        left = std::min(left, r.x0);
-        right = std::max(right, r.x0);
+        r.y1 = std::max(a.y, b.y);
+        r.ps = a;
+        r.pe = b;
+        left = std::min(left, (int64_t)r.x0);
+        right = std::max(right, (int64_t)r.x0);
     }
     if (n < 2)
         return false;
-    seg.resize(n);
-    scan_sort(seg, sorted, left, right);
+    scan_sort(seg, sorted, n, left, right);
     /* boxes over one another in long rows (a meander) make the sweep slow:
      * past this many tries the step is run instead */
     size_t tries = 64 * n + 4096;
+    const scan_seg *sr = sorted.data();
     for (size_t k = 0; k < n; k++) {
-        const scan_seg &ri = sorted[k];
+        const scan_seg &ri = sr[k];
+        const int64_t x1 = (int64_t)ri.x1 + 2, y1 = (int64_t)ri.y1 + 2;
         size_t m = k + 1;
         for (; m < n; m++) {
-            const scan_seg &rj = sorted[m];
-            if (rj.x0 > ri.x1)
+            const scan_seg &rj = sr[m];
+            if (rj.x0 > x1)
                 break;
-            if (rj.y0 > ri.y1 || rj.y1 < ri.y0)
+            if (rj.y0 > y1 || (int64_t)rj.y1 + 2 < ri.y0)
                 continue;
-            const mat_point_struc &ps = edges[ri.i].e.seg.ps, &pe = edges[ri.i].e.seg.pe;
-            const mat_point_struc &qs = edges[rj.i].e.seg.ps, &qe = edges[rj.i].e.seg.pe;
-            if (PT_EQ_INT(pe, qs) && PT_EQ_INT(qe, ps))
+            if (PT_EQ_INT(ri.pe, rj.ps) && PT_EQ_INT(rj.pe, ri.ps))
                 return true;
-            if (end_may_touch(ps, qs, qe, rj) || end_may_touch(pe, qs, qe, rj) || end_may_touch(qs, ps, pe, ri) ||
-                end_may_touch(qe, ps, pe, ri))
+            if (end_may_touch(ri.ps, rj) || end_may_touch(ri.pe, rj) || end_may_touch(rj.ps, ri) ||
+                end_may_touch(rj.pe, ri))
                 return true;
         }
         if (m - k > tries)

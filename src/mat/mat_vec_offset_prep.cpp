@@ -473,12 +473,54 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     return E_OK;
 }
 
+/* The edges of a polygon of three or more segments put into the empty rot
+ * from edge s on, with the header that appending them and closing make
+ * (each end joined to the next start, the limits, the first highest start
+ * as the top); its direction is the caller's to set. False, and rot left
+ * empty, for a polygon with another edge. */
+static bool rotate_segs(const mat_poly_struc *poly, int s, mat_poly_struc *rot)
+{
+    const int n = C_POLY_NEDGE(poly);
+    const mat_cont_struc *src = &poly[MAT_CONT_POLY_HDR_NUM];
+    if (n < 3)
+        return false;
+    for (int i = 0; i < n; i++)
+        if (C_TYPE(&src[i]) != MAT_CONT_TYPE_SEG)
+            return false;
+    mat_cont_struc *dst = &rot[MAT_CONT_POLY_HDR_NUM];
+    std::memcpy(dst, src + s, sizeof(mat_cont_struc) * (size_t)(n - s));
+    std::memcpy(dst + (n - s), src, sizeof(mat_cont_struc) * (size_t)s);
+    mat_cont_poly_struc &hdr = rot[0].e.poly;
+    mat_limits_struc lim = C_POLY_LIMITS(rot);
+    for (int k = 0; k < n; k++) {
+        mat_cont_seg_struc &g = dst[k].e.seg;
+        if (g.ps.y > hdr.ytop) {
+            hdr.ytop = g.ps.y;
+            hdr.ntop = k;
+        }
+        g.pe = dst[k + 1 < n ? k + 1 : 0].e.seg.ps;
+        lim.x_min = std::min(lim.x_min, std::min(g.ps.x, g.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(g.ps.y, g.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(g.ps.x, g.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(g.ps.y, g.pe.y));
+    }
+    C_POLY_LIMITS(rot) = lim;
+    hdr.nedge = n;
+    hdr.flags |= MAT_POLY_CHECKED;
+    return true;
+}
+
 /* Rotates a polygon to begin at edge s (a new polygon). */
 static int rotate_to(const mat_poly_struc *poly, int s, mat_poly_struc **out_p)
 {
     int n = C_POLY_NEDGE(poly);
     mat_poly_struc *rot = NULL;
     GEN_RAISE(mat__poly_alloc(n + 100, &rot, __FILE__, __LINE__));
+    if (rotate_segs(poly, s, rot)) {
+        rot[0].e.poly.flags = (rot[0].e.poly.flags & ~MAT_POLY_ISLAND) | (poly[0].e.poly.flags & MAT_POLY_ISLAND);
+        *out_p = rot;
+        return E_OK;
+    }
     mat_cont_struc *edges = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * (n + 1));
     if (!L_PTR(edges)) {
         mat__poly_free(rot);
