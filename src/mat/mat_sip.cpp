@@ -622,8 +622,10 @@ int fix_joint(mat_cont_struc *ep, mat_cont_struc *eq, bool *found_p)
     return E_OK;
 }
 
-/* Step 2 over every joint of an edge and the next edge of non-zero length. */
-int fix_joints(mat_cont_struc *edges, int num, bool *found_p)
+/* Step 2 over every joint of an edge and the next edge of non-zero length.
+ * With trial the edges stay as they are: each joint is tried on copies and
+ * the walk stops at the first one the step would change. */
+int fix_joints(mat_cont_struc *edges, int num, bool trial, bool *found_p)
 {
     for (int p = 0; p < num; p++) {
         mat_cont_struc *ep = &edges[p];
@@ -644,9 +646,50 @@ int fix_joints(mat_cont_struc *edges, int num, bool *found_p)
             continue;
         if (!PT_EQ_INT(edge_end(ep), edge_start(eq)))
             continue;
+        if (trial) {
+            mat_cont_struc a = *ep, b = *eq;
+            GEN_RAISE(fix_joint(&a, &b, found_p));
+            if (*found_p)
+                return E_OK;
+            continue;
+        }
         GEN_RAISE(fix_joint(ep, eq, found_p));
     }
     return E_OK;
+}
+
+/* The edges of a polygon, or of a contour of one polygon, where they lie,
+ * as mat__sip_poly_edges would copy them, with whether one is a curve.
+ * False for any other record, an edge that is not one, or no edge. */
+bool one_poly_edges(const mat_cont_struc *cont, const mat_cont_struc **edges_p, int *num_p, char *has_curve_p)
+{
+    const bool is_poly = C_TYPE(&cont[0]) == MAT_CONT_TYPE_POLY;
+    if (!(is_poly ? C_LEGAL_POLY_UNCHECKED(cont) : C_LEGAL_CONT(cont)))
+        return false;
+    const int nrec = is_poly ? C_POLY_NEDGE(cont) + MAT_CONT_POLY_HDR_NUM : C_HDR_NREC(cont);
+    const mat_cont_struc *poly = NULL;
+    for (int i = is_poly ? 0 : MAT_CONT_CONT_HDR_NUM; i < nrec; i++) {
+        if (C_TYPE(&cont[i]) != MAT_CONT_TYPE_POLY)
+            continue;
+        if (poly)
+            return false;
+        poly = &cont[i];
+        i += C_POLY_NEDGE(poly) + MAT_CONT_POLY_HDR_NUM - 1;
+    }
+    if (!poly || C_POLY_NEDGE(poly) <= 0)
+        return false;
+    const int num = C_POLY_NEDGE(poly);
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    char has_curve = 0;
+    for (int k = 0; k < num; k++) {
+        if (!C_LEGAL_EDGE(&e[k]))
+            return false;
+        has_curve |= C_TYPE(&e[k]) == MAT_CONT_TYPE_CURVE ? 1 : 0;
+    }
+    *edges_p = e;
+    *num_p = num;
+    *has_curve_p = has_curve;
+    return true;
 }
 
 /* The contour rebuilt from the segments of non-zero length and the curves;
@@ -682,6 +725,16 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
     mat_cont_struc *edges = NULL;
     int num = 0;
     char has_curve = 0;
+    /* one polygon that neither step would change is looked at where it
+     * lies, without the copy the steps work on */
+    const mat_cont_struc *in_place = NULL;
+    if (one_poly_edges(*poly_p, &in_place, &num, &has_curve) && !pairs_may_change(in_place, num)) {
+        bool would = false;
+        if (has_curve && num > 2)
+            GEN_RAISE(fix_joints(const_cast<mat_cont_struc *>(in_place), num, true, &would));
+        if (!would)
+            return E_OK;
+    }
     GEN_RAISE(mat__sip_poly_edges(*poly_p, &edges, &num, &has_curve));
     bool found = false;
     int st = E_OK;
@@ -700,7 +753,7 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
         }
     }
     if (st == E_OK && has_curve && num > 2)
-        st = fix_joints(edges, num, &found);
+        st = fix_joints(edges, num, false, &found);
     mat_cont_struc *res = NULL;
     bool empty = false;
     if (st == E_OK && found)
