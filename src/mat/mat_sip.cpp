@@ -463,19 +463,36 @@ void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, size_t n,
         out.swap(seg);
 }
 
+/* Whether the pair step may change two segments whose grown boxes meet:
+ * both run the same stretch there and back, or an end of one may lie on
+ * the other. */
+[[gnu::always_inline]] inline bool pair_may_change(const scan_seg &ri, const scan_seg &rj)
+{
+    return (PT_EQ_INT(ri.pe, rj.ps) && PT_EQ_INT(rj.pe, ri.ps)) || end_may_touch(ri.ps, rj) ||
+           end_may_touch(ri.pe, rj) || end_may_touch(rj.ps, ri) || end_may_touch(rj.pe, ri);
+}
+
+/* The segments in rows of the band, each row's by their left sides, and
+ * where each row starts, kept between calls. */
+std::vector<scan_seg> g_scan_rows;
+std::vector<size_t> g_row_start, g_row_at;
+
 /* Whether the pair step of the repair can change anything. It changes a
  * zero-length segment, and a pair of segments only when an end of one lies
  * on the other away from its ends or when both run the same stretch there and
  * back; every other pair it tries it leaves as it is. The pairs whose boxes
  * come within 2 units are found through the segments sorted by their left
- * sides. Most outlines give no such pair, and the step is then left out. */
+ * sides, in rows of about twice their mean height (a segment in each row its
+ * grown box reaches; a pair is tried in the row of the higher of their
+ * bottoms, which both reach). Most outlines give no such pair, and the step
+ * is then left out. */
 bool pairs_may_change(const mat_cont_struc *edges, int num)
 {
     std::vector<scan_seg> &seg = g_scan_seg, &sorted = g_scan_sorted;
     if (seg.size() < (size_t)num)
         seg.resize((size_t)num);
     size_t n = 0;
-    int64_t left = INT64_MAX, right = INT64_MIN;
+    int64_t left = INT64_MAX, right = INT64_MIN, bottom = INT64_MAX, top = INT64_MIN, height = 0;
     for (int i = 0; i < num; i++) {
         const mat_cont_struc *e = &edges[i];
         if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
@@ -492,33 +509,73 @@ bool pairs_may_change(const mat_cont_struc *edges, int num)
         r.pe = b;
         left = std::min(left, (int64_t)r.x0);
         right = std::max(right, (int64_t)r.x0);
+        bottom = std::min(bottom, (int64_t)r.y0);
+        top = std::max(top, (int64_t)r.y1);
+        height += (int64_t)r.y1 - r.y0;
     }
     if (n < 2)
         return false;
     scan_sort(seg, sorted, n, left, right);
+    /* rows of a power of two; a segment reaches its rows from that of its
+     * bottom to that of its top grown by 2 */
+    int shift = 4;
+    while (shift < 33 && ((int64_t)1 << shift) < 2 * (height / (int64_t)n) + 4)
+        shift++;
+    auto row = [bottom, shift](int64_t y) { return (size_t)((y - bottom) >> shift); };
+    const size_t nrows = row(top + 2) + 1, most = 4 * n + 4096;
+    const scan_seg *sr = sorted.data();
+    size_t entries = 0;
+    if (nrows <= most)
+        for (size_t k = 0; k < n && entries <= most; k++)
+            entries += row((int64_t)sr[k].y1 + 2) - row(sr[k].y0) + 1;
+    size_t rows = 1;
+    std::vector<size_t> &start = g_row_start;
+    if (nrows <= most && entries <= most) {
+        rows = nrows;
+        start.assign(rows + 1, 0);
+        for (size_t k = 0; k < n; k++)
+            for (size_t r = row(sr[k].y0), r1 = row((int64_t)sr[k].y1 + 2); r <= r1; r++)
+                start[r + 1]++;
+        for (size_t r = 0; r < rows; r++)
+            start[r + 1] += start[r];
+        std::vector<size_t> &at = g_row_at;
+        at.assign(start.begin(), start.end() - 1);
+        std::vector<scan_seg> &by_row = g_scan_rows;
+        if (by_row.size() < entries)
+            by_row.resize(entries);
+        for (size_t k = 0; k < n; k++)
+            for (size_t r = row(sr[k].y0), r1 = row((int64_t)sr[k].y1 + 2); r <= r1; r++)
+                by_row[at[r]++] = sr[k];
+        sr = by_row.data();
+    } else {
+        /* one row of all */
+        start.assign(2, 0);
+        start[1] = n;
+    }
     /* boxes over one another in long rows (a meander) make the sweep slow:
      * past this many tries the step is run instead */
     size_t tries = 64 * n + 4096;
-    const scan_seg *sr = sorted.data();
-    for (size_t k = 0; k < n; k++) {
-        const scan_seg &ri = sr[k];
-        const int64_t x1 = (int64_t)ri.x1 + 2, y1 = (int64_t)ri.y1 + 2;
-        size_t m = k + 1;
-        for (; m < n; m++) {
-            const scan_seg &rj = sr[m];
-            if (rj.x0 > x1)
-                break;
-            if (rj.y0 > y1 || (int64_t)rj.y1 + 2 < ri.y0)
-                continue;
-            if (PT_EQ_INT(ri.pe, rj.ps) && PT_EQ_INT(rj.pe, ri.ps))
+    for (size_t r = 0; r < rows; r++) {
+        const size_t end = start[r + 1];
+        for (size_t k = start[r]; k < end; k++) {
+            const scan_seg &ri = sr[k];
+            const int64_t x1 = (int64_t)ri.x1 + 2, y1 = (int64_t)ri.y1 + 2;
+            size_t m = k + 1;
+            for (; m < end; m++) {
+                const scan_seg &rj = sr[m];
+                if (rj.x0 > x1)
+                    break;
+                if (rj.y0 > y1 || (int64_t)rj.y1 + 2 < ri.y0)
+                    continue;
+                if (rows > 1 && row(std::max(ri.y0, rj.y0)) != r)
+                    continue;
+                if (pair_may_change(ri, rj))
+                    return true;
+            }
+            if (m - k > tries)
                 return true;
-            if (end_may_touch(ri.ps, rj) || end_may_touch(ri.pe, rj) || end_may_touch(rj.ps, ri) ||
-                end_may_touch(rj.pe, ri))
-                return true;
+            tries -= m - k;
         }
-        if (m - k > tries)
-            return true;
-        tries -= m - k;
     }
     return false;
 }
