@@ -479,14 +479,27 @@ int mat__vec_loop_to_poly(const mat_darray_struc *loop, mat_poly_struc **poly_p)
         return E_OK;
     mat_poly_struc *poly = NULL;
     GEN_RAISE(mat__poly_alloc(loop->num + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
-    /* the polygon's build changes the edges it takes: a copy, in room kept
-     * from one loop to the next */
-    static std::vector<mat_cont_struc> edges;
-    edges.assign(loop->s, loop->s + loop->num);
-    int st = mat__poly_add_edges(&poly, edges.data(), loop->num);
-    if (st == E_OK && mat__poly_close(poly) != E_OK) {
-        mat__poly_free(poly);
-        return E_OK;
+    int st = E_OK;
+    if (vo_poly_of_segs(loop->s, loop->num, NULL, 0, poly)) {
+        /* a loop of segments put in at once: its direction as the check
+         * decides it for three edges or more */
+        int is_island = 1;
+        st = mat__poly_orient_area(poly, &is_island);
+        poly[0].e.poly.flags = (poly[0].e.poly.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u);
+        if (st != E_OK) {
+            mat__poly_free(poly);
+            return E_OK;
+        }
+    } else {
+        /* the polygon's build changes the edges it takes: a copy, in room
+         * kept from one loop to the next */
+        static std::vector<mat_cont_struc> edges;
+        edges.assign(loop->s, loop->s + loop->num);
+        st = mat__poly_add_edges(&poly, edges.data(), loop->num);
+        if (st == E_OK && mat__poly_close(poly) != E_OK) {
+            mat__poly_free(poly);
+            return E_OK;
+        }
     }
     if (st != E_OK) {
         mat__poly_free(poly);

@@ -473,25 +473,30 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     return E_OK;
 }
 
-/* The edges of a polygon of three or more segments put into the empty rot
- * from edge s on, with the header that appending them and closing make
- * (each end joined to the next start, the limits, the first highest start
- * as the top); its direction is the caller's to set. False, and rot left
- * empty, for a polygon with another edge. */
-static bool rotate_segs(const mat_poly_struc *poly, int s, mat_poly_struc *rot)
+/* vo_poly_of_segs
+ *     Puts the segments a (na of them) and then b (nb) into the empty polygon
+ *     out, with the header that appending them and closing make (each end
+ *     joined to the next start, the limits, the first highest start as the
+ *     top); its direction is the caller's to set. False, and out left empty,
+ *     for fewer than three edges or one that is no segment. */
+bool vo_poly_of_segs(const mat_cont_struc *a, int na, const mat_cont_struc *b, int nb, mat_poly_struc *out)
 {
-    const int n = C_POLY_NEDGE(poly);
-    const mat_cont_struc *src = &poly[MAT_CONT_POLY_HDR_NUM];
-    if (n < 3)
+    const int n = na + nb;
+    if (n < 3 || out[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
         return false;
-    for (int i = 0; i < n; i++)
-        if (C_TYPE(&src[i]) != MAT_CONT_TYPE_SEG)
+    for (int i = 0; i < na; i++)
+        if (C_TYPE(&a[i]) != MAT_CONT_TYPE_SEG)
             return false;
-    mat_cont_struc *dst = &rot[MAT_CONT_POLY_HDR_NUM];
-    std::memcpy(dst, src + s, sizeof(mat_cont_struc) * (size_t)(n - s));
-    std::memcpy(dst + (n - s), src, sizeof(mat_cont_struc) * (size_t)s);
-    mat_cont_poly_struc &hdr = rot[0].e.poly;
-    mat_limits_struc lim = C_POLY_LIMITS(rot);
+    for (int i = 0; i < nb; i++)
+        if (C_TYPE(&b[i]) != MAT_CONT_TYPE_SEG)
+            return false;
+    mat_cont_struc *dst = &out[MAT_CONT_POLY_HDR_NUM];
+    if (na > 0)
+        std::memcpy(dst, a, sizeof(mat_cont_struc) * (size_t)na);
+    if (nb > 0)
+        std::memcpy(dst + na, b, sizeof(mat_cont_struc) * (size_t)nb);
+    mat_cont_poly_struc &hdr = out[0].e.poly;
+    mat_limits_struc lim = C_POLY_LIMITS(out);
     for (int k = 0; k < n; k++) {
         mat_cont_seg_struc &g = dst[k].e.seg;
         if (g.ps.y > hdr.ytop) {
@@ -504,7 +509,7 @@ static bool rotate_segs(const mat_poly_struc *poly, int s, mat_poly_struc *rot)
         lim.x_max = std::max(lim.x_max, std::max(g.ps.x, g.pe.x));
         lim.y_max = std::max(lim.y_max, std::max(g.ps.y, g.pe.y));
     }
-    C_POLY_LIMITS(rot) = lim;
+    C_POLY_LIMITS(out) = lim;
     hdr.nedge = n;
     hdr.flags |= MAT_POLY_CHECKED;
     return true;
@@ -516,7 +521,8 @@ static int rotate_to(const mat_poly_struc *poly, int s, mat_poly_struc **out_p)
     int n = C_POLY_NEDGE(poly);
     mat_poly_struc *rot = NULL;
     GEN_RAISE(mat__poly_alloc(n + 100, &rot, __FILE__, __LINE__));
-    if (rotate_segs(poly, s, rot)) {
+    const mat_cont_struc *src_edges = &poly[MAT_CONT_POLY_HDR_NUM];
+    if (vo_poly_of_segs(src_edges + s, n - s, src_edges, s, rot)) {
         rot[0].e.poly.flags = (rot[0].e.poly.flags & ~MAT_POLY_ISLAND) | (poly[0].e.poly.flags & MAT_POLY_ISLAND);
         *out_p = rot;
         return E_OK;
