@@ -140,7 +140,8 @@ int mat__vec_seg_offset(const mat_cont_struc *seg, double distance, mat_cont_str
 {
     GEN_ASSERT(L_PTR(seg)&&L_PTR(offset_p), MAT_VEC_STATUS_ARG);
     double dx = (double)seg->e.seg.pe.x - seg->e.seg.ps.x, dy = (double)seg->e.seg.pe.y - seg->e.seg.ps.y;
-    double len = mat__query_sqrt(dx * dx + dy * dy);
+    /* a sum of squares of whole numbers: the checked root is the plain one */
+    double len = std::sqrt(dx * dx + dy * dy);
     GEN_ASSERT(len > DP_TOL, MAT_VEC_STATUS_ARG);
     double nx = -dy / len, ny = dx / len;
     double xs = seg->e.seg.ps.x + distance * nx, ys = seg->e.seg.ps.y + distance * ny;

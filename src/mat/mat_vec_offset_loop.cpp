@@ -123,7 +123,8 @@ static bool extend_end(const mat_cont_struc *seg, double extension, bool at_end,
 {
     const mat_point_struc ps = seg->e.seg.ps, pe = seg->e.seg.pe;
     const double x1 = ps.x, y1 = ps.y, x2 = pe.x, y2 = pe.y;
-    const double len = mat__query_sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) + 0.5;
+    /* a sum of squares of whole numbers: the checked root is the plain one */
+    const double len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) + 0.5;
     if (!(len > DP_TOL && len < MAXINT))
         return false;
     const double f = (len + extension) / len;
