@@ -32,9 +32,11 @@ static double dist(double x1, double y1, double x2, double y2)
     return mat__query_sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
+/* A sum of squares of whole numbers: the checked root is the plain one. */
 static double pdist(mat_point_struc a, mat_point_struc b)
 {
-    return dist(a.x, a.y, b.x, b.y);
+    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 static mat_dcurve_struc to_dcurve(const mat_curve_struc &c)
