@@ -190,7 +190,8 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
     if (ip->num == 1 && !(offset_line->num == 2 && closing && vo_cheb(f.e.seg.pe, ip->pt[0]) < LINE_NEAR)) {
         mat_point_struc x = ip->pt[0];
         *tri_connect_p = 0;
-        if (vo_rlen(q.e.seg.pe, x) > 9) {
+        /* points 10 or more apart in x or y are more than 9 apart: no root */
+        if (vo_cheb(q.e.seg.pe, x) >= 10 || vo_rlen(q.e.seg.pe, x) > 9) {
             GEN_RAISE(meet_at(&p, &q, x, first_p, second_p));
         } else if (vo_rlen(q.e.seg.ps, q.e.seg.pe) > 9 || !allow_side_skip) {
             double e = (int)mat_vec_ext_base / 2 + 1;
