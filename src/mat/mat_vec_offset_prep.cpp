@@ -482,7 +482,7 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
 bool vo_poly_of_segs(const mat_cont_struc *a, int na, const mat_cont_struc *b, int nb, mat_poly_struc *out)
 {
     const int n = na + nb;
-    if (n < 3 || out[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
+    if (n < 3 || C_POLY_NEDGE(out) != 0 || out[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
         return false;
     for (int i = 0; i < na; i++)
         if (C_TYPE(&a[i]) != MAT_CONT_TYPE_SEG)
