@@ -398,24 +398,25 @@ int fix_segment(mat_cont_struc *edges, int num, int p, seg_grid *grid, bool *fou
     return E_OK;
 }
 
-/* A segment in the first pass: its box grown by 2 units to the right and
- * upwards, and its number. */
+/* A segment in the first pass: its box (the pairing grows it by 2 units to
+ * the right and upwards) and its ends, so that the sweep reads no edge. */
 struct scan_seg {
-    int64_t x0, x1, y0, y1;
-    int i;
+    int32_t x0, y0, x1, y1;
+    mat_point_struc ps, pe;
 };
 
-/* An end x of one segment that may lie on another segment a b (its record
- * r) away from its ends. The repair counts x on the segment when the point
- * of the segment nearest to x, rounded to whole units, is x itself: x is
- * then within 2 units of the segment's box, within 0.71 units of its line
- * and its foot falls on the segment. Here x passes within a unit of the line
- * and its foot within a unit of the segment. */
-[[gnu::always_inline]] inline bool end_may_touch(const mat_point_struc &x, const mat_point_struc &a,
-                                                 const mat_point_struc &b, const scan_seg &r)
+/* An end x of one segment that may lie on another segment, r. The repair
+ * counts x on the segment when the point of the segment nearest to x,
+ * rounded to whole units, is x itself: x is then within 2 units of the
+ * segment's box, within 0.71 units of its line and its foot falls on the
+ * segment. Here x passes within a unit of the line and its foot within a
+ * unit of the segment. */
+[[gnu::always_inline]] inline bool end_may_touch(const mat_point_struc &x, const scan_seg &r)
 {
-    if ((int64_t)x.x < r.x0 - 2 || (int64_t)x.x > r.x1 || (int64_t)x.y < r.y0 - 2 || (int64_t)x.y > r.y1)
+    if ((int64_t)x.x < (int64_t)r.x0 - 2 || (int64_t)x.x > (int64_t)r.x1 + 2 || (int64_t)x.y < (int64_t)r.y0 - 2 ||
+        (int64_t)x.y > (int64_t)r.y1 + 2)
         return false;
+    const mat_point_struc &a = r.ps, &b = r.pe;
     if (PT_EQ_INT(x, a) || PT_EQ_INT(x, b))
         return false;
     const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
@@ -427,52 +428,71 @@ struct scan_seg {
     return along > -len && along < len2 + len;
 }
 
-/* The first pass's segments as found and sorted, and the counts of the
- * sort, kept between calls. */
+/* The first pass's segments as found and sorted (arrays that only grow),
+ * and the counts of the sort, kept between calls. */
 std::vector<scan_seg> g_scan_seg, g_scan_sorted;
 std::vector<int> g_scan_count;
 
-/* The segments sorted by their left sides: a stable sort on the left sides'
- * distance from the leftmost, 11 bits a pass (13 for 4,096 segments or
- * more, whose count arrays cost little beside them). */
-void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, int64_t left, int64_t right)
+/* The first n segments sorted by their left sides into out: a stable sort
+ * on the left sides' distance from the leftmost, 11 bits a pass (13 for
+ * 4,096 segments or more, whose count arrays cost little beside them). */
+void scan_sort(std::vector<scan_seg> &seg, std::vector<scan_seg> &out, size_t n, int64_t left, int64_t right)
 {
     const uint64_t span = (uint64_t)(right - left);
     std::vector<int> &count = g_scan_count;
-    const int bits = seg.size() >= 4096 ? 13 : 11;
+    const int bits = n >= 4096 ? 13 : 11;
     const uint64_t digit = ((uint64_t)1 << bits) - 1;
     int passes = 0;
     for (uint64_t v = span; passes == 0 || v != 0; v >>= bits)
         passes++;
-    out.resize(seg.size());
-    std::vector<scan_seg> *from = &seg, *to = &out;
+    if (out.size() < n)
+        out.resize(n);
+    scan_seg *from = seg.data(), *to = out.data();
     for (int pass = 0; pass < passes; pass++) {
         const int shift = bits * pass;
         count.assign((size_t)digit + 2, 0);
-        for (const scan_seg &r : *from)
-            count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & digit) + 1]++;
+        for (size_t k = 0; k < n; k++)
+            count[(size_t)((((uint64_t)(from[k].x0 - left)) >> shift) & digit) + 1]++;
         for (size_t d = 1; d < count.size(); d++)
             count[d] += count[d - 1];
-        for (const scan_seg &r : *from)
-            (*to)[(size_t)count[(size_t)((((uint64_t)(r.x0 - left)) >> shift) & digit)]++] = r;
+        for (size_t k = 0; k < n; k++)
+            to[(size_t)count[(size_t)((((uint64_t)(from[k].x0 - left)) >> shift) & digit)]++] = from[k];
         std::swap(from, to);
     }
-    if (from != &out)
+    if (from != out.data())
         out.swap(seg);
 }
+
+/* Whether the pair step may change two segments whose grown boxes meet:
+ * both run the same stretch there and back, or an end of one may lie on
+ * the other. */
+[[gnu::always_inline]] inline bool pair_may_change(const scan_seg &ri, const scan_seg &rj)
+{
+    return (PT_EQ_INT(ri.pe, rj.ps) && PT_EQ_INT(rj.pe, ri.ps)) || end_may_touch(ri.ps, rj) ||
+           end_may_touch(ri.pe, rj) || end_may_touch(rj.ps, ri) || end_may_touch(rj.pe, ri);
+}
+
+/* The segments in rows of the band, each row's by their left sides, and
+ * where each row starts, kept between calls. */
+std::vector<scan_seg> g_scan_rows;
+std::vector<size_t> g_row_start, g_row_at;
 
 /* Whether the pair step of the repair can change anything. It changes a
  * zero-length segment, and a pair of segments only when an end of one lies
  * on the other away from its ends or when both run the same stretch there and
  * back; every other pair it tries it leaves as it is. The pairs whose boxes
  * come within 2 units are found through the segments sorted by their left
- * sides. Most outlines give no such pair, and the step is then left out. */
+ * sides, in rows of about twice their mean height (a segment in each row its
+ * grown box reaches; a pair is tried in the row of the higher of their
+ * bottoms, which both reach). Most outlines give no such pair, and the step
+ * is then left out. */
 bool pairs_may_change(const mat_cont_struc *edges, int num)
 {
     std::vector<scan_seg> &seg = g_scan_seg, &sorted = g_scan_sorted;
-    seg.resize((size_t)num);
+    if (seg.size() < (size_t)num)
+        seg.resize((size_t)num);
     size_t n = 0;
-    int64_t left = INT64_MAX, right = INT64_MIN;
+    int64_t left = INT64_MAX, right = INT64_MIN, bottom = INT64_MAX, top = INT64_MIN, height = 0;
     for (int i = 0; i < num; i++) {
         const mat_cont_struc *e = &edges[i];
         if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
@@ -482,40 +502,80 @@ bool pairs_may_change(const mat_cont_struc *edges, int num)
             return true;
         scan_seg &r = seg[n++];
         r.x0 = std::min(a.x, b.x);
-        r.x1 = (int64_t)std::max(a.x, b.x) + 2;
+        r.x1 = std::max(a.x, b.x);
         r.y0 = std::min(a.y, b.y);
-        r.y1 = (int64_t)std::max(a.y, b.y) + 2;
-        r.i = i;
-        left = std::min(left, r.x0);
-        right = std::max(right, r.x0);
+        r.y1 = std::max(a.y, b.y);
+        r.ps = a;
+        r.pe = b;
+        left = std::min(left, (int64_t)r.x0);
+        right = std::max(right, (int64_t)r.x0);
+        bottom = std::min(bottom, (int64_t)r.y0);
+        top = std::max(top, (int64_t)r.y1);
+        height += (int64_t)r.y1 - r.y0;
     }
     if (n < 2)
         return false;
-    seg.resize(n);
-    scan_sort(seg, sorted, left, right);
+    scan_sort(seg, sorted, n, left, right);
+    /* rows of a power of two; a segment reaches its rows from that of its
+     * bottom to that of its top grown by 2 */
+    int shift = 4;
+    while (shift < 33 && ((int64_t)1 << shift) < 2 * (height / (int64_t)n) + 4)
+        shift++;
+    auto row = [bottom, shift](int64_t y) { return (size_t)((y - bottom) >> shift); };
+    const size_t nrows = row(top + 2) + 1, most = 4 * n + 4096;
+    const scan_seg *sr = sorted.data();
+    size_t entries = 0;
+    if (nrows <= most)
+        for (size_t k = 0; k < n && entries <= most; k++)
+            entries += row((int64_t)sr[k].y1 + 2) - row(sr[k].y0) + 1;
+    size_t rows = 1;
+    std::vector<size_t> &start = g_row_start;
+    if (nrows <= most && entries <= most) {
+        rows = nrows;
+        start.assign(rows + 1, 0);
+        for (size_t k = 0; k < n; k++)
+            for (size_t r = row(sr[k].y0), r1 = row((int64_t)sr[k].y1 + 2); r <= r1; r++)
+                start[r + 1]++;
+        for (size_t r = 0; r < rows; r++)
+            start[r + 1] += start[r];
+        std::vector<size_t> &at = g_row_at;
+        at.assign(start.begin(), start.end() - 1);
+        std::vector<scan_seg> &by_row = g_scan_rows;
+        if (by_row.size() < entries)
+            by_row.resize(entries);
+        for (size_t k = 0; k < n; k++)
+            for (size_t r = row(sr[k].y0), r1 = row((int64_t)sr[k].y1 + 2); r <= r1; r++)
+                by_row[at[r]++] = sr[k];
+        sr = by_row.data();
+    } else {
+        /* one row of all */
+        start.assign(2, 0);
+        start[1] = n;
+    }
     /* boxes over one another in long rows (a meander) make the sweep slow:
      * past this many tries the step is run instead */
     size_t tries = 64 * n + 4096;
-    for (size_t k = 0; k < n; k++) {
-        const scan_seg &ri = sorted[k];
-        size_t m = k + 1;
-        for (; m < n; m++) {
-            const scan_seg &rj = sorted[m];
-            if (rj.x0 > ri.x1)
-                break;
-            if (rj.y0 > ri.y1 || rj.y1 < ri.y0)
-                continue;
-            const mat_point_struc &ps = edges[ri.i].e.seg.ps, &pe = edges[ri.i].e.seg.pe;
-            const mat_point_struc &qs = edges[rj.i].e.seg.ps, &qe = edges[rj.i].e.seg.pe;
-            if (PT_EQ_INT(pe, qs) && PT_EQ_INT(qe, ps))
+    for (size_t r = 0; r < rows; r++) {
+        const size_t end = start[r + 1];
+        for (size_t k = start[r]; k < end; k++) {
+            const scan_seg &ri = sr[k];
+            const int64_t x1 = (int64_t)ri.x1 + 2, y1 = (int64_t)ri.y1 + 2;
+            size_t m = k + 1;
+            for (; m < end; m++) {
+                const scan_seg &rj = sr[m];
+                if (rj.x0 > x1)
+                    break;
+                if (rj.y0 > y1 || (int64_t)rj.y1 + 2 < ri.y0)
+                    continue;
+                if (rows > 1 && row(std::max(ri.y0, rj.y0)) != r)
+                    continue;
+                if (pair_may_change(ri, rj))
+                    return true;
+            }
+            if (m - k > tries)
                 return true;
-            if (end_may_touch(ps, qs, qe, rj) || end_may_touch(pe, qs, qe, rj) || end_may_touch(qs, ps, pe, ri) ||
-                end_may_touch(qe, ps, pe, ri))
-                return true;
+            tries -= m - k;
         }
-        if (m - k > tries)
-            return true;
-        tries -= m - k;
     }
     return false;
 }
@@ -619,8 +679,10 @@ int fix_joint(mat_cont_struc *ep, mat_cont_struc *eq, bool *found_p)
     return E_OK;
 }
 
-/* Step 2 over every joint of an edge and the next edge of non-zero length. */
-int fix_joints(mat_cont_struc *edges, int num, bool *found_p)
+/* Step 2 over every joint of an edge and the next edge of non-zero length.
+ * With trial the edges stay as they are: each joint is tried on copies and
+ * the walk stops at the first one the step would change. */
+int fix_joints(mat_cont_struc *edges, int num, bool trial, bool *found_p)
 {
     for (int p = 0; p < num; p++) {
         mat_cont_struc *ep = &edges[p];
@@ -641,9 +703,50 @@ int fix_joints(mat_cont_struc *edges, int num, bool *found_p)
             continue;
         if (!PT_EQ_INT(edge_end(ep), edge_start(eq)))
             continue;
+        if (trial) {
+            mat_cont_struc a = *ep, b = *eq;
+            GEN_RAISE(fix_joint(&a, &b, found_p));
+            if (*found_p)
+                return E_OK;
+            continue;
+        }
         GEN_RAISE(fix_joint(ep, eq, found_p));
     }
     return E_OK;
+}
+
+/* The edges of a polygon, or of a contour of one polygon, where they lie,
+ * as mat__sip_poly_edges would copy them, with whether one is a curve.
+ * False for any other record, an edge that is not one, or no edge. */
+bool one_poly_edges(const mat_cont_struc *cont, const mat_cont_struc **edges_p, int *num_p, char *has_curve_p)
+{
+    const bool is_poly = C_TYPE(&cont[0]) == MAT_CONT_TYPE_POLY;
+    if (!(is_poly ? C_LEGAL_POLY_UNCHECKED(cont) : C_LEGAL_CONT(cont)))
+        return false;
+    const int nrec = is_poly ? C_POLY_NEDGE(cont) + MAT_CONT_POLY_HDR_NUM : C_HDR_NREC(cont);
+    const mat_cont_struc *poly = NULL;
+    for (int i = is_poly ? 0 : MAT_CONT_CONT_HDR_NUM; i < nrec; i++) {
+        if (C_TYPE(&cont[i]) != MAT_CONT_TYPE_POLY)
+            continue;
+        if (poly)
+            return false;
+        poly = &cont[i];
+        i += C_POLY_NEDGE(poly) + MAT_CONT_POLY_HDR_NUM - 1;
+    }
+    if (!poly || C_POLY_NEDGE(poly) <= 0)
+        return false;
+    const int num = C_POLY_NEDGE(poly);
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    char has_curve = 0;
+    for (int k = 0; k < num; k++) {
+        if (!C_LEGAL_EDGE(&e[k]))
+            return false;
+        has_curve |= C_TYPE(&e[k]) == MAT_CONT_TYPE_CURVE ? 1 : 0;
+    }
+    *edges_p = e;
+    *num_p = num;
+    *has_curve_p = has_curve;
+    return true;
 }
 
 /* The contour rebuilt from the segments of non-zero length and the curves;
@@ -679,6 +782,16 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
     mat_cont_struc *edges = NULL;
     int num = 0;
     char has_curve = 0;
+    /* one polygon that neither step would change is looked at where it
+     * lies, without the copy the steps work on */
+    const mat_cont_struc *in_place = NULL;
+    if (one_poly_edges(*poly_p, &in_place, &num, &has_curve) && !pairs_may_change(in_place, num)) {
+        bool would = false;
+        if (has_curve && num > 2)
+            GEN_RAISE(fix_joints(const_cast<mat_cont_struc *>(in_place), num, true, &would));
+        if (!would)
+            return E_OK;
+    }
     GEN_RAISE(mat__sip_poly_edges(*poly_p, &edges, &num, &has_curve));
     bool found = false;
     int st = E_OK;
@@ -697,7 +810,7 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
         }
     }
     if (st == E_OK && has_curve && num > 2)
-        st = fix_joints(edges, num, &found);
+        st = fix_joints(edges, num, false, &found);
     mat_cont_struc *res = NULL;
     bool empty = false;
     if (st == E_OK && found)

@@ -32,9 +32,11 @@ static double dist(double x1, double y1, double x2, double y2)
     return mat__query_sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
+/* A sum of squares of whole numbers: the checked root is the plain one. */
 static double pdist(mat_point_struc a, mat_point_struc b)
 {
-    return dist(a.x, a.y, b.x, b.y);
+    const double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 static mat_dcurve_struc to_dcurve(const mat_curve_struc &c)
@@ -140,7 +142,8 @@ int mat__vec_seg_offset(const mat_cont_struc *seg, double distance, mat_cont_str
 {
     GEN_ASSERT(L_PTR(seg)&&L_PTR(offset_p), MAT_VEC_STATUS_ARG);
     double dx = (double)seg->e.seg.pe.x - seg->e.seg.ps.x, dy = (double)seg->e.seg.pe.y - seg->e.seg.ps.y;
-    double len = mat__query_sqrt(dx * dx + dy * dy);
+    /* a sum of squares of whole numbers: the checked root is the plain one */
+    double len = std::sqrt(dx * dx + dy * dy);
     GEN_ASSERT(len > DP_TOL, MAT_VEC_STATUS_ARG);
     double nx = -dy / len, ny = dx / len;
     double xs = seg->e.seg.ps.x + distance * nx, ys = seg->e.seg.ps.y + distance * ny;

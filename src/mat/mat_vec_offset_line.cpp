@@ -605,8 +605,10 @@ int mat__vec_line_add_edge(const mat_vec_run_struc *run, mat_darray_struc *offse
  * corners are added again one by one. */
 #define FAST_CELLS_MAX 16 /* a box over more grid cells is tried against every edge below it */
 namespace {
+/* The line's last edge before a corner is its first piece with the end it
+ * had, the end of the second piece of the corner before (the first
+ * corner's is kept apart): a corner taken here only moves that end. */
 struct fast_corner {
-    mat_cont_struc last; /* the line's last edge before the corner */
     int num;             /* the line's edges then */
     int place;           /* the polygon edge of the corner */
     mat_point_struc end; /* the end of its second piece */
@@ -614,6 +616,7 @@ struct fast_corner {
 } // namespace
 static struct {
     std::vector<fast_corner> corners;
+    mat_cont_struc first_last; /* the line's last edge before the first corner */
     std::vector<mat_limits_struc> box;     /* the line's edges' boxes, for the check */
     std::vector<int> run_x, run_y;         /* the first edge of each edge's run along x and y */
     std::vector<int> head;                 /* each grid cell's first edge in link, -1 none */
@@ -654,13 +657,15 @@ int mat__vec_line_add_seg_fast(const mat_vec_run_struc *run, mat_darray_struc *o
         return E_OK;
     if (!line_fast.corners.empty() && line_fast.corners.back().num != n - 1)
         return E_OK;
+    if (line_fast.corners.empty())
+        line_fast.first_last = offset_line->s[n - 1];
     fast_corner &c = line_fast.corners.emplace_back();
-    c.last = offset_line->s[n - 1];
     c.num = n;
     c.place = place;
     mat_cont_struc first, second, third;
     int tri = 0;
-    GEN_RAISE(mat__vec_line_join_segs(offset_line, &c.last, new_edge, run->distance, &first, &second, &third, &tri));
+    const mat_cont_struc last = offset_line->s[n - 1];
+    GEN_RAISE(mat__vec_line_join_segs(offset_line, &last, new_edge, run->distance, &first, &second, &third, &tri));
     if (tri || vo_size(&first) < MAT_VEC_DARRAY_SMALL || vo_size(&second) < MAT_VEC_DARRAY_SMALL) {
         /* the join only took the last edge off: it goes back */
         line_fast.corners.pop_back();
@@ -896,7 +901,10 @@ int mat__vec_line_fast_check(mat_darray_struc *offset_line, int *resume_p)
     }
     if (bad >= 0) {
         const fast_corner &c = corner[bad];
-        offset_line->s[c.num - 1] = c.last;
+        mat_cont_struc last = bad == 0 ? line_fast.first_last : offset_line->s[c.num - 1];
+        if (bad > 0)
+            last.e.seg.pe = corner[bad - 1].end;
+        offset_line->s[c.num - 1] = last;
         offset_line->num = c.num;
         vo_line_changed(offset_line, c.num - 1);
         *resume_p = c.place;

@@ -123,7 +123,8 @@ static bool extend_end(const mat_cont_struc *seg, double extension, bool at_end,
 {
     const mat_point_struc ps = seg->e.seg.ps, pe = seg->e.seg.pe;
     const double x1 = ps.x, y1 = ps.y, x2 = pe.x, y2 = pe.y;
-    const double len = mat__query_sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) + 0.5;
+    /* a sum of squares of whole numbers: the checked root is the plain one */
+    const double len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) + 0.5;
     if (!(len > DP_TOL && len < MAXINT))
         return false;
     const double f = (len + extension) / len;
@@ -189,7 +190,8 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
     if (ip->num == 1 && !(offset_line->num == 2 && closing && vo_cheb(f.e.seg.pe, ip->pt[0]) < LINE_NEAR)) {
         mat_point_struc x = ip->pt[0];
         *tri_connect_p = 0;
-        if (vo_rlen(q.e.seg.pe, x) > 9) {
+        /* points 10 or more apart in x or y are more than 9 apart: no root */
+        if (vo_cheb(q.e.seg.pe, x) >= 10 || vo_rlen(q.e.seg.pe, x) > 9) {
             GEN_RAISE(meet_at(&p, &q, x, first_p, second_p));
         } else if (vo_rlen(q.e.seg.ps, q.e.seg.pe) > 9 || !allow_side_skip) {
             double e = (int)mat_vec_ext_base / 2 + 1;
@@ -479,14 +481,27 @@ int mat__vec_loop_to_poly(const mat_darray_struc *loop, mat_poly_struc **poly_p)
         return E_OK;
     mat_poly_struc *poly = NULL;
     GEN_RAISE(mat__poly_alloc(loop->num + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
-    /* the polygon's build changes the edges it takes: a copy, in room kept
-     * from one loop to the next */
-    static std::vector<mat_cont_struc> edges;
-    edges.assign(loop->s, loop->s + loop->num);
-    int st = mat__poly_add_edges(&poly, edges.data(), loop->num);
-    if (st == E_OK && mat__poly_close(poly) != E_OK) {
-        mat__poly_free(poly);
-        return E_OK;
+    int st = E_OK;
+    if (vo_poly_of_segs(loop->s, loop->num, NULL, 0, poly)) {
+        /* a loop of segments put in at once: its direction as the check
+         * decides it for three edges or more */
+        int is_island = 1;
+        st = mat__poly_orient_area(poly, &is_island);
+        poly[0].e.poly.flags = (poly[0].e.poly.flags & ~MAT_POLY_ISLAND) | (is_island ? MAT_POLY_ISLAND : 0u);
+        if (st != E_OK) {
+            mat__poly_free(poly);
+            return E_OK;
+        }
+    } else {
+        /* the polygon's build changes the edges it takes: a copy, in room
+         * kept from one loop to the next */
+        static std::vector<mat_cont_struc> edges;
+        edges.assign(loop->s, loop->s + loop->num);
+        st = mat__poly_add_edges(&poly, edges.data(), loop->num);
+        if (st == E_OK && mat__poly_close(poly) != E_OK) {
+            mat__poly_free(poly);
+            return E_OK;
+        }
     }
     if (st != E_OK) {
         mat__poly_free(poly);

@@ -97,6 +97,7 @@ void vo_line_changed(const mat_darray_struc *line, int from);
  * tolerance, else made anew; the search's edges go when a run begins. */
 int vo_edge_offset_at(int place, const mat_cont_struc *edge, double distance, mat_cont_struc *off);
 void vo_offsets_forget(void);
+bool vo_poly_of_segs(const mat_cont_struc *a, int na, const mat_cont_struc *b, int nb, mat_poly_struc *out);
 
 /* A run of segment corners put on the offset line before their check
  * (mat_vec_offset_line). */

@@ -473,12 +473,60 @@ int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_li
     return E_OK;
 }
 
+/* vo_poly_of_segs
+ *     Puts the segments a (na of them) and then b (nb) into the empty polygon
+ *     out, with the header that appending them and closing make (each end
+ *     joined to the next start, the limits, the first highest start as the
+ *     top); its direction is the caller's to set. False, and out left empty,
+ *     for fewer than three edges or one that is no segment. */
+bool vo_poly_of_segs(const mat_cont_struc *a, int na, const mat_cont_struc *b, int nb, mat_poly_struc *out)
+{
+    const int n = na + nb;
+    if (n < 3 || C_POLY_NEDGE(out) != 0 || out[0].e.poly.nalloc < n + MAT_CONT_POLY_HDR_NUM)
+        return false;
+    for (int i = 0; i < na; i++)
+        if (C_TYPE(&a[i]) != MAT_CONT_TYPE_SEG)
+            return false;
+    for (int i = 0; i < nb; i++)
+        if (C_TYPE(&b[i]) != MAT_CONT_TYPE_SEG)
+            return false;
+    mat_cont_struc *dst = &out[MAT_CONT_POLY_HDR_NUM];
+    if (na > 0)
+        std::memcpy(dst, a, sizeof(mat_cont_struc) * (size_t)na);
+    if (nb > 0)
+        std::memcpy(dst + na, b, sizeof(mat_cont_struc) * (size_t)nb);
+    mat_cont_poly_struc &hdr = out[0].e.poly;
+    mat_limits_struc lim = C_POLY_LIMITS(out);
+    for (int k = 0; k < n; k++) {
+        mat_cont_seg_struc &g = dst[k].e.seg;
+        if (g.ps.y > hdr.ytop) {
+            hdr.ytop = g.ps.y;
+            hdr.ntop = k;
+        }
+        g.pe = dst[k + 1 < n ? k + 1 : 0].e.seg.ps;
+        lim.x_min = std::min(lim.x_min, std::min(g.ps.x, g.pe.x));
+        lim.y_min = std::min(lim.y_min, std::min(g.ps.y, g.pe.y));
+        lim.x_max = std::max(lim.x_max, std::max(g.ps.x, g.pe.x));
+        lim.y_max = std::max(lim.y_max, std::max(g.ps.y, g.pe.y));
+    }
+    C_POLY_LIMITS(out) = lim;
+    hdr.nedge = n;
+    hdr.flags |= MAT_POLY_CHECKED;
+    return true;
+}
+
 /* Rotates a polygon to begin at edge s (a new polygon). */
 static int rotate_to(const mat_poly_struc *poly, int s, mat_poly_struc **out_p)
 {
     int n = C_POLY_NEDGE(poly);
     mat_poly_struc *rot = NULL;
     GEN_RAISE(mat__poly_alloc(n + 100, &rot, __FILE__, __LINE__));
+    const mat_cont_struc *src_edges = &poly[MAT_CONT_POLY_HDR_NUM];
+    if (vo_poly_of_segs(src_edges + s, n - s, src_edges, s, rot)) {
+        rot[0].e.poly.flags = (rot[0].e.poly.flags & ~MAT_POLY_ISLAND) | (poly[0].e.poly.flags & MAT_POLY_ISLAND);
+        *out_p = rot;
+        return E_OK;
+    }
     mat_cont_struc *edges = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * (n + 1));
     if (!L_PTR(edges)) {
         mat__poly_free(rot);
