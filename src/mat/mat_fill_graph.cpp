@@ -733,19 +733,18 @@ static inline __attribute__((always_inline)) void use_place(int np)
     place_used_since = true;
 }
 
-/* The edges of the face last walked, in walk order, as they are appended to
- * its polygon (the ones without length left out), and whether a closed curve
- * of more than half a turn was among them. */
+/* The edges of the faces walked, face after face in walk order, as they are
+ * appended to their polygons (the ones without length left out), and whether
+ * a closed curve of more than half a turn was among the last face's. */
 static std::vector<mat_cont_struc> walk_edges;
 static bool walk_closed_curve = false;
 
-/* Walks the face that leaves partition point np into walk_edges, taking at
- * every location the point mat__fill_next_point chooses, until it comes back
- * to the start. Returns 0, 22001, 22002 or a traced status. */
+/* Walks the face that leaves partition point np onto the end of walk_edges,
+ * taking at every location the point mat__fill_next_point chooses, until it
+ * comes back to the start. Returns 0, 22001, 22002 or a traced status. */
 static int walk_face(int np)
 {
     const int cp_array_num = fill_cp_num;
-    walk_edges.clear();
     walk_closed_curve = false;
     const double sx = fill_cp[np].x, sy = fill_cp[np].y;
     int c = np, st = E_OK;
@@ -809,18 +808,20 @@ static int walk_face(int np)
     return E_OK;
 }
 
-/* The polygon of the face walk_face has walked: its edges appended one by
- * one and the polygon checked. A closed curve of more than half a turn is
- * kept; when the other edges alone are small the polygon of those is
- * returned. Returns 0 or a traced status; *poly_p belongs to the caller. */
-static int walked_poly(mat_poly_struc **poly_p, int *num_edge_p)
+/* The polygon of a face walk_face has walked (its n edges, closed_curve as
+ * the walk left it): its edges appended one by one and the polygon checked.
+ * A closed curve of more than half a turn is kept; when the other edges alone
+ * are small the polygon of those is returned. Returns 0 or a traced status;
+ * *poly_p belongs to the caller. */
+static int walked_poly(const mat_cont_struc *edges, int n, bool closed_curve, mat_poly_struc **poly_p,
+                       int *num_edge_p)
 {
     const int tolerance = mat_fill_cur_setup->tolerance;
     mat_poly_struc *poly = NULL;
     GEN_RAISE(face_poly_take(FACE_POLY_ROOM, &poly));
     int st = E_OK;
-    for (size_t k = 0; k < walk_edges.size() && st == E_OK; k++) {
-        mat_cont_struc edge = walk_edges[k];
+    for (int k = 0; k < n && st == E_OK; k++) {
+        mat_cont_struc edge = edges[k];
         st = mat__poly_add_edges_ext(&poly, &edge, 0, 0, 1);
     }
     if (st != E_OK) {
@@ -833,7 +834,7 @@ static int walked_poly(mat_poly_struc **poly_p, int *num_edge_p)
         mat__poly_free(poly);
         GEN_RAISE(cst);
     }
-    if (walk_closed_curve && C_POLY_NEDGE(poly) > 1) {
+    if (closed_curve && C_POLY_NEDGE(poly) > 1) {
         mat_poly_struc *rest = NULL;
         if ((st = mat__poly_alloc(FACE_POLY_ROOM, &rest, __FILE__, __LINE__)) == E_OK) {
             for (int i = 0; i < C_POLY_NEDGE(poly) && st == E_OK; i++) {
@@ -869,8 +870,9 @@ static int walked_poly(mat_poly_struc **poly_p, int *num_edge_p)
 int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
 {
     GEN_ASSERT(np >= 0 && np < fill_cp_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
+    walk_edges.clear();
     GEN_RAISE(walk_face(np));
-    GEN_RAISE(walked_poly(poly_p, num_edge_p));
+    GEN_RAISE(walked_poly(walk_edges.data(), (int)walk_edges.size(), walk_closed_curve, poly_p, num_edge_p));
     return E_OK;
 }
 
@@ -1030,13 +1032,12 @@ static inline __attribute__((always_inline)) void join_box(mat_limits_struc &lim
  * fill_face (*done false; the edges' ends may have been joined as the
  * appends of that polygon join them, which changes nothing).
  * Returns 0 or a traced status. */
-static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_lines, bool *done)
+static int fill_walked_plain(mat_cont_struc *e, int n, bool closed_curve, const fill_setup *fill_setup,
+                             fill_lines *fill_lines, bool *done)
 {
     *done = false;
-    const int n = (int)walk_edges.size();
-    if (n < 3 || walk_closed_curve)
+    if (n < 3 || closed_curve)
         return E_OK;
-    mat_cont_struc *e = walk_edges.data();
     /* the edges closed end to start as the appends and the check close
      * them; the box small_face takes for the checked polygon (a curve by
      * mat__trans_curve_limits), each curve's box as the appends take it
@@ -1198,6 +1199,17 @@ static int fill_walked_plain(const fill_setup *fill_setup, fill_lines *fill_line
     return E_OK;
 }
 
+/* A face walked and not yet filled: its edges in walk_edges from first on. */
+struct walked_face {
+    int first, n;
+    bool closed_curve;
+};
+static std::vector<walked_face> walk_faces;
+
+/* The most edges walked ahead of their fill (a face that passes it still
+ * comes whole). */
+#define WALK_EDGE_ROOM 4096
+
 /* mat__fill_faces
  *     Walks every face of the partition graph from each start point that still
  *     has two connections and fills it ("Creation of fill lines...").
@@ -1211,37 +1223,56 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     int num_faces = 0;
     face_reuse = true;
     keep_place_runs();
-    for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
-        /* (a count held below 2 is below 2 less any uses) */
-        /* a start with a count of 2 or more told by one test: few points
-         * pass it once their faces are walked */
-        const unsigned flags = (unsigned)fill_cp[i].flags;
-        if ((flags & CP_START & (0u - (unsigned)((flags >> (CP_NT_SHIFT + 1)) != 0))) == 0 || point_nt(i) < 2)
-            continue;
-        /* a plain face goes straight into its merged polygon, any other
-         * through the polygon of its edges as mat__fill_face_walk makes it */
-        bool done = false;
-        st = walk_face(i);
-        if (st == E_OK)
-            st = fill_walked_plain(fill_setup, fill_lines, &done);
-        else if (fill_setup->print)
-            mat__fill_print_graph();
-        if (st == E_OK && !done) {
-            mat_poly_struc *poly = NULL;
-            int num_edge = 0;
-            st = walked_poly(&poly, &num_edge);
-            if (st != E_OK) {
-                if (fill_setup->print)
-                    mat__fill_print_graph();
+    for (int i = 0; i < fill_cp_num && st == E_OK;) {
+        /* the faces up to the next progress step walked first, then filled
+         * in walk order: the fillers do not touch the points, and a cancel
+         * comes only at a step. In the verbose log each face's walk stays
+         * next to its fill. */
+        walk_edges.clear();
+        walk_faces.clear();
+        const size_t room = mat_fill_verbose ? 1 : (size_t)(FACE_STEP - num_faces % FACE_STEP);
+        int walk_st = E_OK;
+        for (; i < fill_cp_num && walk_faces.size() < room && walk_edges.size() < WALK_EDGE_ROOM; i++) {
+            /* (a count held below 2 is below 2 less any uses) */
+            /* a start with a count of 2 or more told by one test: few points
+             * pass it once their faces are walked */
+            const unsigned flags = (unsigned)fill_cp[i].flags;
+            if ((flags & CP_START & (0u - (unsigned)((flags >> (CP_NT_SHIFT + 1)) != 0))) == 0 || point_nt(i) < 2)
+                continue;
+            const int first = (int)walk_edges.size();
+            if ((walk_st = walk_face(i)) != E_OK)
                 break;
-            }
-            st = fill_face(&poly, fill_setup, fill_lines);
-            face_poly_give(poly);
+            walk_faces.push_back({first, (int)walk_edges.size() - first, walk_closed_curve});
         }
-        if (st == E_OK && ++num_faces % FACE_STEP == 0) {
-            progress_step_open(FRAME_FACES, FACE_STEP, 1, __FILE__, __LINE__, &stop);
-            if (stop)
-                st = MAT_FILL_STATUS_CANCEL;
+        for (size_t w = 0; w < walk_faces.size() && st == E_OK; w++) {
+            const walked_face &wf = walk_faces[w];
+            mat_cont_struc *e = walk_edges.data() + wf.first;
+            /* a plain face goes straight into its merged polygon, any other
+             * through the polygon of its edges as mat__fill_face_walk makes it */
+            bool done = false;
+            st = fill_walked_plain(e, wf.n, wf.closed_curve, fill_setup, fill_lines, &done);
+            if (st == E_OK && !done) {
+                mat_poly_struc *poly = NULL;
+                int num_edge = 0;
+                st = walked_poly(e, wf.n, wf.closed_curve, &poly, &num_edge);
+                if (st != E_OK) {
+                    if (fill_setup->print)
+                        mat__fill_print_graph();
+                    break;
+                }
+                st = fill_face(&poly, fill_setup, fill_lines);
+                face_poly_give(poly);
+            }
+            if (st == E_OK && ++num_faces % FACE_STEP == 0) {
+                progress_step_open(FRAME_FACES, FACE_STEP, 1, __FILE__, __LINE__, &stop);
+                if (stop)
+                    st = MAT_FILL_STATUS_CANCEL;
+            }
+        }
+        if (st == E_OK && walk_st != E_OK) {
+            if (fill_setup->print)
+                mat__fill_print_graph();
+            st = walk_st;
         }
     }
     face_reuse = false;
