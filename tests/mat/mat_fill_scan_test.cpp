@@ -795,6 +795,46 @@ TEST_F(FillScan, degenerate_faces_are_dropped_before_their_class_filler)
     EXPECT_GT(fl.num, 0);
 }
 
+/* A face whose walk finds no way on after a face that is filled: the fill
+ * ends with the walk's status, the face before it filled as it is alone. */
+TEST_F(FillScan, failing_walk_ends_the_faces_after_those_before_it)
+{
+    auto seg = [](double xs, double ys, double xe, double ye) {
+        return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
+    };
+    int alone = -1;
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken);
+        fl.num = fl.num_arcs = 0;
+        ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+        ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+        ASSERT_EQ(seg(0, 0, 0, 100000), E_OK);
+        ASSERT_EQ(seg(0, 100000, 100000, 0), E_OK);
+        ASSERT_EQ(seg(100000, 0, 0, 0), E_OK);
+        if (broken) {
+            ASSERT_EQ(seg(500000, 0, 500000, 100000), E_OK);
+            ASSERT_EQ(seg(500000, 100000, 600000, 0), E_OK);
+            ASSERT_EQ(seg(600000, 0, 500000, 0), E_OK);
+        }
+        ASSERT_EQ(mat__fill_graph_points(), E_OK);
+        ASSERT_EQ(mat__fill_sort_points(), E_OK);
+        cp_control_struc *cpc = mat__fill_cp_control();
+        for (int i = 0; i < *cpc->num; i++)
+            if ((*cpc->array)[i].x == 600000 && (*cpc->array)[i].y == 0)
+                CP_SET_NT(&(*cpc->array)[i], 0);
+        log_capture cap;
+        if (!broken) {
+            ASSERT_EQ(mat__fill_faces(&setup, &fl), E_OK);
+            alone = fl.num;
+            ASSERT_GT(alone, 0);
+        } else {
+            EXPECT_EQ(mat__fill_faces(&setup, &fl), 22001);
+            EXPECT_NE(g_log.find("Unconnected point("), std::string::npos) << g_log;
+            EXPECT_EQ(fl.num, alone);
+        }
+    }
+}
+
 /* A closed curve (start and end at its top) and two segments up to a point
  * above it and back: the face walk keeps the curve, and drops it when the two
  * segments alone are small. */
