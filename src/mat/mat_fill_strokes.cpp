@@ -228,6 +228,12 @@ struct apart_edge {
     double x_lo, x_hi, y_lo, y_hi;
 };
 
+static apart_edge apart_edge_of(const mat_cont_struc *e)
+{
+    const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
+    return {cx, cy, dx, dy, std::min(cx, dx), std::max(cx, dx), std::min(cy, dy), std::max(cy, dy)};
+}
+
 /* The polygon's edges for line_apart; false when one is a curve. */
 static bool apart_edges(const mat_poly_struc *poly, std::vector<apart_edge> &edges)
 {
@@ -236,8 +242,7 @@ static bool apart_edges(const mat_poly_struc *poly, std::vector<apart_edge> &edg
         const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (!fill_is_seg(e))
             return false;
-        const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
-        edges.push_back({cx, cy, dx, dy, std::min(cx, dx), std::max(cx, dx), std::min(cy, dy), std::max(cy, dy)});
+        edges.push_back(apart_edge_of(e));
     }
     return true;
 }
@@ -462,6 +467,23 @@ static void columns_held(const std::vector<cover_cap> &caps, double xa, double x
     std::sort(ranges.begin(), ranges.end());
 }
 
+/* Widens [*lo, *hi] by the x-range the segment e takes within rows [ya, yb]. */
+static void seg_row_range(const apart_edge &e, double ya, double yb, double *lo, double *hi)
+{
+    if (e.y_hi < ya || e.y_lo > yb)
+        return;
+    if (e.cy == e.dy) {
+        *lo = std::min(*lo, e.x_lo);
+        *hi = std::max(*hi, e.x_hi);
+        return;
+    }
+    for (double y : {std::clamp(ya, e.y_lo, e.y_hi), std::clamp(yb, e.y_lo, e.y_hi)}) {
+        const double x = e.cx + (e.dx - e.cx) * (y - e.cy) / (e.dy - e.cy);
+        *lo = std::min(*lo, x);
+        *hi = std::max(*hi, x);
+    }
+}
+
 /* The x-range the polygon's edges take within rows [ya, yb], two units wider:
  * it holds every point of the polygon and of the engine's pieces in them.
  * segs (may be null): the polygon's edges from apart_edges, all segments. */
@@ -470,42 +492,15 @@ static void poly_row_range(const mat_poly_struc *poly, const std::vector<apart_e
 {
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     if (segs != NULL) {
-        for (const apart_edge &e : *segs) {
-            if (e.y_hi < ya || e.y_lo > yb)
-                continue;
-            if (e.cy == e.dy) {
-                lo = std::min(lo, e.x_lo);
-                hi = std::max(hi, e.x_hi);
-                continue;
-            }
-            for (double y : {std::clamp(ya, e.y_lo, e.y_hi), std::clamp(yb, e.y_lo, e.y_hi)}) {
-                const double x = e.cx + (e.dx - e.cx) * (y - e.cy) / (e.dy - e.cy);
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-        }
-        *xa = lo - 2;
-        *xb = hi + 2;
-        return;
-    }
-    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
-        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
-        if (fill_is_seg(e)) {
-            const double x0 = e->e.seg.ps.x, y0 = e->e.seg.ps.y, x1 = e->e.seg.pe.x, y1 = e->e.seg.pe.y;
-            if (std::max(y0, y1) < ya || std::min(y0, y1) > yb)
-                continue;
-            if (y0 == y1) {
-                lo = std::min({lo, x0, x1});
-                hi = std::max({hi, x0, x1});
+        for (const apart_edge &e : *segs)
+            seg_row_range(e, ya, yb, &lo, &hi);
+    } else {
+        for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+            const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+            if (fill_is_seg(e)) {
+                seg_row_range(apart_edge_of(e), ya, yb, &lo, &hi);
                 continue;
             }
-            for (double y : {std::clamp(ya, std::min(y0, y1), std::max(y0, y1)),
-                             std::clamp(yb, std::min(y0, y1), std::max(y0, y1))}) {
-                const double x = x0 + (x1 - x0) * (y - y0) / (y1 - y0);
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-        } else {
             /* a curve within its whole circle's box */
             const double rad = fill_curve_radius(e) + 1;
             const double cx = e->e.curve.pc.x, cy = e->e.curve.pc.y;
