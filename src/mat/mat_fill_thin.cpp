@@ -680,10 +680,11 @@ bool tip_room(const thin_run &run, double yt, double yo, std::array<double, 4> &
     return stretch > THIN_EPS || ex > THIN_EPS;
 }
 
-/* The order of the strokes across a slab, by their left ends, then their
- * numbers: the pair's order with plain comparisons (the three-way one the
- * pair's own < goes through costs more). */
-[[gnu::always_inline]] inline bool act_before(const std::pair<double, int> &p, const std::pair<double, int> &q)
+/* A pair's order with plain comparisons (the three-way one the pair's own <
+ * goes through costs more): the strokes across a slab by their left ends,
+ * then their numbers; the held bands by their lower, then upper ends. */
+template <class T>
+[[gnu::always_inline]] inline bool pair_before(const std::pair<double, T> &p, const std::pair<double, T> &q)
 {
     return p.first < q.first || (p.first == q.first && p.second < q.second);
 }
@@ -862,9 +863,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
             if (a <= b)
                 held.push_back({a, b});
         }
-        std::sort(held.begin(), held.end(), [](const std::pair<double, double> &p, const std::pair<double, double> &q) {
-            return p.first < q.first || (p.first == q.first && p.second < q.second);
-        });
+        std::sort(held.begin(), held.end(), [](const auto &p, const auto &q) { return pair_before(p, q); });
         size_t nh = 0;
         for (const auto &band : held)
             if (nh > 0 && band.first <= held[nh - 1].second)
@@ -1080,7 +1079,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
                     thin_active.push_back({end_at(thin_shapes[(size_t)k]->lo, m), k});
             }
             for (size_t a = 1; a < thin_active.size(); a++)
-                for (size_t b = a; b > 0 && act_before(thin_active[b], thin_active[b - 1]); b--)
+                for (size_t b = a; b > 0 && pair_before(thin_active[b], thin_active[b - 1]); b--)
                     std::swap(thin_active[b], thin_active[b - 1]);
             const bool thin_slab = yb - ya <= THIN_EPS;
             int lo_end = lo_side;
