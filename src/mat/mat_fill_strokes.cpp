@@ -228,7 +228,7 @@ struct apart_edge {
     double x_lo, x_hi, y_lo, y_hi;
 };
 
-static apart_edge apart_edge_of(const mat_cont_struc *e)
+[[gnu::always_inline]] static inline apart_edge apart_edge_of(const mat_cont_struc *e)
 {
     const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
     return {cx, cy, dx, dy, std::min(cx, dx), std::max(cx, dx), std::min(cy, dy), std::max(cy, dy)};
@@ -468,7 +468,8 @@ static void columns_held(const std::vector<cover_cap> &caps, double xa, double x
 }
 
 /* Widens [*lo, *hi] by the x-range the segment e takes within rows [ya, yb]. */
-static void seg_row_range(const apart_edge &e, double ya, double yb, double *lo, double *hi)
+[[gnu::always_inline]] static inline void seg_row_range(const apart_edge &e, double ya, double yb, double *lo,
+                                                       double *hi)
 {
     if (e.y_hi < ya || e.y_lo > yb)
         return;
