@@ -636,6 +636,73 @@ int mat__fill_poly_next_radius(mat_poly_struc *poly, mat_cont_struc **edge, cons
     return E_OK;
 }
 
+/* The border pass's arcs as mat__fill_arc draws them with every chord. The
+ * points of an arc lie at its centre plus offsets that its diameter and
+ * angles alone give, and bands of one shape at other places ask for the
+ * same arcs again: the offsets of the last few are kept (the points of an
+ * arc about the origin), and an arc's points are its centre plus them, as
+ * the points routine adds them. */
+#define BORDER_ARC_KEPT 16
+struct border_arc_kept {
+    bool valid = false;
+    double diameter = 0, chord = 0, start = 0, sweep = 0;
+    std::vector<double> off; /* x, y of each point about the centre */
+};
+static border_arc_kept border_arcs[BORDER_ARC_KEPT];
+static int border_arc_next = 0;
+
+static int round_away(double v)
+{
+    return (int)(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+static int border_arc(int xc, int yc, int r, double diameter, double chord, double start, double sweep,
+                      fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    if (std::fabs(sweep) < 1e-6)
+        return E_OK;
+    const fill_setup *setup = FILL_SETUP;
+    if (L_PTR(setup) && setup->use_arcs && std::fabs(sweep) > 0.1)
+        return mat__fill_arc(xc, yc, r, diameter, chord, start, sweep, 1, fill_lines);
+    const border_arc_kept *k = nullptr;
+    for (const border_arc_kept &a : border_arcs)
+        if (a.valid && a.diameter == diameter && a.chord == chord && a.start == start && a.sweep == sweep) {
+            k = &a;
+            break;
+        }
+    if (k == nullptr) {
+        double *pts = NULL;
+        int anpoints = 0;
+        GEN_RAISE(mat__trans_arc_to_points_alloc(0, 0, diameter, diameter, start, sweep, chord, &pts, &anpoints));
+        if (anpoints < 4) {
+            GEN_FREE(pts);
+            GEN_ASSERT(anpoints >= 4, MAT_FILL_STATUS_ARG);
+        }
+        border_arc_kept &a = border_arcs[border_arc_next];
+        border_arc_next = (border_arc_next + 1) % BORDER_ARC_KEPT;
+        a.off.assign(pts, pts + 2 * (anpoints / 2));
+        GEN_FREE(pts);
+        a.diameter = diameter;
+        a.chord = chord;
+        a.start = start;
+        a.sweep = sweep;
+        a.valid = true;
+        k = &a;
+    }
+    const double *off = k->off.data();
+    const int n = (int)k->off.size() / 2;
+    const double cx = xc, cy = yc;
+    int x0 = round_away(cx + off[0]), y0 = round_away(cy + off[1]);
+    for (int i = 1; i < n; i++) {
+        const int x1 = round_away(cx + off[2 * i]), y1 = round_away(cy + off[2 * i + 1]);
+        GEN_RAISE(mat__fill_lines_add(x0, y0, x1, y1, r, MAT_CAP_ROUND, fill_lines));
+        x0 = x1;
+        y0 = y1;
+    }
+    return E_OK;
+}
+
 /* Whether fill_pdist(v, c) - R < half: the corner v lies nearer to the
  * circle's centre c than R + half, decided by the squares (of whole numbers,
  * exact) unless they come within a billionth of each other, where the
@@ -702,8 +769,8 @@ int mat__fill_poly_border(mat_poly_struc *poly, mat_cont_struc **edge, const mat
                 c.flags = same ? (e->e.curve.flags & MAT_CURVE_CW) : ((e->e.curve.flags & MAT_CURVE_CW) ^ MAT_CURVE_CW);
                 double w, ang, sweep;
                 GEN_RAISE(mat__trans_curve_angles(0, &c, &w, &ang, &sweep));
-                GEN_RAISE(mat__fill_arc(c.pc.x, c.pc.y, R, w, chord * 57.29577951308232, ang * 57.29577951308232,
-                                        sweep * 57.29577951308232, 1, fill_lines));
+                GEN_RAISE(border_arc(c.pc.x, c.pc.y, R, w, chord * 57.29577951308232, ang * 57.29577951308232,
+                                     sweep * 57.29577951308232, fill_lines));
             } else {
                 if (p.x > q.x)
                     std::swap(p, q);
