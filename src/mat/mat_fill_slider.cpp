@@ -7,6 +7,7 @@
 
 #include "mat_fill_class_p.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -651,6 +652,36 @@ struct border_arc_kept {
 static border_arc_kept border_arcs[BORDER_ARC_KEPT];
 static int border_arc_next = 0;
 
+/* The angles of an arc of the border pass (mat__trans_curve_angles): its
+ * ends seen from its centre and its direction alone give them, so those of
+ * the last few arcs are kept wherever they stood. */
+#define BORDER_ANGLES_KEPT 16
+struct border_angles_kept {
+    bool valid = false;
+    int64_t sx = 0, sy = 0, ex = 0, ey = 0;
+    uint32_t flags = 0;
+    double w = 0, ang = 0, sweep = 0;
+};
+static border_angles_kept border_angles_memo[BORDER_ANGLES_KEPT];
+static int border_angles_next = 0;
+
+static int border_angles(mat_curve_struc *c, double *w, double *ang, double *sweep)
+{
+    const int64_t sx = (int64_t)c->ps.x - c->pc.x, sy = (int64_t)c->ps.y - c->pc.y;
+    const int64_t ex = (int64_t)c->pe.x - c->pc.x, ey = (int64_t)c->pe.y - c->pc.y;
+    for (const border_angles_kept &k : border_angles_memo)
+        if (k.valid && k.sx == sx && k.sy == sy && k.ex == ex && k.ey == ey && k.flags == c->flags) {
+            *w = k.w;
+            *ang = k.ang;
+            *sweep = k.sweep;
+            return E_OK;
+        }
+    GEN_RAISE(mat__trans_curve_angles(0, c, w, ang, sweep));
+    border_angles_memo[border_angles_next] = {true, sx, sy, ex, ey, c->flags, *w, *ang, *sweep};
+    border_angles_next = (border_angles_next + 1) % BORDER_ANGLES_KEPT;
+    return E_OK;
+}
+
 static int round_away(double v)
 {
     return (int)(v >= 0 ? v + 0.5 : v - 0.5);
@@ -768,7 +799,7 @@ int mat__fill_poly_border(mat_poly_struc *poly, mat_cont_struc **edge, const mat
                 const bool same = (q.y - p.y >= 0) == (e->e.seg.pe.y - e->e.seg.ps.y >= 0);
                 c.flags = same ? (e->e.curve.flags & MAT_CURVE_CW) : ((e->e.curve.flags & MAT_CURVE_CW) ^ MAT_CURVE_CW);
                 double w, ang, sweep;
-                GEN_RAISE(mat__trans_curve_angles(0, &c, &w, &ang, &sweep));
+                GEN_RAISE(border_angles(&c, &w, &ang, &sweep));
                 GEN_RAISE(border_arc(c.pc.x, c.pc.y, R, w, chord * 57.29577951308232, ang * 57.29577951308232,
                                      sweep * 57.29577951308232, fill_lines));
             } else {
