@@ -699,10 +699,33 @@ static int fit_curve_crossings(const mat_curve_struc &c, double px, double py, i
     const int64_t isx = (int64_t)c.ps.x - c.pc.x, iex = (int64_t)c.pe.x - c.pc.x;
     if (!(ccw == up ? isx > -16 && iex > -16 : isx < 16 && iex < 16))
         return E_OK;
-    mat_dcurve_struc dc = {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
-                           {(double)c.pc.x, (double)c.pc.y}, c.flags};
+    /* the centre and radius of the last curves taken: the tangent centres
+     * of one polygon are tested against its curves again and again */
+    struct radius_memo {
+        bool valid;
+        mat_curve_struc c;
+        mat_dcurve_struc dc;
+        double r;
+    };
+    static radius_memo memo[2] = {};
+    static int last = 0;
+    const auto same = [&c](const radius_memo &m) {
+        return m.valid && PT_EQ_INT(m.c.ps, c.ps) && PT_EQ_INT(m.c.pe, c.pe) && PT_EQ_INT(m.c.pc, c.pc) &&
+               m.c.flags == c.flags;
+    };
+    mat_dcurve_struc dc;
     double r;
-    GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
+    const int k = same(memo[last]) ? last : same(memo[1 - last]) ? 1 - last : -1;
+    if (k >= 0) {
+        dc = memo[k].dc;
+        r = memo[k].r;
+    } else {
+        dc = {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y}, {(double)c.pc.x, (double)c.pc.y},
+              c.flags};
+        GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
+        last = 1 - last;
+        memo[last] = {true, c, dc, r};
+    }
     const double sx = dc.ps.x - dc.pc.x, ex = dc.pe.x - dc.pc.x;
     const bool right = ccw == up;
     if (!(right ? sx > -1 && ex > -1 : sx < 1 && ex < 1))
