@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 /* ---- Module state ---- */
 
@@ -353,6 +354,46 @@ static int round_away(double v)
     return (int)(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
+/* The chord points of an arc about the origin, for its diameter, chord
+ * angle, start and sweep. Arcs of one shape at other places have the same
+ * points about their centres, and the points routine adds the centre to
+ * each, so the last few arcs' points are kept and a centre added to them. */
+#define ARC_OFFSETS_KEPT 16
+struct arc_offsets {
+    bool valid = false;
+    double diameter = 0, chord = 0, start = 0, sweep = 0;
+    std::vector<double> off; /* x, y of each point about the centre */
+};
+
+static int arc_offsets_of(double diameter, double chord, double start, double sweep, const arc_offsets **k_p)
+{
+    static arc_offsets kept[ARC_OFFSETS_KEPT];
+    static int next = 0;
+    for (const arc_offsets &a : kept)
+        if (a.valid && a.diameter == diameter && a.chord == chord && a.start == start && a.sweep == sweep) {
+            *k_p = &a;
+            return E_OK;
+        }
+    double *pts = NULL;
+    int anpoints = 0;
+    GEN_RAISE(mat__trans_arc_to_points_alloc(0, 0, diameter, diameter, start, sweep, chord, &pts, &anpoints));
+    if (anpoints < 4) {
+        GEN_FREE(pts);
+        GEN_ASSERT(anpoints >= 4, MAT_FILL_STATUS_ARG);
+    }
+    arc_offsets &a = kept[next];
+    next = (next + 1) % ARC_OFFSETS_KEPT;
+    a.off.assign(pts, pts + 2 * (anpoints / 2));
+    GEN_FREE(pts);
+    a.diameter = diameter;
+    a.chord = chord;
+    a.start = start;
+    a.sweep = sweep;
+    a.valid = true;
+    *k_p = &a;
+    return E_OK;
+}
+
 /* mat__fill_arc
  *     Adds a round-capped circular stroke of radius r along the path of
  *     diameter D about (xc, yc), angles in degrees: one arc record when the
@@ -376,28 +417,21 @@ int mat__fill_arc(int xc, int yc, int r, double diameter, double chord_angle, do
                                            MAT_CURVE_IS_CW(curve) ? 1 : 0, r, MAT_CAP_ROUND, fill_lines));
         return E_OK;
     }
-    double *pts = NULL;
-    int anpoints = 0;
-    GEN_RAISE(mat__trans_arc_to_points_alloc(xc, yc, diameter, diameter, start, sweep, chord_angle, &pts,
-                                             &anpoints));
-    if (anpoints < 4) {
-        GEN_FREE(pts);
-        GEN_ASSERT(anpoints >= 4, MAT_FILL_STATUS_ARG);
-    }
-    const int n = anpoints / 2;
-    auto px = [&](int i) { return round_away(pts[2 * i]); };
-    auto py = [&](int i) { return round_away(pts[2 * i + 1]); };
-    int st = E_OK;
+    const arc_offsets *k = NULL;
+    GEN_RAISE(arc_offsets_of(diameter, chord_angle, start, sweep, &k));
+    const double *off = k->off.data();
+    const int n = (int)k->off.size() / 2;
+    const double cx = xc, cy = yc;
+    auto px = [&](int i) { return round_away(cx + off[2 * i]); };
+    auto py = [&](int i) { return round_away(cy + off[2 * i + 1]); };
     if (all_chords) {
-        for (int i = 0; i + 1 < n && st == E_OK; i++)
-            st = mat__fill_lines_add(px(i), py(i), px(i + 1), py(i + 1), r, MAT_CAP_ROUND, fill_lines);
+        for (int i = 0; i + 1 < n; i++)
+            GEN_RAISE(mat__fill_lines_add(px(i), py(i), px(i + 1), py(i + 1), r, MAT_CAP_ROUND, fill_lines));
     } else {
-        st = mat__fill_lines_add(px(0), py(0), px(1), py(1), r, MAT_CAP_ROUND, fill_lines);
-        if (st == E_OK && n > 2)
-            st = mat__fill_lines_add(px(n - 2), py(n - 2), px(n - 1), py(n - 1), r, MAT_CAP_ROUND, fill_lines);
+        GEN_RAISE(mat__fill_lines_add(px(0), py(0), px(1), py(1), r, MAT_CAP_ROUND, fill_lines));
+        if (n > 2)
+            GEN_RAISE(mat__fill_lines_add(px(n - 2), py(n - 2), px(n - 1), py(n - 1), r, MAT_CAP_ROUND, fill_lines));
     }
-    GEN_FREE(pts);
-    GEN_RAISE(st);
     return E_OK;
 }
 

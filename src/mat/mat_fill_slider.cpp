@@ -7,7 +7,6 @@
 
 #include "mat_fill_class_p.h"
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -637,103 +636,6 @@ int mat__fill_poly_next_radius(mat_poly_struc *poly, mat_cont_struc **edge, cons
     return E_OK;
 }
 
-/* The border pass's arcs as mat__fill_arc draws them with every chord. The
- * points of an arc lie at its centre plus offsets that its diameter and
- * angles alone give, and bands of one shape at other places ask for the
- * same arcs again: the offsets of the last few are kept (the points of an
- * arc about the origin), and an arc's points are its centre plus them, as
- * the points routine adds them. */
-#define BORDER_ARC_KEPT 16
-struct border_arc_kept {
-    bool valid = false;
-    double diameter = 0, chord = 0, start = 0, sweep = 0;
-    std::vector<double> off; /* x, y of each point about the centre */
-};
-static border_arc_kept border_arcs[BORDER_ARC_KEPT];
-static int border_arc_next = 0;
-
-/* The angles of an arc of the border pass (mat__trans_curve_angles): its
- * ends seen from its centre and its direction alone give them, so those of
- * the last few arcs are kept wherever they stood. */
-#define BORDER_ANGLES_KEPT 16
-struct border_angles_kept {
-    bool valid = false;
-    int64_t sx = 0, sy = 0, ex = 0, ey = 0;
-    uint32_t flags = 0;
-    double w = 0, ang = 0, sweep = 0;
-};
-static border_angles_kept border_angles_memo[BORDER_ANGLES_KEPT];
-static int border_angles_next = 0;
-
-static int border_angles(mat_curve_struc *c, double *w, double *ang, double *sweep)
-{
-    const int64_t sx = (int64_t)c->ps.x - c->pc.x, sy = (int64_t)c->ps.y - c->pc.y;
-    const int64_t ex = (int64_t)c->pe.x - c->pc.x, ey = (int64_t)c->pe.y - c->pc.y;
-    for (const border_angles_kept &k : border_angles_memo)
-        if (k.valid && k.sx == sx && k.sy == sy && k.ex == ex && k.ey == ey && k.flags == c->flags) {
-            *w = k.w;
-            *ang = k.ang;
-            *sweep = k.sweep;
-            return E_OK;
-        }
-    GEN_RAISE(mat__trans_curve_angles(0, c, w, ang, sweep));
-    border_angles_memo[border_angles_next] = {true, sx, sy, ex, ey, c->flags, *w, *ang, *sweep};
-    border_angles_next = (border_angles_next + 1) % BORDER_ANGLES_KEPT;
-    return E_OK;
-}
-
-static int round_away(double v)
-{
-    return (int)(v >= 0 ? v + 0.5 : v - 0.5);
-}
-
-static int border_arc(int xc, int yc, int r, double diameter, double chord, double start, double sweep,
-                      fill_lines *fill_lines)
-{
-    GEN_ASSERT(L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
-    if (std::fabs(sweep) < 1e-6)
-        return E_OK;
-    const fill_setup *setup = FILL_SETUP;
-    if (L_PTR(setup) && setup->use_arcs && std::fabs(sweep) > 0.1)
-        return mat__fill_arc(xc, yc, r, diameter, chord, start, sweep, 1, fill_lines);
-    const border_arc_kept *k = nullptr;
-    for (const border_arc_kept &a : border_arcs)
-        if (a.valid && a.diameter == diameter && a.chord == chord && a.start == start && a.sweep == sweep) {
-            k = &a;
-            break;
-        }
-    if (k == nullptr) {
-        double *pts = NULL;
-        int anpoints = 0;
-        GEN_RAISE(mat__trans_arc_to_points_alloc(0, 0, diameter, diameter, start, sweep, chord, &pts, &anpoints));
-        if (anpoints < 4) {
-            GEN_FREE(pts);
-            GEN_ASSERT(anpoints >= 4, MAT_FILL_STATUS_ARG);
-        }
-        border_arc_kept &a = border_arcs[border_arc_next];
-        border_arc_next = (border_arc_next + 1) % BORDER_ARC_KEPT;
-        a.off.assign(pts, pts + 2 * (anpoints / 2));
-        GEN_FREE(pts);
-        a.diameter = diameter;
-        a.chord = chord;
-        a.start = start;
-        a.sweep = sweep;
-        a.valid = true;
-        k = &a;
-    }
-    const double *off = k->off.data();
-    const int n = (int)k->off.size() / 2;
-    const double cx = xc, cy = yc;
-    int x0 = round_away(cx + off[0]), y0 = round_away(cy + off[1]);
-    for (int i = 1; i < n; i++) {
-        const int x1 = round_away(cx + off[2 * i]), y1 = round_away(cy + off[2 * i + 1]);
-        GEN_RAISE(mat__fill_lines_add(x0, y0, x1, y1, r, MAT_CAP_ROUND, fill_lines));
-        x0 = x1;
-        y0 = y1;
-    }
-    return E_OK;
-}
-
 /* Whether fill_pdist(v, c) - R < half: the corner v lies nearer to the
  * circle's centre c than R + half, decided by the squares (of whole numbers,
  * exact) unless they come within a billionth of each other, where the
@@ -799,9 +701,9 @@ int mat__fill_poly_border(mat_poly_struc *poly, mat_cont_struc **edge, const mat
                 const bool same = (q.y - p.y >= 0) == (e->e.seg.pe.y - e->e.seg.ps.y >= 0);
                 c.flags = same ? (e->e.curve.flags & MAT_CURVE_CW) : ((e->e.curve.flags & MAT_CURVE_CW) ^ MAT_CURVE_CW);
                 double w, ang, sweep;
-                GEN_RAISE(border_angles(&c, &w, &ang, &sweep));
-                GEN_RAISE(border_arc(c.pc.x, c.pc.y, R, w, chord * 57.29577951308232, ang * 57.29577951308232,
-                                     sweep * 57.29577951308232, fill_lines));
+                GEN_RAISE(mat__trans_curve_angles(0, &c, &w, &ang, &sweep));
+                GEN_RAISE(mat__fill_arc(c.pc.x, c.pc.y, R, w, chord * 57.29577951308232, ang * 57.29577951308232,
+                                        sweep * 57.29577951308232, 1, fill_lines));
             } else {
                 if (p.x > q.x)
                     std::swap(p, q);

@@ -365,7 +365,8 @@ int mat__trans_dcurve_angles(int mode, mat_dcurve_struc *dcurve, double *w, doub
 int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double *ang, double *sweep)
 {
     /* the angles depend only on the ends seen from the centre and on the
-     * direction: the last such shape is remembered wherever it stood */
+     * direction: the last few such shapes are remembered wherever they
+     * stood (bands of one shape at other places ask for the same arcs) */
     struct shape_key {
         long long sx, sy, ex, ey;
         uint32_t flags;
@@ -374,31 +375,35 @@ int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double 
             return sx == o.sx && sy == o.sy && ex == o.ex && ey == o.ey && flags == o.flags;
         }
     };
-    static shape_key memo_key;
-    static double memo_w, memo_ang, memo_sweep;
-    static bool memo_valid = false;
+    struct shape_angles {
+        shape_key key;
+        double w, ang, sweep;
+    };
+    enum { SHAPES_KEPT = 16 };
+    static shape_angles kept[SHAPES_KEPT];
+    static int num_kept = 0, next_kept = 0;
     GEN_ASSERT(L_PTR(curve), MAT_TRANS_STATUS_ARG);
     if (mode == 0) {
         const shape_key key = {(long long)curve->ps.x - curve->pc.x, (long long)curve->ps.y - curve->pc.y,
                                (long long)curve->pe.x - curve->pc.x, (long long)curve->pe.y - curve->pc.y,
                                curve->flags};
-        if (memo_valid && key == memo_key) {
-            GEN_ASSERT(L_PTR(w) && L_PTR(ang) && L_PTR(sweep), MAT_TRANS_STATUS_ARG);
-            *w = memo_w;
-            *ang = memo_ang;
-            *sweep = memo_sweep;
-            return E_OK;
-        }
+        for (int i = 0; i < num_kept; i++)
+            if (kept[i].key == key) {
+                GEN_ASSERT(L_PTR(w) && L_PTR(ang) && L_PTR(sweep), MAT_TRANS_STATUS_ARG);
+                *w = kept[i].w;
+                *ang = kept[i].ang;
+                *sweep = kept[i].sweep;
+                return E_OK;
+            }
         mat_dcurve_struc d = {{(double)curve->ps.x, (double)curve->ps.y},
                               {(double)curve->pe.x, (double)curve->pe.y},
                               {(double)curve->pc.x, (double)curve->pc.y},
                               curve->flags};
         GEN_RAISE(mat__trans_dcurve_angles(0, &d, w, ang, sweep));
-        memo_key = key;
-        memo_w = *w;
-        memo_ang = *ang;
-        memo_sweep = *sweep;
-        memo_valid = true;
+        kept[next_kept] = {key, *w, *ang, *sweep};
+        next_kept = (next_kept + 1) % SHAPES_KEPT;
+        if (num_kept < SHAPES_KEPT)
+            num_kept++;
         return E_OK;
     }
     if (mode != 1)
