@@ -445,8 +445,9 @@ struct cover_cap {
 
 /* The x-ranges of the columns of rows [ya, yb] within [xa, xb] that one cover
  * holds whole (a cover is convex: it holds a column when it holds both of its
- * ends), sorted by their starts. */
-static void columns_held(const std::vector<cover_cap> &caps, double xa, double xb, double ya, double yb,
+ * ends), sorted by their starts; true (the ranges left unfinished) as soon as
+ * one cover holds every column of [xa, xb]. */
+static bool columns_held(const std::vector<cover_cap> &caps, double xa, double xb, double ya, double yb,
                          std::vector<std::pair<double, double>> &ranges)
 {
     ranges.clear();
@@ -461,10 +462,13 @@ static void columns_held(const std::vector<cover_cap> &caps, double xa, double x
         if (!in1 || !in2)
             continue;
         const double lo = std::max(l1, l2), hi = std::min(h1, h2);
+        if (lo <= xa && hi >= xb)
+            return true;
         if (lo < hi && hi > xa && lo < xb)
             ranges.push_back({lo, hi});
     }
     std::sort(ranges.begin(), ranges.end());
+    return false;
 }
 
 /* Widens [*lo, *hi] by the x-range the segment e takes within rows [ya, yb]. */
@@ -547,7 +551,9 @@ static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc 
         return true;
     static std::vector<std::pair<double, double>> level_ranges[COVER_HALVINGS + 1];
     std::vector<std::pair<double, double>> &ranges = level_ranges[halvings];
-    columns_held(caps, xa, xb, ya, yb, ranges);
+    /* one cover holding every column leaves no run */
+    if (columns_held(caps, xa, xb, ya, yb, ranges))
+        return true;
     const double ym = 0.5 * (ya + yb);
     double reach = xa;
     for (size_t k = 0; k <= ranges.size() && reach < xb; k++) {
