@@ -467,7 +467,10 @@ static bool columns_held(const std::vector<cover_cap> &caps, double xa, double x
         if (lo < hi && hi > xa && lo < xb)
             ranges.push_back({lo, hi});
     }
-    std::sort(ranges.begin(), ranges.end());
+    /* by their starts alone: ranges of one start leave the same runs in
+     * either order */
+    std::sort(ranges.begin(), ranges.end(),
+              [](const std::pair<double, double> &p, const std::pair<double, double> &q) { return p.first < q.first; });
     return false;
 }
 
