@@ -369,16 +369,20 @@ static double ray_slab_y0 = 0, ray_slab_h = 1;
 /* Lists an edge in its slabs and among the starts of its first slab, in
  * order of left end (after the edges of the same left end) unless at_end:
  * then at the end, sorted by the caller. */
-[[gnu::always_inline]] static inline void ray_slab_add(int n, const local_edge *e, bool at_end)
+[[gnu::always_inline]] static inline void ray_slabs_list(const slab_edge &se, int k1, int k2, double w, bool at_end)
 {
-    const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
-    const slab_edge se = {e->x_min, n};
     run_add(ray_slabs[(size_t)k1].starts, se, at_end);
     for (int k = k1; k <= k2; k++) {
         ray_slab &slab = ray_slabs[(size_t)k];
-        slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
+        slab.max_w = std::max(slab.max_w, w);
         run_add(slab.edges, se, at_end);
     }
+}
+
+[[gnu::always_inline]] static inline void ray_slab_add(int n, const local_edge *e, bool at_end)
+{
+    ray_slabs_list({e->x_min, n}, ray_slab_of(e->y_min - DP_TOL), ray_slab_of(e->y_max + DP_TOL), e->x_max - e->x_min,
+                   at_end);
 }
 
 /* Calls visit(number, edge, &stop) for every edge of the slabs whose box
@@ -426,8 +430,15 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
 }
 
 /* The boundary edges by left end and the slabs' sizes while the slabs are
- * built (kept for their room). */
+ * built (kept for their room): an entry of the order holds the place of its
+ * edge in the chain's order, where the edge's number, heights and slabs are
+ * kept, so that the records are read once, in the chain's order. */
+struct slab_build_edge {
+    double y_min, y_max, w;
+    int n, k1, k2;
+};
 static std::vector<slab_edge> ray_slab_order;
+static std::vector<slab_build_edge> ray_slab_build_edges;
 static std::vector<int> ray_slab_count, ray_slab_count_starts;
 
 /* Lists the boundary edges of the edge set in slabs: an edge meets three or
@@ -440,11 +451,14 @@ static void ray_slabs_build(void)
 {
     const g_cont *g = &mat_fill_edges;
     ray_slab_order.clear();
+    std::vector<slab_build_edge> &edges = ray_slab_build_edges;
+    edges.clear();
     double heights = 0;
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next) {
         const local_edge *e = mat__cop_edge(n);
         if (FILL_EDGE_IS_BOUNDARY(e)) {
-            ray_slab_order.push_back({e->x_min, n});
+            ray_slab_order.push_back({e->x_min, (int)edges.size()});
+            edges.push_back({e->y_min, e->y_max, e->x_max - e->x_min, n, 0, 0});
             heights += e->y_max - e->y_min;
         }
     }
@@ -456,18 +470,18 @@ static void ray_slabs_build(void)
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
-    std::stable_sort(ray_slab_order.begin(), ray_slab_order.end(),
-                     [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
     std::vector<int> &count = ray_slab_count, &count_starts = ray_slab_count_starts;
     count.assign(nslabs, 0);
     count_starts.assign(nslabs, 0);
-    for (const slab_edge &se : ray_slab_order) {
-        const local_edge *e = mat__cop_edge(se.n);
-        const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
-        count_starts[(size_t)k1]++;
-        for (int k = k1; k <= k2; k++)
+    for (slab_build_edge &be : edges) {
+        be.k1 = ray_slab_of(be.y_min - DP_TOL);
+        be.k2 = ray_slab_of(be.y_max + DP_TOL);
+        count_starts[(size_t)be.k1]++;
+        for (int k = be.k1; k <= be.k2; k++)
             count[(size_t)k]++;
     }
+    std::stable_sort(ray_slab_order.begin(), ray_slab_order.end(),
+                     [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
     /* each run takes its room in the shared array, in the order of the slabs */
     size_t room = 0;
     for (size_t k = 0; k < nslabs; k++) {
@@ -478,8 +492,10 @@ static void ray_slabs_build(void)
     /* with room for the runs that outgrow theirs to move without a copy of the whole */
     ray_slab_entries.reserve(2 * room);
     ray_slab_entries.resize(room);
-    for (const slab_edge &se : ray_slab_order)
-        ray_slab_add(se.n, mat__cop_edge(se.n), true);
+    for (const slab_edge &se : ray_slab_order) {
+        const slab_build_edge &be = edges[(size_t)se.n];
+        ray_slabs_list({se.x_min, be.n}, be.k1, be.k2, be.w, true);
+    }
     ray_slabs_on = true;
 }
 
