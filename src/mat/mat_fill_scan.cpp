@@ -429,44 +429,54 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
     return E_OK;
 }
 
-/* The boundary edges by left end and the slabs' sizes while the slabs are
- * built (kept for their room): an entry of the order holds the place of its
- * edge in the chain's order, where the edge's number, heights and slabs are
- * kept, so that the records are read once, in the chain's order. */
+/* The boundary edges of the edge set in the chain's order, with their
+ * heights, width and slabs, and the slabs' sizes, while the slabs are built
+ * (kept for their room). */
 struct slab_build_edge {
-    double y_min, y_max, w;
+    double x_min, y_min, y_max, w;
     int n, k1, k2;
 };
-static std::vector<slab_edge> ray_slab_order;
 static std::vector<slab_build_edge> ray_slab_build_edges;
 static std::vector<int> ray_slab_count, ray_slab_count_starts;
+
+/* Sorts a run by left end, keeping the order among equal ends. */
+static void run_sort(const slab_run &run)
+{
+    slab_edge *const first = run_first(run);
+    for (int i = 1; i < run.size; i++) {
+        const slab_edge se = first[i];
+        int j = i;
+        for (; j > 0 && se.x_min < first[j - 1].x_min; j--)
+            first[j] = first[j - 1];
+        first[j] = se;
+    }
+}
 
 /* Lists the boundary edges of the edge set in slabs: an edge meets three or
  * four slabs, and a slab holds the edges across it and a few that end in it
  * (thinner slabs would list each edge, and each piece split off, many times
- * over). Sorted by left end once (chain order among equal ends), the edges go
- * to the end of each of their slabs in that order, each slab sized first with
- * room for the pieces the scan splits off. */
+ * over). The edges go to the end of each of their slabs in the chain's order,
+ * which keeps to a few slabs at a time, each slab sized first with room for
+ * the pieces the scan splits off; each run is then sorted by left end (chain
+ * order among equal ends). */
 static void ray_slabs_build(void)
 {
     const g_cont *g = &mat_fill_edges;
-    ray_slab_order.clear();
     std::vector<slab_build_edge> &edges = ray_slab_build_edges;
     edges.clear();
     double heights = 0;
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next) {
         const local_edge *e = mat__cop_edge(n);
         if (FILL_EDGE_IS_BOUNDARY(e)) {
-            ray_slab_order.push_back({e->x_min, (int)edges.size()});
-            edges.push_back({e->y_min, e->y_max, e->x_max - e->x_min, n, 0, 0});
+            edges.push_back({e->x_min, e->y_min, e->y_max, e->x_max - e->x_min, n, 0, 0});
             heights += e->y_max - e->y_min;
         }
     }
     /* slabs two fifths of the edges' mean height, at most one an edge */
-    const double slab_h = 0.4 * heights / std::max(1.0, (double)ray_slab_order.size());
+    const double slab_h = 0.4 * heights / std::max(1.0, (double)edges.size());
     const double range = g->y_max - g->y_min;
     const int by_height = slab_h > 0 && range / slab_h < 65536 ? (int)(range / slab_h) + 1 : 65536;
-    const size_t nslabs = (size_t)std::clamp(std::min(by_height, (int)ray_slab_order.size()), 1, 65536);
+    const size_t nslabs = (size_t)std::clamp(std::min(by_height, (int)edges.size()), 1, 65536);
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
@@ -480,8 +490,6 @@ static void ray_slabs_build(void)
         for (int k = be.k1; k <= be.k2; k++)
             count[(size_t)k]++;
     }
-    std::stable_sort(ray_slab_order.begin(), ray_slab_order.end(),
-                     [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
     /* each run takes its room in the shared array, in the order of the slabs */
     size_t room = 0;
     for (size_t k = 0; k < nslabs; k++) {
@@ -492,9 +500,11 @@ static void ray_slabs_build(void)
     /* with room for the runs that outgrow theirs to move without a copy of the whole */
     ray_slab_entries.reserve(2 * room);
     ray_slab_entries.resize(room);
-    for (const slab_edge &se : ray_slab_order) {
-        const slab_build_edge &be = edges[(size_t)se.n];
-        ray_slabs_list({se.x_min, be.n}, be.k1, be.k2, be.w, true);
+    for (const slab_build_edge &be : edges)
+        ray_slabs_list({be.x_min, be.n}, be.k1, be.k2, be.w, true);
+    for (const ray_slab &slab : ray_slabs) {
+        run_sort(slab.edges);
+        run_sort(slab.starts);
     }
     ray_slabs_on = true;
 }
