@@ -108,12 +108,22 @@ static void note_place_runs(int from, int to)
  * and no point or edge has moved or been handed out for change since. */
 static bool place_runs_sorted = false;
 
+/* The least and greatest x of the points and the sum of their coordinates,
+ * taken in the points' order as mat__fill_graph_points makes them, while
+ * the points are those it made in that order (made_bounds). */
+static bool made_bounds = false;
+static double made_x_min = 0, made_x_max = 0, made_sum = 0;
+
+/* The points are mat__fill_graph_points' own, in any order: one start and
+ * one end point for every edge. */
+static bool points_paired = false;
+
 /* mat__fill_cp_control
  *     The control record of the fill's partition points. */
 cp_control_struc *mat__fill_cp_control(void)
 {
     settle_counts();
-    place_runs_sorted = false;
+    place_runs_sorted = made_bounds = points_paired = false;
     return &fill_cpc;
 }
 
@@ -121,7 +131,7 @@ cp_control_struc *mat__fill_cp_control(void)
  *     The control record of the fill's partition edges. */
 ce_control_struc *mat__fill_ce_control(void)
 {
-    place_runs_sorted = false;
+    place_runs_sorted = points_paired = false;
     return &fill_cec;
 }
 
@@ -193,7 +203,7 @@ int mat__fill_graph_points(void)
     g_cont *g_c = &mat_fill_edges;
     GEN_ASSERT(L_PTR(g_c), MAT_FILL_STATUS_ARG);
     fill_cp_num = fill_ce_num = 0;
-    place_runs_kept = place_runs_sorted = place_used_since = false;
+    place_runs_kept = place_runs_sorted = place_used_since = made_bounds = points_paired = false;
     /* room for all of them at once: grown point by point, the arrays would be
      * copied again at every step (the contour's count; should it fall short,
      * the engine's routine grows the arrays for the rest) */
@@ -219,6 +229,17 @@ int mat__fill_graph_points(void)
     const mat_dpoint_struc origin = {0, 0};
     for (int k = 0; k < 4; k++)
         GEN_RAISE(mat__query_edge_tangents(MAT_CONT_TYPE_SEG, &origin, &unit_run[k], NULL, 0, &axis_s[k], &axis_e[k]));
+    /* the limits and sum mat__fill_sort_points takes, point by point in
+     * the order of its pass over them (the limits from infinite ones: they
+     * differ from that pass's only when the sum is not a number); unknown
+     * once the engine's routine has made points */
+    bool bounds = true;
+    double x_min = HUGE_VAL, x_max = -HUGE_VAL, sum = 0;
+    const auto bound = [&](double x, double y) {
+        sum += x + y;
+        x_min = x < x_min ? x : x_min;
+        x_max = x_max < x ? x : x_max;
+    };
     for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next) {
         const local_edge *edge = mat__cop_edge(n);
         int axis = -1;
@@ -237,6 +258,7 @@ int mat__fill_graph_points(void)
         }
         if ((edge->type != MAT_CONT_TYPE_SEG && edge->type != MAT_CONT_TYPE_CURVE) || fill_cp_num + 2 > fill_cp_alloc ||
             fill_ce_num + 1 > fill_ce_alloc) {
+            bounds = false;
             GEN_RAISE(mat__cop_edge_points(edge, n, &fill_cpc, &fill_cec));
             continue;
         }
@@ -252,15 +274,22 @@ int mat__fill_graph_points(void)
         }
         const int bits = is_curve ? (CP_CURVE | (edge->cw ? CP_CW : 0)) : 0;
         const int ne = fill_ce_num;
+        bound(edge->ps.x, edge->ps.y);
         crit_point *p = &fill_cp[fill_cp_num];
         p[0] = crit_point{edge->ps.x, edge->ps.y, ds, ne, bits | CP_START};
         p[1] = crit_point{edge->pe.x, edge->pe.y, de, ne, bits};
         CP_SET_NT(&p[0], 1);
         CP_SET_NT(&p[1], 1);
+        bound(edge->pe.x, edge->pe.y);
         fill_cp_num += 2;
         fill_ce[ne] = crit_edge{-1, -1, n};
         fill_ce_num += 1;
     }
+    made_bounds = bounds && fill_cp_num > 0;
+    points_paired = bounds;
+    made_x_min = x_min;
+    made_x_max = x_max;
+    made_sum = sum;
     return E_OK;
 }
 
@@ -302,7 +331,7 @@ int mat__fill_fix_misplaced(int from, int to)
 {
     GEN_ASSERT(to >= 0 && to < from && from < fill_cp_num, MAT_FILL_STATUS_ARG);
     settle_counts();
-    place_runs_kept = place_runs_sorted = false;
+    place_runs_kept = place_runs_sorted = made_bounds = false;
     const crit_point p = fill_cp[from];
     std::memmove(&fill_cp[to + 1], &fill_cp[to], sizeof(crit_point) * (size_t)(from - to));
     fill_cp[to] = p;
@@ -462,7 +491,11 @@ int mat__fill_sort_points(void)
      * needed only for points at one place */
     bool plain = fill_cp_num >= 64;
     double x_min = fill_cp[0].x, x_max = fill_cp[0].x;
-    if (plain) {
+    if (plain && made_bounds) {
+        plain = made_sum == made_sum && std::isfinite(made_x_min) && std::isfinite(made_x_max);
+        x_min = made_x_min;
+        x_max = made_x_max;
+    } else if (plain) {
         /* every x finite and no y a NaN, told in one pass without a test per
          * point: the sum of the coordinates is not a number when a
          * coordinate is not one (or when infinite ones of both signs are
@@ -477,6 +510,7 @@ int mat__fill_sort_points(void)
         }
         plain = sum == sum && std::isfinite(x_min) && std::isfinite(x_max);
     }
+    made_bounds = false;
     if (!plain) {
         std::stable_sort(fill_cp, fill_cp + fill_cp_num, place_less);
         GEN_RAISE(link_edges());
@@ -739,6 +773,9 @@ static inline __attribute__((always_inline)) void use_place(int np)
 static std::vector<mat_cont_struc> walk_edges;
 static bool walk_closed_curve = false;
 
+/* The edges the walks have taken since mat__fill_faces began. */
+static int walk_steps = 0;
+
 /* Walks the face that leaves partition point np onto the end of walk_edges,
  * taking at every location the point mat__fill_next_point chooses, until it
  * comes back to the start. Returns 0, 22001, 22002 or a traced status. */
@@ -767,6 +804,7 @@ static int walk_face(int np)
             break;
         use_place(f);
         CP_SET_NT(&fill_cp[f], 0);
+        walk_steps++;
         const crit_point *cp = &fill_cp[c], *fp = &fill_cp[f];
         const mat_point_struc at = {round_away(cp->x), round_away(cp->y)};
         const mat_point_struc to = {round_away(fp->x), round_away(fp->y)};
@@ -1223,6 +1261,7 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
     int num_faces = 0;
     face_reuse = true;
     keep_place_runs();
+    walk_steps = 0;
     for (int i = 0; i < fill_cp_num && st == E_OK;) {
         /* the faces up to the next progress step walked first, then filled
          * in walk order: the fillers do not touch the points, and a cancel
@@ -1276,6 +1315,12 @@ int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
         }
     }
     face_reuse = false;
+    if (st == E_OK && points_paired && fill_cp_num == 2 * fill_ce_num && walk_steps == fill_ce_num) {
+        /* every edge walked, each once (a walk leaves a point only by one
+         * that still has a count, and sets both ends of the edge it takes
+         * to 0): every count is 0 already, whatever the uses */
+        place_used_since = place_runs_sorted = false;
+    }
     settle_counts();
     place_runs_kept = false;
     face_store_release();
