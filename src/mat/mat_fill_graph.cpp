@@ -802,9 +802,29 @@ static int walk_face(int np)
         }
         if ((f < 0 || f >= fill_cp_num) && (st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
             break;
+        /* f's record comes from afar; the points and runs about it, which
+         * the choice at f reads, are asked for at once rather than after it */
+        if (place_runs_kept) {
+            __builtin_prefetch(&fill_cp[f > 2 ? f - 3 : 0]);
+            __builtin_prefetch(&fill_cp[f + 3 < fill_cp_num ? f + 3 : f]);
+            __builtin_prefetch(&place_runs[(size_t)(f > 2 ? f - 3 : 0)]);
+            __builtin_prefetch(&place_runs[(size_t)(f + 3 < fill_cp_num ? f + 3 : f)]);
+        }
         use_place(f);
         CP_SET_NT(&fill_cp[f], 0);
         walk_steps++;
+        /* the far ends of the edges the walk may take next from f's place,
+         * asked for while the choice is made */
+        if (place_runs_kept) {
+            const place_run &rf = place_runs[(size_t)f];
+            for (int k = rf.lo; k <= rf.hi; k++) {
+                const int o = place_runs[(size_t)k].other;
+                if (k != f && o >= 0 && CP_NT(&fill_cp[k]) > 0) {
+                    __builtin_prefetch(&fill_cp[o]);
+                    __builtin_prefetch(&place_runs[(size_t)o]);
+                }
+            }
+        }
         const crit_point *cp = &fill_cp[c], *fp = &fill_cp[f];
         const mat_point_struc at = {round_away(cp->x), round_away(cp->y)};
         const mat_point_struc to = {round_away(fp->x), round_away(fp->y)};
