@@ -439,10 +439,18 @@ struct slab_build_edge {
 static std::vector<slab_build_edge> ray_slab_build_edges;
 static std::vector<int> ray_slab_count, ray_slab_count_starts;
 
-/* Sorts a run by left end, keeping the order among equal ends. */
+/* Sorts a run by left end, keeping the order among equal ends. A run whose
+ * ends fall all the way (the chain across a slab leftwards) is turned round. */
 static void run_sort(const slab_run &run)
 {
     slab_edge *const first = run_first(run);
+    int falling = 1;
+    while (falling < run.size && first[falling].x_min < first[falling - 1].x_min)
+        falling++;
+    if (falling == run.size) {
+        std::reverse(first, first + run.size);
+        return;
+    }
     for (int i = 1; i < run.size; i++) {
         const slab_edge se = first[i];
         int j = i;
