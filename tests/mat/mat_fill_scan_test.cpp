@@ -835,6 +835,70 @@ TEST_F(FillScan, failing_walk_ends_the_faces_after_those_before_it)
     }
 }
 
+/* The connection counts the faces leave, read back through the points'
+ * control record, are those left by the same faces walked one by one, each
+ * walk lowering the counts at once: with every edge walked, and with a
+ * triangle apart whose corners were lowered below a start's two, so that it
+ * is left unwalked. */
+TEST_F(FillScan, counts_after_the_faces_are_those_of_the_faces_walked_one_by_one)
+{
+    struct count_case {
+        const char *id;
+        bool triangle;
+    };
+    const count_case cases[] = {{"demo shape", false}, {"demo shape and a triangle left unwalked", true}};
+    auto seg = [](double xs, double ys, double xe, double ye) {
+        return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
+    };
+    auto counts = [] {
+        std::vector<int> out;
+        cp_control_struc *cpc = mat__fill_cp_control();
+        for (int i = 0; i < *cpc->num; i++)
+            out.push_back(CP_NT(&(*cpc->array)[i]));
+        return out;
+    };
+    for (const count_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        auto build = [&] {
+            scan_only(keep(demo_contour()));
+            if (c.triangle) {
+                ASSERT_EQ(seg(30000000, 0, 30000000, 100000), E_OK);
+                ASSERT_EQ(seg(30000000, 100000, 30100000, 0), E_OK);
+                ASSERT_EQ(seg(30100000, 0, 30000000, 0), E_OK);
+            }
+            ASSERT_EQ(mat__fill_graph_points(), E_OK);
+            ASSERT_EQ(mat__fill_sort_points(), E_OK);
+            if (c.triangle) {
+                cp_control_struc *cpc = mat__fill_cp_control();
+                for (int i = 0; i < *cpc->num; i++)
+                    if ((*cpc->array)[i].x >= 30000000)
+                        CP_SET_NT(&(*cpc->array)[i], 1);
+            }
+        };
+        build();
+        fl.num = fl.num_arcs = 0;
+        ASSERT_EQ(mat__fill_faces(&setup, &fl), E_OK);
+        ASSERT_GT(fl.num, 0);
+        const std::vector<int> after_faces = counts();
+        build();
+        cp_control_struc *cpc = mat__fill_cp_control();
+        for (int i = 0; i < *cpc->num; i++) {
+            const crit_point &p = (*cpc->array)[i];
+            if (!(p.flags & CP_START) || CP_NT(&p) < 2)
+                continue;
+            mat_poly_struc *poly = nullptr;
+            int nedge = 0;
+            ASSERT_EQ(mat__fill_face_walk(i, &poly, &nedge), E_OK);
+            mat__poly_free(poly);
+        }
+        const std::vector<int> one_by_one = counts();
+        EXPECT_EQ(after_faces, one_by_one);
+        const int left = (int)std::count(one_by_one.begin(), one_by_one.end(), 1);
+        EXPECT_EQ(left, c.triangle ? 6 : 0);
+        EXPECT_EQ(std::count(one_by_one.begin(), one_by_one.end(), 0), (long)one_by_one.size() - left);
+    }
+}
+
 /* A closed curve (start and end at its top) and two segments up to a point
  * above it and back: the face walk keeps the curve, and drops it when the two
  * segments alone are small. */
