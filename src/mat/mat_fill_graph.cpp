@@ -626,9 +626,19 @@ int mat__fill_next_point(int np, int *cont_np_p)
         run_hi = place_runs[(size_t)np].hi;
         run_used = place_runs[(size_t)run_lo].used;
     }
+    /* the far end of the edge of each point of the run, asked for while
+     * the choice is made: the face walk goes on from that of the one chosen */
+    const auto ask_other = [&](int j) __attribute__((always_inline)) {
+        const int o = place_runs[(size_t)j].other;
+        if (o >= 0) {
+            __builtin_prefetch(&fill_cp[o]);
+            __builtin_prefetch(&place_runs[(size_t)o]);
+        }
+    };
     int k = np, stop = np;
     for (int j = np - 1; j >= run_lo; j--) {
         stop = k = j;
+        ask_other(j);
         if (!(fill_cp[j].flags & 0x8))
             consider(j, CP_NT(&fill_cp[j]) - run_used);
     }
@@ -645,6 +655,7 @@ int mat__fill_next_point(int np, int *cont_np_p)
     for (int j = np + 1; j <= run_hi && !ended; j++) {
         ended = j == stop && stop != np;
         if (!ended) {
+            ask_other(j);
             consider(j, CP_NT(&fill_cp[j]) - run_used);
             k = j;
         }
@@ -813,18 +824,6 @@ static int walk_face(int np)
         use_place(f);
         CP_SET_NT(&fill_cp[f], 0);
         walk_steps++;
-        /* the far ends of the edges the walk may take next from f's place,
-         * asked for while the choice is made */
-        if (place_runs_kept) {
-            const place_run &rf = place_runs[(size_t)f];
-            for (int k = rf.lo; k <= rf.hi; k++) {
-                const int o = place_runs[(size_t)k].other;
-                if (k != f && o >= 0 && CP_NT(&fill_cp[k]) > 0) {
-                    __builtin_prefetch(&fill_cp[o]);
-                    __builtin_prefetch(&place_runs[(size_t)o]);
-                }
-            }
-        }
         const crit_point *cp = &fill_cp[c], *fp = &fill_cp[f];
         const mat_point_struc at = {round_away(cp->x), round_away(cp->y)};
         const mat_point_struc to = {round_away(fp->x), round_away(fp->y)};
