@@ -440,7 +440,9 @@ static std::vector<slab_build_edge> ray_slab_build_edges;
 static std::vector<int> ray_slab_count, ray_slab_count_starts;
 
 /* Sorts a run by left end, keeping the order among equal ends. A run whose
- * ends fall all the way (the chain across a slab leftwards) is turned round. */
+ * ends fall all the way (the chain across a slab leftwards) is turned round;
+ * a short one is sorted by insertion, a long one (many level edges in one
+ * slab) by merging. */
 static void run_sort(const slab_run &run)
 {
     slab_edge *const first = run_first(run);
@@ -449,6 +451,11 @@ static void run_sort(const slab_run &run)
         falling++;
     if (falling == run.size) {
         std::reverse(first, first + run.size);
+        return;
+    }
+    if (run.size > 32) {
+        std::stable_sort(first, first + run.size,
+                         [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
         return;
     }
     for (int i = 1; i < run.size; i++) {
