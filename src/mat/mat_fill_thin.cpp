@@ -115,17 +115,19 @@ void end_take(thin_end &e)
     e.yhi = std::max(e.yhi, f.yhi);
 }
 
-#define THIN_HEIGHTS_MAX 20 /* the lowest and highest point, and two ends of three pieces */
+/* a capsule's lowest and highest point, its caps' centres and the ends'
+ * four joints each */
+#define THIN_HEIGHTS_MAX 12
 
 /* The box first: most strokes are passed on it without a look at their
- * ends. */
+ * ends; the heights next, as they are read before the ends. */
 struct thin_shape {
     double ymin, ymax, xmin, xmax;
     int nh;
-    thin_end lo, hi; /* left and right end of the cross-section */
     /* its own critical heights (lowest, highest, the ends' joints and the
      * circles' centres within their pieces), ascending, each once */
     double h[THIN_HEIGHTS_MAX];
+    thin_end lo, hi; /* left and right end of the cross-section */
 };
 
 /* A shape's box, kept apart for the strokes of the polygon at hand. */
@@ -689,6 +691,26 @@ template <class T>
     return p.first < q.first || (p.first == q.first && p.second < q.second);
 }
 
+/* Sorts stroke numbers by a field of their boxes. A few are sorted in
+ * place by insertion, as std::sort sorts so few: the order of equal keys is
+ * the same either way. */
+void sort_strokes(std::vector<int> &v, double thin_box::*key)
+{
+    if (v.size() > 16) {
+        std::sort(v.begin(), v.end(),
+                  [key](int p, int q) { return thin_boxes[(size_t)p].*key < thin_boxes[(size_t)q].*key; });
+        return;
+    }
+    for (size_t a = 1; a < v.size(); a++) {
+        const int x = v[a];
+        const double kx = thin_boxes[(size_t)x].*key;
+        size_t b = a;
+        for (; b > 0 && kx < thin_boxes[(size_t)v[b - 1]].*key; b--)
+            v[b] = v[b - 1];
+        v[b] = x;
+    }
+}
+
 int find_root(std::vector<int> &parent, int i)
 {
     while (parent[(size_t)i] != i)
@@ -815,8 +837,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     thin_by_x.resize((size_t)(ns - 1));
     for (int k = 1; k < ns; k++)
         thin_by_x[(size_t)(k - 1)] = k;
-    std::sort(thin_by_x.begin(), thin_by_x.end(),
-              [](int p, int q) { return thin_boxes[(size_t)p].xmin < thin_boxes[(size_t)q].xmin; });
+    sort_strokes(thin_by_x, &thin_box::xmin);
     /* the polygon cut into regions by vertical lines where a column is free
      * from bottom to top, or held whole by a stroke:
      * - a column wider than twice the cut's margin that meets no stroke and
@@ -926,15 +947,19 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
         tmp.clear();
     };
     heights_of(0, 0).insert(heights_of(0, 0).end(), {y0, y1});
-    auto inside = [&](double y) { return (y > y0) & (y < y1); };
     for (int k = 0; k < ns; k++) {
         const thin_shape &sh = *thin_shapes[(size_t)k];
         if (thin_region_of[(size_t)k].first > thin_region_of[(size_t)k].second)
             continue;
+        /* the heights ascend: those inside are one stretch */
+        int i0 = 0, i1 = sh.nh;
+        while (i0 < i1 && !(sh.h[i0] > y0))
+            i0++;
+        while (i1 > i0 && !(sh.h[i1 - 1] < y1))
+            i1--;
         std::vector<double> &hs = heights_of(k, k);
-        for (int i = 0; i < sh.nh; i++)
-            if (inside(sh.h[i]))
-                hs.push_back(sh.h[i]);
+        for (int i = i0; i < i1; i++)
+            hs.push_back(sh.h[i]);
         add_heights(k, k);
     }
     /* crossings of the ends: those that open or close a free run (a with a
@@ -1020,8 +1045,7 @@ int mat__fill_thin_pieces(const cont_op *ops, int count, g_cont *cont, double hu
     for (int k = 1; k < ns; k++)
         if (thin_region_of[(size_t)k].first <= thin_region_of[(size_t)k].second)
             thin_by_start.push_back(k);
-    std::sort(thin_by_start.begin(), thin_by_start.end(),
-              [](int p, int q) { return thin_boxes[(size_t)p].ymin < thin_boxes[(size_t)q].ymin; });
+    sort_strokes(thin_by_start, &thin_box::ymin);
     /* the free runs of every slab, region by region */
     std::vector<thin_run> &runs = thin_runs;
     runs.clear();
