@@ -144,6 +144,8 @@ void shape_heights(thin_shape &sh)
         for (; k > 0 && sh.h[k - 1] >= y; k--)
             if (sh.h[k - 1] == y)
                 return;
+        if (sh.nh == THIN_HEIGHTS_MAX)
+            return; /* only heights that are not numbers come so many */
         for (int j = sh.nh; j > k; j--)
             sh.h[j] = sh.h[j - 1];
         sh.h[k] = y;
