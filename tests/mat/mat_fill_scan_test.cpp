@@ -835,6 +835,29 @@ TEST_F(FillScan, failing_walk_ends_the_faces_after_those_before_it)
     }
 }
 
+/* Walks the faces one by one from every start point with two connections
+ * left, as the face loop picks them, handing each face's polygon to take
+ * (which frees it); returns how many were walked. */
+template <class F> int walk_faces_one_by_one(const F &take)
+{
+    cp_control_struc *cpc = mat__fill_cp_control();
+    int walked = 0;
+    for (int i = 0; i < *cpc->num; i++) {
+        const crit_point &p = (*cpc->array)[i];
+        if (!(p.flags & CP_START) || CP_NT(&p) < 2)
+            continue;
+        mat_poly_struc *poly = nullptr;
+        int nedge = 0;
+        const int st = mat__fill_face_walk(i, &poly, &nedge);
+        EXPECT_EQ(st, E_OK) << i;
+        if (st != E_OK)
+            break;
+        walked++;
+        take(poly);
+    }
+    return walked;
+}
+
 /* The connection counts the faces leave, read back through the points'
  * control record, are those left by the same faces walked one by one, each
  * walk lowering the counts at once: with every edge walked, and with a
@@ -881,16 +904,7 @@ TEST_F(FillScan, counts_after_the_faces_are_those_of_the_faces_walked_one_by_one
         ASSERT_GT(fl.num, 0);
         const std::vector<int> after_faces = counts();
         build();
-        cp_control_struc *cpc = mat__fill_cp_control();
-        for (int i = 0; i < *cpc->num; i++) {
-            const crit_point &p = (*cpc->array)[i];
-            if (!(p.flags & CP_START) || CP_NT(&p) < 2)
-                continue;
-            mat_poly_struc *poly = nullptr;
-            int nedge = 0;
-            ASSERT_EQ(mat__fill_face_walk(i, &poly, &nedge), E_OK);
-            mat__poly_free(poly);
-        }
+        walk_faces_one_by_one([](mat_poly_struc *poly) { mat__poly_free(poly); });
         const std::vector<int> one_by_one = counts();
         EXPECT_EQ(after_faces, one_by_one);
         const int left = (int)std::count(one_by_one.begin(), one_by_one.end(), 1);
@@ -1025,20 +1039,11 @@ TEST_F(FillScan, faces_are_filled_as_their_walked_and_merged_polygons)
         ASSERT_GT(faces.size(), 0u);
         build(c);
         fl.num = fl.num_arcs = 0;
-        cp_control_struc *cpc = mat__fill_cp_control();
-        int walked = 0;
-        for (int i = 0; i < *cpc->num; i++) {
-            const crit_point &p = (*cpc->array)[i];
-            if (!(p.flags & CP_START) || CP_NT(&p) < 2)
-                continue;
-            mat_poly_struc *poly = nullptr;
-            int nedge = 0;
-            ASSERT_EQ(mat__fill_face_walk(i, &poly, &nedge), E_OK);
-            walked++;
+        const int walked = walk_faces_one_by_one([&](mat_poly_struc *poly) {
             EXPECT_EQ(mat__poly_merge_edges(&poly), E_OK);
             EXPECT_EQ(mat__fill_poly(poly, &fl), E_OK);
             mat__poly_free(poly);
-        }
+        });
         EXPECT_EQ(walked, c.faces);
         EXPECT_EQ(fl.num_arcs, arcs);
         ASSERT_EQ(fl.num, (int)faces.size());
