@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -310,6 +311,57 @@ TEST_F(mat_fill_state, arc_strokes)
             EXPECT_EQ(fl.lines[fl.num - 1].pe.x, (int)std::lround(1000 + 10000 * std::cos(a)));
             EXPECT_EQ(fl.lines[fl.num - 1].pe.y, (int)std::lround(2000 + 10000 * std::sin(a)));
             EXPECT_EQ((fl.lines[fl.num - 1].pe.y > 2000) ? 1 : -1, end_y);
+        }
+        mat__fill_lines_free(&fl);
+    }
+}
+
+/* Arcs of one shape asked for again at other places, between arcs that
+ * differ from them in one measure only and more shapes than are kept: each
+ * arc's chords are those of its own points, worked out about its own centre
+ * (halves rounded away from zero). */
+TEST_F(mat_fill_state, arcs_of_one_shape_at_other_places)
+{
+    struct arc_call {
+        int xc, yc;
+        double diameter, chord, start, sweep;
+        int all_chords;
+    };
+    std::vector<arc_call> calls = {
+        {1000, 2000, 20001, 10, 15, 80, 1},    {-7777, 3331, 20001, 10, 15, 80, 1},
+        {1000, 2000, 20003, 10, 15, 80, 1},    {1000, 2000, 20001, 11, 15, 80, 1},
+        {1000, 2000, 20001, 10, 16, 80, 1},    {1000, 2000, 20001, 10, 15, -80, 1},
+        {123457, -98765, 20001, 10, 15, 80, 0}, {5, 5, 20001, 10, 15, 80, 1},
+    };
+    /* more shapes than are kept, then the first again */
+    for (int k = 0; k < 20; k++)
+        calls.push_back({k * 1001, -k * 999, 3000.0 + 7 * k, 9, 5.5 * k, 45.0 + k, 1});
+    calls.push_back({-31, 77, 20001, 10, 15, 80, 1});
+    const auto round_away = [](double v) { return (int)(v >= 0 ? v + 0.5 : v - 0.5); };
+    for (size_t i = 0; i < calls.size(); i++) {
+        const arc_call &c = calls[i];
+        SCOPED_TRACE(i);
+        fill_lines fl{};
+        ASSERT_EQ(mat__fill_lines_init(&fl, 10), 0);
+        ASSERT_EQ(mat__fill_arc(c.xc, c.yc, 50, c.diameter, c.chord, c.start, c.sweep, c.all_chords, &fl), 0);
+        double *pts = NULL;
+        int n = 0;
+        ASSERT_EQ(mat__trans_arc_to_points_alloc(c.xc, c.yc, c.diameter, c.diameter, c.start, c.sweep, c.chord, &pts,
+                                                 &n),
+                  E_OK);
+        std::vector<mat_point_struc> want;
+        for (int k = 0; k + 1 < n; k += 2)
+            want.push_back({round_away(pts[k]), round_away(pts[k + 1])});
+        GEN_FREE(pts);
+        std::vector<std::pair<size_t, size_t>> chords;
+        for (size_t k = 0; k + 1 < want.size(); k++)
+            if (c.all_chords || k == 0 || k + 2 == want.size())
+                chords.push_back({k, k + 1});
+        ASSERT_EQ(fl.num, (int)chords.size());
+        for (int k = 0; k < fl.num; k++) {
+            EXPECT_TRUE(PT_EQ_INT(fl.lines[k].ps, want[chords[(size_t)k].first])) << k;
+            EXPECT_TRUE(PT_EQ_INT(fl.lines[k].pe, want[chords[(size_t)k].second])) << k;
+            EXPECT_EQ(fl.lines[k].w, 100);
         }
         mat__fill_lines_free(&fl);
     }

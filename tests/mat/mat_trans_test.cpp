@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -293,6 +294,31 @@ TEST(mat_trans, curve_angles)
     EXPECT_DOUBLE_EQ(w, 20);
     EXPECT_DOUBLE_EQ(ang, 0);
     EXPECT_NEAR(sweep, -M_PI, 1e-12);
+
+    /* arcs of one shape at other places, between arcs that differ in
+     * direction or an end only and more shapes than are remembered: each
+     * gets the angles of its own ends */
+    {
+        std::vector<mat_curve_struc> arcs = {trans_curve(10, 0, -10, 0, 0, 0, true),
+                                             trans_curve(1010, 500, 990, 500, 1000, 500, true),
+                                             trans_curve(1010, 500, 990, 500, 1000, 500, false),
+                                             trans_curve(1010, 500, 1000, 510, 1000, 500, false)};
+        for (int k = 1; k <= 20; k++)
+            arcs.push_back(trans_curve(k * 100 + k, 7, k * 100, 7 + k, k * 100, 7, k % 2 == 0));
+        arcs.push_back(trans_curve(-90, -3, -110, -3, -100, -3, true));
+        for (size_t i = 0; i < arcs.size(); i++) {
+            SCOPED_TRACE(i);
+            mat_curve_struc &c = arcs[i];
+            mat_dcurve_struc d = {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
+                                  {(double)c.pc.x, (double)c.pc.y}, c.flags};
+            double w0, a0, s0;
+            ASSERT_EQ(mat__trans_dcurve_angles(0, &d, &w0, &a0, &s0), E_OK);
+            ASSERT_EQ(mat__trans_curve_angles(0, &c, &w, &ang, &sweep), E_OK);
+            EXPECT_EQ(w, w0);
+            EXPECT_EQ(ang, a0);
+            EXPECT_EQ(sweep, s0);
+        }
+    }
 
     mat_curve_struc back = {};
     back.pc = {0, 0};
