@@ -328,6 +328,17 @@ static slab_edge *run_first(const slab_run &run)
     return ray_slab_entries.data() + run.begin;
 }
 
+/* Puts se into the entries [first, last), sorted by left end, after those
+ * of its left end: the entries further right move up one, from the end (a
+ * run is short). */
+[[gnu::always_inline]] static inline void place_by_left_end(slab_edge *first, slab_edge *last, const slab_edge &se)
+{
+    slab_edge *pos = last;
+    for (; pos != first && se.x_min < pos[-1].x_min; --pos)
+        *pos = pos[-1];
+    *pos = se;
+}
+
 /* Puts an entry at the end of a run, or after the entries of its left end
  * and before those further right. */
 [[gnu::always_inline]] static inline void run_add(slab_run &run, const slab_edge &se, bool at_end)
@@ -346,11 +357,7 @@ static slab_edge *run_first(const slab_run &run)
         *last = se;
         return;
     }
-    /* the entries further right move up one, from the end (a run is short) */
-    slab_edge *pos = last;
-    for (; pos != first && se.x_min < pos[-1].x_min; --pos)
-        *pos = pos[-1];
-    *pos = se;
+    place_by_left_end(first, last, se);
 }
 
 static double ray_slab_y0 = 0, ray_slab_h = 1;
@@ -459,11 +466,8 @@ static void run_sort(const slab_run &run)
         return;
     }
     for (int i = 1; i < run.size; i++) {
-        const slab_edge se = first[i];
-        int j = i;
-        for (; j > 0 && se.x_min < first[j - 1].x_min; j--)
-            first[j] = first[j - 1];
-        first[j] = se;
+        const slab_edge se = first[i]; /* its place is taken by the first move */
+        place_by_left_end(first, first + i, se);
     }
 }
 
