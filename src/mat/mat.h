@@ -47,6 +47,33 @@
 #define DP_TOL 1e-6
 #define ABS(a) ((a) < 0 ? -(a) : (a))
 
+/* ---- Recent answers ---- */
+
+/* The last N entries added, the newest in the place of the oldest: a memo of
+ * answers asked for again soon (a shape at other places, the same cells).
+ * find returns the first entry in place order that pred accepts, or null. */
+template <class T, int N> struct mat_recent {
+    T at[N];
+    int num = 0, next = 0;
+    void clear() { num = next = 0; }
+    /* the place of a new entry, for the caller to fill */
+    T &add()
+    {
+        T &slot = at[next];
+        next = (next + 1) % N;
+        if (num < N)
+            num++;
+        return slot;
+    }
+    template <class P> T *find(const P &pred)
+    {
+        for (int i = 0; i < num; i++)
+            if (pred(at[i]))
+                return &at[i];
+        return nullptr;
+    }
+};
+
 /* ---- Points and edges ---- */
 
 struct mat_point_struc {

@@ -358,22 +358,19 @@ static int round_away(double v)
  * angle, start and sweep. Arcs of one shape at other places have the same
  * points about their centres, and the points routine adds the centre to
  * each, so the last few arcs' points are kept and a centre added to them. */
-#define ARC_OFFSETS_KEPT 16
 struct arc_offsets {
-    bool valid = false;
-    double diameter = 0, chord = 0, start = 0, sweep = 0;
+    double diameter, chord, start, sweep;
     std::vector<double> off; /* x, y of each point about the centre */
 };
 
 static int arc_offsets_of(double diameter, double chord, double start, double sweep, const arc_offsets **k_p)
 {
-    static arc_offsets kept[ARC_OFFSETS_KEPT];
-    static int next = 0;
-    for (const arc_offsets &a : kept)
-        if (a.valid && a.diameter == diameter && a.chord == chord && a.start == start && a.sweep == sweep) {
-            *k_p = &a;
-            return E_OK;
-        }
+    static mat_recent<arc_offsets, 16> kept;
+    *k_p = kept.find([&](const arc_offsets &a) {
+        return a.diameter == diameter && a.chord == chord && a.start == start && a.sweep == sweep;
+    });
+    if (*k_p != NULL)
+        return E_OK;
     double *pts = NULL;
     int anpoints = 0;
     GEN_RAISE(mat__trans_arc_to_points_alloc(0, 0, diameter, diameter, start, sweep, chord, &pts, &anpoints));
@@ -381,15 +378,13 @@ static int arc_offsets_of(double diameter, double chord, double start, double sw
         GEN_FREE(pts);
         GEN_ASSERT(anpoints >= 4, MAT_FILL_STATUS_ARG);
     }
-    arc_offsets &a = kept[next];
-    next = (next + 1) % ARC_OFFSETS_KEPT;
+    arc_offsets &a = kept.add();
     a.off.assign(pts, pts + 2 * (anpoints / 2));
     GEN_FREE(pts);
     a.diameter = diameter;
     a.chord = chord;
     a.start = start;
     a.sweep = sweep;
-    a.valid = true;
     *k_p = &a;
     return E_OK;
 }

@@ -107,7 +107,7 @@ inline int fill_round_ap(int dir, int size, int *r)
 struct fill_index_memo {
     struct recent_answer {
         uint64_t key;
-        const std::vector<int> *items; /* null: none */
+        const std::vector<int> *items;
     };
     int id = -1;
     uint64_t version = 0;
@@ -116,8 +116,7 @@ struct fill_index_memo {
     std::vector<int> table;               /* answer + 1 by key hash, 0 free */
     std::vector<uint64_t> taken;          /* a bit for each slot in use */
     int used = 0;
-    recent_answer recent[FILL_MEMO_RECENT] = {}; /* the last answers given */
-    int recent_next = 0;
+    mat_recent<recent_answer, FILL_MEMO_RECENT> recent; /* the last answers given */
 };
 
 inline size_t fill_memo_slot(uint64_t key, size_t mask)
@@ -140,13 +139,6 @@ inline void fill_memo_grow(fill_index_memo &memo)
     }
 }
 
-/* Notes an answer as the last one given. */
-inline void fill_memo_note(fill_index_memo &memo, uint64_t key, const std::vector<int> *items)
-{
-    memo.recent[memo.recent_next] = {key, items};
-    memo.recent_next = (memo.recent_next + 1) % FILL_MEMO_RECENT;
-}
-
 /* The items of index id whose boxes meet the cells (x1, y1)-(x2, y2), in the
  * order gen__2d_query reports them, from the memo or asked of the index into
  * scratch; *items_p stays valid until the memo is next emptied. *emptied_p
@@ -166,8 +158,7 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
         }
         memo.used = 0;
         memo.keys.clear();
-        for (fill_index_memo::recent_answer &r : memo.recent)
-            r = {0, nullptr};
+        memo.recent.clear();
         memo.id = id;
         memo.version = version;
     }
@@ -178,11 +169,11 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
     /* the index takes cells as 16-bit numbers */
     const uint64_t key = (uint64_t)(uint16_t)x1 | (uint64_t)(uint16_t)y1 << 16 | (uint64_t)(uint16_t)x2 << 32 |
                          (uint64_t)(uint16_t)y2 << 48;
-    for (const fill_index_memo::recent_answer &r : memo.recent)
-        if (r.items != nullptr && r.key == key) {
-            *items_p = r.items;
-            return E_OK;
-        }
+    if (const fill_index_memo::recent_answer *r =
+            memo.recent.find([key](const fill_index_memo::recent_answer &a) { return a.key == key; })) {
+        *items_p = r->items;
+        return E_OK;
+    }
     if (memo.table.empty())
         fill_memo_grow(memo);
     size_t mask = memo.table.size() - 1, at = fill_memo_slot(key, mask);
@@ -190,7 +181,7 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
         for (int k; (k = memo.table[at]) != 0; at = (at + 1) & mask)
             if (memo.keys[k - 1] == key) {
                 *items_p = &memo.answers[k - 1];
-                fill_memo_note(memo, key, *items_p);
+                memo.recent.add() = {key, *items_p};
                 return E_OK;
             }
     GEN_RAISE(gen__2d_query(id, x1, y1, x2, y2, 0, scratch));
@@ -208,7 +199,7 @@ inline int fill_memo_answer(fill_index_memo &memo, int id, int x1, int y1, int x
         memo.table[at] = memo.used;
         memo.taken[at / 64] |= 1ULL << (at % 64);
     }
-    fill_memo_note(memo, key, &items);
+    memo.recent.add() = {key, &items};
     if (asked_p)
         *asked_p = true;
     *items_p = &items;

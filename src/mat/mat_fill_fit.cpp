@@ -702,30 +702,22 @@ static int fit_curve_crossings(const mat_curve_struc &c, double px, double py, i
     /* the centre and radius of the last curves taken: the tangent centres
      * of one polygon are tested against its curves again and again */
     struct radius_memo {
-        bool valid;
         mat_curve_struc c;
         mat_dcurve_struc dc;
         double r;
     };
-    static radius_memo memo[2] = {};
-    static int last = 0;
-    const auto same = [&c](const radius_memo &m) {
-        return m.valid && PT_EQ_INT(m.c.ps, c.ps) && PT_EQ_INT(m.c.pe, c.pe) && PT_EQ_INT(m.c.pc, c.pc) &&
-               m.c.flags == c.flags;
-    };
-    mat_dcurve_struc dc;
-    double r;
-    const int k = same(memo[last]) ? last : same(memo[1 - last]) ? 1 - last : -1;
-    if (k >= 0) {
-        dc = memo[k].dc;
-        r = memo[k].r;
-    } else {
-        dc = {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y}, {(double)c.pc.x, (double)c.pc.y},
-              c.flags};
-        GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
-        last = 1 - last;
-        memo[last] = {true, c, dc, r};
+    static mat_recent<radius_memo, 2> memo;
+    const radius_memo *kept = memo.find([&c](const radius_memo &k) {
+        return PT_EQ_INT(k.c.ps, c.ps) && PT_EQ_INT(k.c.pe, c.pe) && PT_EQ_INT(k.c.pc, c.pc) && k.c.flags == c.flags;
+    });
+    if (kept == nullptr) {
+        radius_memo k = {c, {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
+                             {(double)c.pc.x, (double)c.pc.y}, c.flags}, 0};
+        GEN_RAISE(mat__trans_dcurve_radius(&k.dc, &k.r));
+        kept = &(memo.add() = k);
     }
+    const mat_dcurve_struc dc = kept->dc;
+    const double r = kept->r;
     const double sx = dc.ps.x - dc.pc.x, ex = dc.pe.x - dc.pc.x;
     const bool right = ccw == up;
     if (!(right ? sx > -1 && ex > -1 : sx < 1 && ex < 1))

@@ -78,8 +78,7 @@ struct query_memo : fill_index_memo {
         int x1, y1, x2, y2;
         const std::vector<int> *items;
     };
-    asked last[MEMO_AROUND];
-    int num_last = 0, next_last = 0;
+    mat_recent<asked, MEMO_AROUND> last;
 };
 
 static query_memo lines_memo, edges_memo;
@@ -92,12 +91,9 @@ static int memo_query(query_memo &memo, int id, int x1, int y1, int x2, int y2, 
     bool emptied = false, asked = false;
     GEN_RAISE(fill_memo_answer(memo, id, x1, y1, x2, y2, &mat_fill_ind_list2, items_p, &emptied, &asked));
     if (emptied)
-        memo.num_last = memo.next_last = 0;
-    if (asked) {
-        memo.last[memo.next_last] = {x1, y1, x2, y2, *items_p};
-        memo.next_last = (memo.next_last + 1) % MEMO_AROUND;
-        memo.num_last = std::min(memo.num_last + 1, MEMO_AROUND);
-    }
+        memo.last.clear();
+    if (asked)
+        memo.last.add() = {x1, y1, x2, y2, *items_p};
     return E_OK;
 }
 
@@ -114,12 +110,11 @@ static int memo_query_around(query_memo &memo, int id, int x1, int y1, int x2, i
     uint64_t version = 0;
     GEN_RAISE(gen__2d_version(id, &version));
     if (memo.id == id && memo.version == version)
-        for (int k = 0; k < memo.num_last; k++) {
-            const query_memo::asked &a = memo.last[k];
-            if (a.x1 <= x1 && a.y1 <= y1 && a.x2 >= x2 && a.y2 >= y2) {
-                *items_p = a.items;
-                return E_OK;
-            }
+        if (const query_memo::asked *a = memo.last.find([&](const query_memo::asked &q) {
+                return q.x1 <= x1 && q.y1 <= y1 && q.x2 >= x2 && q.y2 >= y2;
+            })) {
+            *items_p = a->items;
+            return E_OK;
         }
     GEN_RAISE(memo_query(memo, id, x1, y1, x2, y2, items_p));
     return E_OK;

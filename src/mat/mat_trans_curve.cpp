@@ -379,31 +379,25 @@ int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double 
         shape_key key;
         double w, ang, sweep;
     };
-    enum { SHAPES_KEPT = 16 };
-    static shape_angles kept[SHAPES_KEPT];
-    static int num_kept = 0, next_kept = 0;
+    static mat_recent<shape_angles, 16> kept;
     GEN_ASSERT(L_PTR(curve), MAT_TRANS_STATUS_ARG);
     if (mode == 0) {
         const shape_key key = {(long long)curve->ps.x - curve->pc.x, (long long)curve->ps.y - curve->pc.y,
                                (long long)curve->pe.x - curve->pc.x, (long long)curve->pe.y - curve->pc.y,
                                curve->flags};
-        for (int i = 0; i < num_kept; i++)
-            if (kept[i].key == key) {
-                GEN_ASSERT(L_PTR(w) && L_PTR(ang) && L_PTR(sweep), MAT_TRANS_STATUS_ARG);
-                *w = kept[i].w;
-                *ang = kept[i].ang;
-                *sweep = kept[i].sweep;
-                return E_OK;
-            }
+        if (const shape_angles *k = kept.find([&](const shape_angles &a) { return a.key == key; })) {
+            GEN_ASSERT(L_PTR(w) && L_PTR(ang) && L_PTR(sweep), MAT_TRANS_STATUS_ARG);
+            *w = k->w;
+            *ang = k->ang;
+            *sweep = k->sweep;
+            return E_OK;
+        }
         mat_dcurve_struc d = {{(double)curve->ps.x, (double)curve->ps.y},
                               {(double)curve->pe.x, (double)curve->pe.y},
                               {(double)curve->pc.x, (double)curve->pc.y},
                               curve->flags};
         GEN_RAISE(mat__trans_dcurve_angles(0, &d, w, ang, sweep));
-        kept[next_kept] = {key, *w, *ang, *sweep};
-        next_kept = (next_kept + 1) % SHAPES_KEPT;
-        if (num_kept < SHAPES_KEPT)
-            num_kept++;
+        kept.add() = {key, *w, *ang, *sweep};
         return E_OK;
     }
     if (mode != 1)
