@@ -595,6 +595,7 @@ int gui__qt_create_vseparator(void *parent, const gui_page_e_struc *e, void **w_
 int gui__qt_create_draw_area(void *parent, const char *name, gui_qt_cb cb, int data, int ignored, void **w_p,
                              const gui_page_e_struc *e);
 int gui__qt_draw_area_set_size(void *widget, int width, int height);
+int gui__qt_draw_area_keep_size(void *widget, void *view, int rrggbb);
 int gui__qt_draw_area_print_setup(void *widget);
 int gui__qt_draw_area_check(void *widget);
 int gui__qt_draw_area_place(void *widget, int x, int y);
@@ -1340,6 +1341,7 @@ int gui__qt_fit_text(void *w, int *adjusted_p, char *text);
 int gui__qt_set_fixed_geometry(int flag);
 int gui__qt_fixed_geometry(void);
 int gui__qt_splitter_pane(void *w, void *splitter);
+int gui__qt_splitter_last_stretches(void *splitter);
 
 /* ---- gui_hist: the histogram element (gui_hist.cpp) ---- */
 

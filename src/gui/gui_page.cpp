@@ -324,9 +324,16 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
         if (kids) {
             const int first = pg->num_elements;
             GEN_RAISE(build_array(pd, w, kids, ie, kind, false));
+            /* a pane and the element it wraps stretch along the splitter:
+             * their layout values are the pane's smallest and largest size */
             for (int i = first; i < gui_pages[pd].num_elements; i++)
-                if (gui_pages[pd].elements[i].parent_index == ie)
-                    gui__qt_splitter_pane(gui_pages[pd].elements[i].w_ext, w);
+                if (gui_pages[pd].elements[i].parent_index == ie) {
+                    const gui_page_elem_struc *pane = &gui_pages[pd].elements[i];
+                    gui__qt_splitter_pane(pane->w_ext, w);
+                    if (L_PTR(pane->w_int) && pane->w_int != pane->w_ext)
+                        gui__qt_splitter_pane(pane->w_int, w);
+                }
+            gui__qt_splitter_last_stretches(w);
         }
         gui__qt_show(w);
         break;
@@ -435,6 +442,9 @@ int build_element(int pd, void *parent, const gui_page_e_struc *e, int enclosing
     if (!update) {
         ep->w_ext = ep->w_scroll ? ep->w_scroll : ep->w_frame ? ep->w_frame : ep->w_int;
         gui_page_apply_sensitive(ep);
+        /* a scrolled drawing area keeps its drawing size and its view scrolls */
+        if (e->type == GUI_PAGE_E_DRAW && ep->w_scroll && L_PTR(ep->w_int))
+            GEN_RAISE(gui__qt_draw_area_keep_size(ep->w_int, ep->w_scroll, e->bg));
     }
     if (update) {
         gui__qt_attach(ep->w_int, e);

@@ -281,6 +281,37 @@ int gui__qt_draw_area_set_size(void *widget, int width, int height)
     return E_OK;
 }
 
+/* gui__qt_draw_area_keep_size
+ *     A drawing area in a scroll view keeps the drawing size it is given
+ *     (gui__qt_draw_area_set_size): the view's form fits it at the view's top
+ *     left corner, the view scrolls over it (bars and wheel) when it is
+ *     larger, and the rest of the view shows the colour rrggbb (none when
+ *     negative). Returns 0, or 30501 when the first is no drawing area or the
+ *     second no scroll view. */
+int gui__qt_draw_area_keep_size(void *widget, void *view, int rrggbb)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    ZDrawArea *a = areaOf(widget);
+    QObject *o = zObject(view);
+    if (a == nullptr || !zIsA(o, "ZScrollView"))
+        return GUI_QT_STATUS_ARG;
+    ZScrollView *v = static_cast<ZScrollView *>(o);
+    v->setWidgetResizable(false);
+    if (rrggbb >= 0) {
+        QPalette pal = v->viewport()->palette();
+        pal.setColor(QPalette::Window, zRrggbbColor(rrggbb));
+        v->viewport()->setPalette(pal);
+        v->viewport()->setBackgroundRole(QPalette::Window);
+        v->viewport()->setAutoFillBackground(true);
+    }
+    a->keepSize = true;
+    a->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    a->setFixedSize(a->drawWidth, a->drawHeight);
+    v->fitContents();
+    return E_OK;
+}
+
 /* gui__qt_draw_area_check
  *     Whether the widget is a drawing area. Returns 0, or 30501. */
 int gui__qt_draw_area_check(void *widget)

@@ -241,6 +241,15 @@ class ZSplitter : public QSplitter, public ZXSupport
     Q_OBJECT
 public:
     ZSplitter(QWidget *parent, const char *name, const int *attach);
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    /* The panes that keep their size (stretch 0) take their size hint again
+     * when it changed; the last pane takes the rest. */
+    void fitKeptPanes();
+    QList<int> fittedHints;
 };
 
 typedef void (*ZWindowRoutine)(int datum);
@@ -334,8 +343,16 @@ public:
     void setMinimumContentsWidth(int w) { minimumContentsWidth = w; }
     void setMinimumContentsHeight(int h) { minimumContentsHeight = h; }
     ZForm *setContentForm(ZForm *form);
+    /* The content form takes its own size hint at the view's top left
+     * corner; the view scrolls over it when it is larger. */
+    void fitContents();
 
     QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+public:
     QSize minimumSizeHint() const override;
 
     int minimumContentsWidth = 0;
@@ -890,6 +907,8 @@ public:
     int drawWidth = 0, drawHeight = 0;
     QColor background;
     bool sizeChanged = false;
+    /* the widget keeps the drawing size given (an area in a scroll view) */
+    bool keepSize = false;
     bool opaquePlanes = false;
     bool recomposePending = false;
     bool offscreen = false;

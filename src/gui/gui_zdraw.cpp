@@ -472,6 +472,13 @@ void ZDrawArea::setDrawingSize(int w, int h)
         overlay = QImage();
         emptyPlanes(drawWidth, drawHeight);
         fillPixmap(palette().color(backgroundRole()));
+    } else if (keepSize) {
+        setFixedSize(drawWidth, drawHeight);
+        for (QWidget *p = parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+            if (zIsA(p, "ZScrollView")) {
+                static_cast<ZScrollView *>(p)->fitContents();
+                break;
+            }
     } else {
         resize(drawWidth, drawHeight);
         updateGeometry();

@@ -354,6 +354,52 @@ ZSplitter::ZSplitter(QWidget *parent, const char *name, const int *attach)
     applyAttachmentPolicy(this);
 }
 
+bool ZSplitter::event(QEvent *e)
+{
+    const bool done = QSplitter::event(e);
+    if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+        fitKeptPanes();
+    return done;
+}
+
+void ZSplitter::fitKeptPanes()
+{
+    const int n = count();
+    if (n < 2 || !isVisible())
+        return;
+    const bool horizontal = orientation() == Qt::Horizontal;
+    QList<int> now = sizes();
+    int total = 0;
+    for (int s : now)
+        total += s;
+    bool changed = false;
+    fittedHints.resize(n, -1);
+    for (int i = 0; i < n - 1; i++) {
+        QWidget *w = widget(i);
+        const QSizePolicy p = w->sizePolicy();
+        if ((horizontal ? p.horizontalStretch() : p.verticalStretch()) != 0 || w->isHidden())
+            continue;
+        const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint());
+        int want = horizontal ? hint.width() : hint.height();
+        want = qBound(horizontal ? w->minimumWidth() : w->minimumHeight(), want,
+                      horizontal ? w->maximumWidth() : w->maximumHeight());
+        if (want == fittedHints[i])
+            continue;
+        fittedHints[i] = want;
+        if (now[i] != want) {
+            now[i] = want;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    int rest = total;
+    for (int i = 0; i < n - 1; i++)
+        rest -= now[i];
+    now[n - 1] = qMax(0, rest);
+    setSizes(now);
+}
+
 /* ---- ZDialog ---- */
 
 ZDialog::ZDialog(QWidget *parent, const char *name, int v, bool modal, Qt::WindowFlags f)
@@ -516,9 +562,28 @@ ZForm *ZScrollView::setContentForm(ZForm *form)
 {
     ZForm *previous = contentForm ? contentForm : form;
     contentForm = form;
-    if (form)
+    if (form) {
         setWidget(form);
+        form->installEventFilter(this);
+    }
     return previous;
+}
+
+bool ZScrollView::eventFilter(QObject *o, QEvent *e)
+{
+    const bool done = QScrollArea::eventFilter(o, e);
+    if (o == contentForm && e->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &ZScrollView::fitContents, Qt::QueuedConnection);
+    return done;
+}
+
+void ZScrollView::fitContents()
+{
+    if (contentForm == nullptr || widgetResizable())
+        return;
+    if (QLayout *l = contentForm->layout())
+        l->activate();
+    contentForm->resize(contentForm->sizeHint().expandedTo(QSize(1, 1)));
 }
 
 QSize ZScrollView::sizeHint() const

@@ -327,6 +327,16 @@ int jox__edt_create_window(int edt_num, void *parent, const char *, const char *
     GEN_RAISE(jox__edt_show_time_all());
     GEN_RAISE(jox__edt_set_title(edt_num));
     GEN_RAISE(jox__edt_colors_set(edt_num, 0, nullptr));
+    /* the layer area keeps its size: it reported itself while the window was
+     * shown, before the editor knew its page, and is exposed once more now */
+    int lyrs_gd = -1;
+    GEN_RAISE(gui__page_get_gd(pd, "lyrs_da", &lyrs_gd));
+    if (lyrs_gd >= 0) {
+        gui_page_resp_struc resp{};
+        resp.type = GUI_PAGE_E_DRAW;
+        resp.r.draw.gd = lyrs_gd;
+        GEN_RAISE(edt__glyrs_expose_cb(pd, "lyrs_da", &resp));
+    }
 
     static gui_page_struc msg_page;
     msg_page = popup_page(328068, jox__edt_message_close_cb);
