@@ -122,9 +122,10 @@ QList<QPointer<QWidget>> ZChildQueue::take()
 /* The attachments of a form child, when its class carries them. */
 static const int *formChildAttachments(QObject *child)
 {
-    static const char *const classes[] = {"ZPushButton", "ZLabel",     "ZComboBox",    "ZTextEdit", "ZListBox",
-                                          "ZLineEdit",   "ZSplitter",  "ZButtonGroup", "ZForm",     "ZDrawArea",
-                                          "ZScrollView", "ZScrollBar", "ZScaleBar",    "ZFrame"};
+    /* a tree list view counts too: a row after it must not take its stretch */
+    static const char *const classes[] = {"ZPushButton", "ZLabel",    "ZComboBox",  "ZTextEdit",    "ZListBox",
+                                          "ZLineEdit",   "ZSplitter", "ZListView",  "ZButtonGroup", "ZForm",
+                                          "ZDrawArea",   "ZScrollView", "ZScrollBar", "ZScaleBar",  "ZFrame"};
     const char *c = child->metaObject()->className();
     for (const char *k : classes)
         if (std::strcmp(c, k) == 0) {

@@ -88,8 +88,10 @@ void build()
             n++;
         row_opts[i] = gui_page_opt_struc{0, 0, 0, 2, 0, n, const_cast<const char **>(rows[i].opts), nullptr,
                                          "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+        /* every row at its own width from the left: its label and options
+         * start where the other rows' do */
         form_kids[i] = el(GUI_PAGE_E_OPTION, rows[i].name, 608585, 1, "cbr12", rows[i].label, 0, i == 0 ? -1 : -3,
-                          -2, -1, -1, jox__edt_control_option_cb, &row_opts[i]);
+                          -2, -1, -2, jox__edt_control_option_cb, &row_opts[i]);
     }
     form_kids[20] = gui_page_e_struc{};
     popup_elems[0] = el(GUI_PAGE_E_FORM, "control_form", 328068, 0, "cbr12", nullptr, 0, -1, -3, -1, -1, nullptr,

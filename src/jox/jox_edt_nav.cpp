@@ -16,7 +16,8 @@ gui_page_e_struc panxy_elems[5], snake_kids[6], snake_elems[4], orient_kids[8], 
 gui_page_res_struc align36[2] = {{"alignment", 36}, {}};
 gui_page_res_struc align33[2] = {{"alignment", 33}, {}};
 const char *snake_opts[2] = {"Home    Limits", "Profile Limits"};
-gui_page_opt_struc snake_opt = {0, 0, 0, 2, 0, 2, snake_opts, nullptr, ".cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+/* one above the other, so that the blank-padded texts line up */
+gui_page_opt_struc snake_opt = {0, 0, 0, 1, 0, 2, snake_opts, nullptr, ".cbr12", 0, {0, 0}, 0, {0, 0}, 0};
 bool built = false;
 
 void build()

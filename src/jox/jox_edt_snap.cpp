@@ -62,7 +62,8 @@ void build()
     built = true;
     grid_kids[0] = el(GUI_PAGE_E_OPTION, "grid_mode", 608585, 1, "cbr12", "Grid  - ^g", 0, -1, -2, -1, -1,
                       jox__edt_grid_mode_cb, &grid_opt);
-    grid_kids[1] = el(GUI_PAGE_E_TEXTF, "xgrid", 608585, 1, "cbr12", "X size :", 0, -3, -2, -1, -2, jox__edt_grid_cb,
+    /* the two sizes share their row alike */
+    grid_kids[1] = el(GUI_PAGE_E_TEXTF, "xgrid", 608585, 1, "cbr12", "X size :", 0, -3, -2, -1, -1, jox__edt_grid_cb,
                       &grid_textf);
     grid_kids[2] = el(GUI_PAGE_E_TEXTF, "ygrid", 608585, 1, "cbr12", "Y size :", 1, -3, -2, -3, -1, jox__edt_grid_cb,
                       &grid_textf);
