@@ -643,7 +643,7 @@ TEST_F(EdaWin, the_display_options_come_from_the_configuration)
 TEST_F(EdaWin, the_options_popup_shows_and_its_show_pins_no_takes_the_pins_away)
 {
     open("edajob", "pcb");
-    show_top(0, 0, 2, 1);
+    show_top(0, 0, 2, 2); /* U1, U2 and J1 whatever the drawing area's shape, U3 outside */
     EXPECT_EQ(regions(saved(), slot1()), 9) << "U1, U2 and J1 with their pins";
     ASSERT_EQ(run_edt("comp_options_open"), E_OK);
     settle();

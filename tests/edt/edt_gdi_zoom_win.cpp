@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
+#include <cstdlib>
 
 using namespace edt_fx;
 
@@ -166,7 +167,10 @@ TEST_F(Gesture, an_area_and_a_window_open_a_pop_view_and_a_drag_moves_it)
     ASSERT_EQ(press(w(2.9), w(2.2), 1, 0, &lines), E_OK);
     settle();
     EXPECT_EQ(edt()->pv_gest.phase, 0);
-    EXPECT_NE(lines.find("zoom_pv_open,x1=1"), std::string::npos) << lines;
+    /* the corner's pixel gives x1 within a pixel of 1 inch */
+    const size_t x1_at = lines.find("zoom_pv_open,x1=");
+    ASSERT_NE(x1_at, std::string::npos) << lines;
+    EXPECT_NEAR(std::atof(lines.c_str() + x1_at + 16), 1.0, 0.01) << lines;
     ASSERT_NE(edt()->main_da[1].page, -1);
     mat_limits_struc b{};
     ASSERT_EQ(edt__gdisp_pv_limits(edt_num, 1, &b), E_OK);

@@ -687,7 +687,7 @@ TEST_F(SubPanelPixels, the_shown_popup_draws_the_oneup_and_every_repeat)
     /* the right edge of the one-up is drawn twice: 3 pixels and its own repeat */
     EXPECT_GE(run_at(img, pix(1.5, 0.9), c), 3);
     /* margin 0: nothing a little outside the outline */
-    EXPECT_EQ(run_at(img, pix(0.5 - 0.1, 0.9), c), 3) << "only the outline within reach";
+    EXPECT_EQ(run_at(img, pix(0.5, 0.9) - QPoint(4, 0), c), 3) << "only the outline within reach";
 
     /* hidden: nothing of the tool */
     ASSERT_EQ(edt__sp_close(edt_num), E_OK);

@@ -118,7 +118,7 @@ protected:
         EXPECT_EQ(jox__db_get_job_id(name, &job), E_OK);
         EXPECT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &stp), E_OK);
         EXPECT_EQ(edt__data_find_stp(stp, &num), E_OK);
-        settle();
+        edt_fx::settle();
         return num;
     }
     void close_job(int num, const char *name)
@@ -130,7 +130,7 @@ protected:
         jox__db_close_job(name);
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
-        settle();
+        edt_fx::settle();
     }
     QImage saved_in(int page, const char *name)
     {
@@ -154,7 +154,7 @@ TEST_F(Layout, forty_layer_rows_in_a_small_window_scroll_into_view_and_show_once
     auto *view = qobject_cast<QScrollArea *>(outer);
     ASSERT_NE(view, nullptr);
     area->window()->resize(640, 420);
-    settle();
+    edt_fx::settle();
 
     /* the list keeps the size of its rows and starts at the view's corner */
     const int32_t *last = e->lyrs[39].disp;
@@ -164,7 +164,7 @@ TEST_F(Layout, forty_layer_rows_in_a_small_window_scroll_into_view_and_show_once
     EXPECT_TRUE(bar->isVisible()) << "the rows do not fit: a scroll bar";
     EXPECT_GE(bar->maximum(), area->height() - view->viewport()->height());
     bar->setValue(0);
-    settle();
+    edt_fx::settle();
     const QPoint corner = area->mapTo(view->viewport(), QPoint(0, 0));
     EXPECT_LE(corner.x(), 10) << "at most the margins and the sunken frame";
     EXPECT_LE(corner.y(), 10);
@@ -179,7 +179,7 @@ TEST_F(Layout, forty_layer_rows_in_a_small_window_scroll_into_view_and_show_once
         const QPoint name((d[EDT_ROW_NAME] + d[EDT_ROW_NAME + 2]) / 2, (d[EDT_ROW_NAME + 1] + d[EDT_ROW_NAME + 3]) / 2);
         const QPoint in_form = area->mapTo(view->widget(), name);
         view->ensureVisible(in_form.x(), in_form.y(), 2, 12);
-        settle();
+        edt_fx::settle();
         const QPoint seen_at = area->mapTo(view->viewport(), name);
         ASSERT_TRUE(view->viewport()->rect().contains(seen_at));
         const QImage seen = view->viewport()->grab().toImage();
@@ -192,13 +192,13 @@ TEST_F(Layout, forty_layer_rows_in_a_small_window_scroll_into_view_and_show_once
 
     /* the wheel over the list passes it to the view, which scrolls */
     bar->setValue(0);
-    settle();
+    edt_fx::settle();
     auto wheel = [&](QWidget *w, int delta) {
         const QPointF at(w->width() / 2.0, 40.0);
         QWheelEvent ev(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &ev);
-        settle();
+        edt_fx::settle();
         return ev.isAccepted();
     };
     EXPECT_FALSE(wheel(area, -120)) << "the list leaves the wheel to its view";
@@ -218,7 +218,7 @@ TEST_F(Layout, with_the_component_search_the_list_shares_its_column_without_over
     element_widgets(e->page, "lyrs_da", &view, &area);
     const QSize list_size = area->size();
     ASSERT_EQ(jox__edt_menu_action(num, 1006), E_OK);
-    settle();
+    edt_fx::settle();
     int shown = 0;
     ASSERT_EQ(gui__page_element_visible(e->page, "comp_search_da", &shown), E_OK);
     ASSERT_EQ(shown, 1);
@@ -253,7 +253,7 @@ TEST_F(Layout, resizing_gives_the_drawing_area_the_room_and_repaints_every_part)
     for (const auto &s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         top()->resize(s.w, s.h);
-        settle();
+        edt_fx::settle();
         /* the drawing area fills its frame, which reaches the window's right */
         const QRect r = in_window(main), f = in_window(frame);
         EXPECT_LE(f.right(), top()->width());
@@ -303,7 +303,7 @@ TEST_F(Layout, the_features_histogram_list_takes_the_room_of_its_popup)
         return id;
     }();
     ASSERT_EQ(edt__lyr_fhist_open(edt_num, top_lyr), E_OK);
-    settle();
+    edt_fx::settle();
     edt_lyr_struc *l = nullptr;
     ASSERT_EQ(edt__lyr_get_struc(edt_num, top_lyr, &l), E_OK);
     const int page = l->fhist_page;
@@ -315,7 +315,7 @@ TEST_F(Layout, the_features_histogram_list_takes_the_room_of_its_popup)
         SCOPED_TRACE(grow);
         const int before = list->height();
         popup->resize(start.width() + grow / 3, start.height() + grow);
-        settle();
+        edt_fx::settle();
         if (grow > 0)
             EXPECT_NEAR(list->height() - before, grow, 4) << "the list grows with the popup";
         const int gap = in_window(buttons).top() - in_window(list).bottom();
@@ -329,7 +329,7 @@ TEST_F(Layout, the_features_histogram_list_takes_the_room_of_its_popup)
 TEST_F(Layout, the_control_popup_rows_start_their_labels_and_options_alike)
 {
     ASSERT_EQ(jox__edt_control_open(edt_num), E_OK);
-    settle();
+    edt_fx::settle();
     const int page = win()->control_page;
     const char *rows[] = {"width_mode", "negative_data", "multi_layer", "sr_mode", "units",
                           "display_comp_outline_mode", "display_fs_and_smt_direction"};
@@ -354,7 +354,7 @@ TEST_F(Layout, the_control_popup_rows_start_their_labels_and_options_alike)
 TEST_F(Layout, the_snap_popup_sizes_share_their_row_and_show_their_text)
 {
     ASSERT_EQ(jox__edt_snap_popup(edt_num), E_OK);
-    settle();
+    edt_fx::settle();
     const int page = win()->snap_page;
     QWidget *x_outer = nullptr, *y_outer = nullptr, *in = nullptr;
     element_widgets(page, "xgrid", &x_outer, &in);
@@ -375,7 +375,7 @@ TEST_F(Layout, the_snap_popup_sizes_share_their_row_and_show_their_text)
 TEST_F(Layout, the_snake_panning_choices_stand_one_above_the_other_whole)
 {
     ASSERT_EQ(jox__edt_pan_snake_cb(pd(), "pan_snake", nullptr), E_OK);
-    settle();
+    edt_fx::settle();
     QWidget *outer = nullptr, *in = nullptr;
     element_widgets(edt()->snake_page, "snake_limits", &outer, &in);
     const QList<QRadioButton *> choices = outer->findChildren<QRadioButton *>();
