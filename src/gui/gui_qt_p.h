@@ -348,16 +348,14 @@ public:
     void fitContents();
 
     QSize sizeHint() const override;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-
-public:
     QSize minimumSizeHint() const override;
 
     int minimumContentsWidth = 0;
     int minimumContentsHeight = 0;
     ZForm *contentForm = nullptr;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
 class ZLabel : public QLabel, public ZXSupport
