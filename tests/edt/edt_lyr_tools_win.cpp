@@ -3,7 +3,8 @@
  * command table registering their commands (the viewer registers none): the
  * drill report and path display on two drill layers made by the test, the
  * drill optimisation worker, compensation and the rout-edit hook, layer
- * comparison, polarity levels and the "Netlist to Layers" popup. */
+ * comparison (also through a comparison result the test supplies), polarity
+ * levels and the "Netlist to Layers" popup. */
 #include "edt_view_fixture.h"
 
 #include "../gui/gui_modal_answer.h"
