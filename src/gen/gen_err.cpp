@@ -519,13 +519,23 @@ void gen__err_ext_reset(void)
     err_ext_status = -1;
 }
 
+/* gen__err_free
+ *     Frees the English texts and the page table with its pages' arrays: no
+ *     status has a text until the next load. */
 int gen__err_free(void)
 {
-    GEN_FREE(errs_pool.buf);
+    if (errs_pool.buf)
+        GEN_FREE(errs_pool.buf);
     errs_pool = {nullptr, 0, 0};
-    for (int i = 0; i < num_errs_table; i++)
-        GEN_FREE(errs_table[i].errs);
-    GEN_FREE(errs_table);
+    /* pages without entries of a side have no array of it */
+    for (int i = 0; i < num_errs_table; i++) {
+        if (errs_table[i].errs)
+            GEN_FREE(errs_table[i].errs);
+        if (errs_table[i].trans)
+            GEN_FREE(errs_table[i].trans);
+    }
+    if (errs_table)
+        GEN_FREE(errs_table);
     errs_table = nullptr;
     num_errs_table = 0;
     return E_OK;

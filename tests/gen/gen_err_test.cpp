@@ -164,3 +164,29 @@ TEST(gen_err, sound_init_arguments)
     EXPECT_EQ(gen__err_sound_init(nullptr, 1), -1);
     EXPECT_NE(err.stop().find("(args != NULL && num_args >= 0)"), std::string::npos);
 }
+
+/* Freeing the catalogue reports nothing (most pages of the table hold no
+ * texts, none a translation), leaves every status without a text, and a
+ * later load fills it again; a second free finds nothing to free. */
+TEST(gen_err, free_reports_nothing_and_a_load_fills_again)
+{
+    ASSERT_EQ(gen__err_load(errs_dir.c_str(), "*errs"), E_OK);
+    ASSERT_NE(gen__err_text(12504, nullptr), nullptr);
+    {
+        fd_capture out(1);
+        fd_capture err(2);
+        EXPECT_EQ(gen__err_free(), E_OK);
+        EXPECT_EQ(gen__err_free(), E_OK);
+        const std::string said = out.stop() + err.stop();
+        EXPECT_EQ(said, "");
+    }
+    char buf[LEN_DESC + 1];
+    {
+        fd_capture err(2);
+        EXPECT_EQ(gen__err_status_text(12504, buf), E_OK);
+    }
+    EXPECT_STREQ(buf, "Error status = 12504");
+    ASSERT_EQ(gen__err_load(errs_dir.c_str(), "*errs"), E_OK);
+    EXPECT_EQ(gen__err_status_text(12504, buf), E_OK);
+    EXPECT_STREQ(buf, "gen_kavro-12504-Illegal entity name");
+}
