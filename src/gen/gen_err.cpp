@@ -232,7 +232,7 @@ static void err_strip(std::string &s)
 
 /* The largest status a catalogue entry may give: every module's base lies
  * below it, and it bounds the page table a catalogue line can make grow. */
-#define ERR_MAX_STATUS 999999
+#define ERR_MAX_NUMBER 999999
 
 /* The status number at the start of text (blanks before it skipped, as
  * "%d" reads): true with the number and the characters read, false when
@@ -246,7 +246,7 @@ static bool err_read_number(const char *text, long *num_p, int *consumed_p)
     if (end == text)
         return false;
     if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
-        v = v < 0 ? (long)INT_MIN : (long)ERR_MAX_STATUS + 1;
+        v = v < 0 ? (long)INT_MIN : (long)ERR_MAX_NUMBER + 1;
     *num_p = v;
     *consumed_p = (int)(end - text);
     return true;
@@ -338,7 +338,7 @@ static int err_read_file(const char *path, bool combined, int translated)
                 status = gen__err_add((int)num, nullptr, "", translated);
                 break;
             }
-            if (!GEN_CHECK(num <= ERR_MAX_STATUS)) {
+            if (!GEN_CHECK(num <= ERR_MAX_NUMBER)) {
                 status = -1;
                 break;
             }
