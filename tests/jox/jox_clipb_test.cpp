@@ -706,6 +706,11 @@ TEST_F(Browser, a_failed_double_click_shows_its_status_in_a_message_box)
     });
     ASSERT_FALSE(shown.empty()) << "no message box";
     EXPECT_EQ(shown.rfind(status_text(status), 0), 0u) << shown;
+    /* the installation's catalogue gives module, number and text; the
+     * extended text follows on its own line, in the box and in the log */
+    const std::string expected = "jox-112052-The entity's file does not exist\nPath: " + clipb_work + "/demo/misc/userattr";
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(read_log().find(expected), std::string::npos);
     EXPECT_EQ(win()->type, CLIPB_TYPE_JOB);
     close_all();
 }
