@@ -477,10 +477,11 @@ TEST_F(OrientPanel, the_step_and_repeat_copies_turn_with_the_panel)
 }
 
 /* Turned a quarter, the 8 by 4 inch panel stands upright in the overview:
- * each corner of the step's outline inside the area and drawn. */
+ * each corner of the step's outline inside the area and drawn, and the part
+ * the main area shows (the straight copy of pcb) filled where it lies. */
 TEST_F(OrientPanel, the_overview_shows_the_turned_panel)
 {
-    ASSERT_EQ(run_edt("zoom_home"), E_OK);
+    ASSERT_EQ(run_edt("zoom_area,x1=0.5,y1=0.5,x2=3.5,y2=3.5"), E_OK);
     ASSERT_EQ(run_edt("display_transform,angle=90,mirror=no"), E_OK);
     settle();
     const int ogd = edt()->overview_gd;
@@ -502,6 +503,46 @@ TEST_F(OrientPanel, the_overview_shows_the_turned_panel)
                 drawn = img.valid(px + d, py + e) && (img.pixel(px + d, py + e) & 0xffffff) != bg;
         EXPECT_TRUE(drawn) << "a corner of the step's outline";
     }
+    int cx = 0, cy = 0, px = 0, py = 0;
+    ASSERT_EQ(gui__x_get_center(gd, &cx, &cy), E_OK);
+    ASSERT_EQ(gui__x_world_to_win(ogd, cx, cy, &px, &py), E_OK);
+    EXPECT_EQ(img.pixel(px, py) & 0xffffff, plane(1)) << "the visible part at " << px << ", " << py;
+}
+
+} // namespace orient_win
+
+namespace orient_win {
+
+/* Turned a quarter, Home fits the whole 8 by 4 inch panel upright into the
+ * main area; a resize of the area to its own size keeps that view, and so
+ * does a zoom in followed by a zoom back. */
+TEST_F(OrientPanel, home_fits_the_turned_panel_and_a_resize_or_zoom_back_keeps_it)
+{
+    ASSERT_EQ(run_edt("display_transform,angle=90,mirror=no"), E_OK);
+    ASSERT_EQ(run_edt("zoom_home"), E_OK);
+    settle();
+    mat_limits_struc prf{};
+    ASSERT_EQ(dml__stp_prf_limits(panel, &prf), E_OK);
+    int w = 0, h = 0;
+    ASSERT_EQ(gui__x_get_size(gd, &w, &h), E_OK);
+    const int corners[4][2] = {
+        {prf.x_min, prf.y_min}, {prf.x_min, prf.y_max}, {prf.x_max, prf.y_min}, {prf.x_max, prf.y_max}};
+    for (const auto &c : corners) {
+        int px = 0, py = 0;
+        ASSERT_EQ(gui__x_world_to_win(gd, c[0], c[1], &px, &py), E_OK);
+        EXPECT_TRUE(px >= 0 && px < w && py >= 0 && py < h) << "a corner of the profile at " << px << ", " << py;
+    }
+    int before[4] = {0, 0, 0, 0}, after[4] = {0, 0, 0, 0};
+    ASSERT_EQ(gui__x_get_view_box(gd, before), E_OK);
+    ASSERT_EQ(gui__x_update_size(gd), E_OK);
+    ASSERT_EQ(gui__x_get_view_box(gd, after), E_OK);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(after[i], before[i], U / 1000) << "resized, " << i;
+    ASSERT_EQ(run_edt("zoom_in"), E_OK);
+    ASSERT_EQ(run_edt("zoom_back"), E_OK);
+    ASSERT_EQ(gui__x_get_view_box(gd, after), E_OK);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(after[i], before[i], U / 1000) << "zoomed back, " << i;
 }
 
 } // namespace orient_win
