@@ -546,3 +546,34 @@ TEST_F(OrientPanel, home_fits_the_turned_panel_and_a_resize_or_zoom_back_keeps_i
 }
 
 } // namespace orient_win
+
+namespace orient_win {
+
+/* An open pop-view keeps the world region it shows while the display turns
+ * step by step and is mirrored, from a turned display as from a plain one. */
+TEST_F(Orient, a_pop_view_keeps_its_region_through_every_turn)
+{
+    ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
+    int pv = -1;
+    const mat_limits_struc box{in(0.5), in(1.5), in(1.25), in(2.0)};
+    ASSERT_EQ(edt__gdisp_show_box(edt_num, &pv, 2, &box), E_OK);
+    settle();
+    ASSERT_EQ(pv, 1);
+    const int pgd = edt()->main_da[1].gd;
+    ASSERT_GE(pgd, 0);
+    int cx = 0, cy = 0;
+    ASSERT_EQ(gui__x_get_center(pgd, &cx, &cy), E_OK);
+    for (const char *step : {"display_transform,angle=90,mirror=no", "display_transform,angle=90,mirror=no",
+                             "display_transform,angle=0,mirror=yes", "display_transform,angle=270,mirror=no"}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(run_edt(step), E_OK);
+        settle();
+        int x = 0, y = 0;
+        ASSERT_EQ(gui__x_get_center(pgd, &x, &y), E_OK);
+        EXPECT_NEAR(x, cx, U / 50);
+        EXPECT_NEAR(y, cy, U / 50);
+    }
+    ASSERT_EQ(run_edt("zoom_pv_close,all=yes"), E_OK);
+}
+
+} // namespace orient_win
