@@ -577,3 +577,91 @@ TEST_F(Orient, a_pop_view_keeps_its_region_through_every_turn)
 }
 
 } // namespace orient_win
+
+namespace orient_win {
+
+/* The rout test job's pcb, copied beside the sample. */
+inline int orient_rout()
+{
+    static int stp = NULL_DID;
+    if (!still_open(stp, "orient_rout", "pcb"))
+        stp = open_job_copy((std::string(JOX_TEST_DATA) + "/dml/jobs/rout").c_str(), "orient_rout", "pcb");
+    return stp;
+}
+
+class OrientRout : public Orient
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Orient::SetUp());
+        testing::internal::CaptureStderr();
+        edt__data_close(edt_num);
+        testing::internal::GetCapturedStderr();
+        const int pcb = orient_rout();
+        ASSERT_NE(pcb, NULL_DID);
+        ASSERT_EQ(run_line("open_entity,job=orient_rout,type=step,name=pcb"), E_OK);
+        ASSERT_EQ(edt__data_find_stp(pcb, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        settle();
+        gd = edt()->main_da[0].gd;
+        ASSERT_GE(gd, 0);
+    }
+    /* The picture's pixels of every colour but the background's. */
+    static std::map<QRgb, Mask> colours(const QImage &img, QRgb bg)
+    {
+        std::map<QRgb, Mask> m;
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++) {
+                const QRgb c = img.pixel(x, y) & 0xffffff;
+                if (c != bg && m.find(c) == m.end())
+                    m[c] = mask_of(img, c);
+            }
+        return m;
+    }
+};
+
+/* A turn by half a circle and the mirrors about the centre of a view on the
+ * step's centre show the plain picture turned or flipped pixel by pixel:
+ * the layer, its rout chains (arrows along the path), the profile and the
+ * datum alike; only the chains' numbers, texts that stay upright, differ. */
+TEST_F(OrientRout, the_overlays_turn_with_the_layer)
+{
+    ASSERT_EQ(run_edt("display_comp,display=no"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=rout,display=yes,number=1"), E_OK);
+    mat_limits_struc lim{};
+    ASSERT_EQ(edt__data_limits(edt_num, &lim), E_OK);
+    const int box[4] = {lim.x_min, lim.y_min, lim.x_max, lim.y_max};
+    ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
+    ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+    settle();
+    const QImage plain = saved("main_da");
+    const QRgb bg = plane0() & 0xffffff;
+    struct {
+        const char *line;
+        bool flip_x, flip_y;
+    } cases[] = {
+        {"display_transform,angle=180,mirror=no", true, true},
+        {"display_transform,angle=0,mirror=yes", true, false},
+        {"display_transform,angle=180,mirror=yes", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(run_edt("display_transform_reset"), E_OK);
+        ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
+        ASSERT_EQ(run_edt(c.line), E_OK);
+        settle();
+        const std::map<QRgb, Mask> got = colours(saved("main_da"), bg);
+        const std::map<QRgb, Mask> want = colours(plain.mirrored(c.flip_x, c.flip_y), bg);
+        for (const auto &[colour, m] : want) {
+            SCOPED_TRACE(colour);
+            auto it = got.find(colour);
+            ASSERT_NE(it, got.end());
+            /* the upright numbers take about a sixth of the chains' pixels */
+            EXPECT_LE(strays(m, it->second, 2), m.count / 4) << "pixels of the flipped plain picture not drawn";
+            EXPECT_LE(strays(it->second, m, 2), m.count / 4) << "pixels drawn outside the flipped plain picture";
+        }
+    }
+}
+
+} // namespace orient_win
