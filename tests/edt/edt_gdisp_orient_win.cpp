@@ -3,10 +3,12 @@
  * without the mirror) must show the pixels of the layer's contour turned by
  * the geometry core and drawn in a plain view of the same window, also after
  * Home; on a panel the same holds for the step-and-repeat copies, a turned
- * and mirrored one among them, and the overview shows the turned panel.
- * Under a turned and mirrored view a click on a pad where it is drawn selects
- * it and a measure snaps to the pads clicked, with the component layer's
- * outlines drawn round the pads of the layer. */
+ * and mirrored one among them, Home fits the turned panel and the overview
+ * shows it. Under a turned and mirrored view a click on a pad where it is
+ * drawn selects it, a measure snaps to the pads clicked, and the component
+ * layer's outlines are drawn round the pads of the layer; a pop-view keeps
+ * its region through every turn, and rout chains, profile and datum turn and
+ * flip with the layer. */
 #include "edt_view_fixture.h"
 #include "edt_win_util.h"
 
@@ -17,7 +19,8 @@
 
 using namespace edt_fx;
 
-namespace orient_win {
+namespace orient_win
+{
 
 /* The pixels of a picture in one colour. */
 struct Mask {
@@ -73,16 +76,16 @@ inline QPoint centre_of(const Mask &m)
 }
 
 /* The eight orientations as the popup's buttons reach them from a reset
- * display: the quarter turns asked and whether the mirror is toggled, and the
- * transform the editor then holds (a turn together with the mirror turns
- * first, while the display is not yet mirrored). */
+ * display: the turn asked and whether the mirror is toggled. A turn together
+ * with the mirror turns first, while the display is not yet mirrored, so the
+ * editor then holds that many quarter turns and the mirror. */
 struct orientation {
     const char *id;
     int degrees;
     bool mirror;
 };
 inline const orientation orientations[] = {
-    {"0", 0, false},     {"90", 90, false},     {"180", 180, false},     {"270", 270, false},
+    {"0", 0, false},         {"90", 90, false},         {"180", 180, false},         {"270", 270, false},
     {"0 mirrored", 0, true}, {"90 mirrored", 90, true}, {"180 mirrored", 180, true}, {"270 mirrored", 270, true},
 };
 
@@ -209,9 +212,9 @@ protected:
         ASSERT_EQ(run_edt("display_transform_reset"), E_OK);
         if (o.degrees == 0 && !o.mirror)
             return;
-        ASSERT_EQ(run_edt("display_transform,angle=" + std::to_string(o.degrees) +
-                          ",mirror=" + (o.mirror ? "yes" : "no")),
-                  E_OK);
+        ASSERT_EQ(
+            run_edt("display_transform,angle=" + std::to_string(o.degrees) + ",mirror=" + (o.mirror ? "yes" : "no")),
+            E_OK);
         EXPECT_EQ(edt()->disp_trans.angle, o.degrees / 90);
         EXPECT_EQ(edt()->disp_trans.mirror, o.mirror ? 1 : 0);
     }
@@ -509,10 +512,6 @@ TEST_F(OrientPanel, the_overview_shows_the_turned_panel)
     EXPECT_EQ(img.pixel(px, py) & 0xffffff, plane(1)) << "the visible part at " << px << ", " << py;
 }
 
-} // namespace orient_win
-
-namespace orient_win {
-
 /* Turned a quarter, Home fits the whole 8 by 4 inch panel upright into the
  * main area; a resize of the area to its own size keeps that view, and so
  * does a zoom in followed by a zoom back. */
@@ -545,9 +544,7 @@ TEST_F(OrientPanel, home_fits_the_turned_panel_and_a_resize_or_zoom_back_keeps_i
         EXPECT_NEAR(after[i], before[i], U / 1000) << "zoomed back, " << i;
 }
 
-} // namespace orient_win
-
-namespace orient_win {
+/* ---- pop-views ---- */
 
 /* An open pop-view keeps the world region it shows while the display turns
  * step by step and is mirrored, from a turned display as from a plain one. */
@@ -576,9 +573,7 @@ TEST_F(Orient, a_pop_view_keeps_its_region_through_every_turn)
     ASSERT_EQ(run_edt("zoom_pv_close,all=yes"), E_OK);
 }
 
-} // namespace orient_win
-
-namespace orient_win {
+/* ---- overlays ---- */
 
 /* The rout test job's pcb, copied beside the sample. */
 inline int orient_rout()
