@@ -105,8 +105,17 @@ int iol__corsane_str2atr_nums(int lyrid, const char *str, iol_atr_num_struc **at
     GEN_RAISE(dml__data_job_resolve(lyrid, &jobid));
     dml_data_arg a = DML_ARG("job_atrid", &atrid);
     GEN_RAISE(dml__data_get(jobid, &a, 1));
+    /* a components layer's file names component attributes and the net layer's
+     * net attributes; features of every layer carry feature attributes */
+    int lyr_comp = 0;
+    dml_data_arg c = DML_ARG("lyr_comp", &lyr_comp);
+    GEN_RAISE(dml__data_get(lyrid, &c, 1));
+    bool net = false;
+    if (!lyr_comp)
+        GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
+    const int mask = DML_ATR_MASK_FEATURE | (lyr_comp ? DML_ATR_MASK_COMPONENT : net ? DML_ATR_MASK_NET : 0);
     int atr_num = -1;
-    if (atrid == NULL_DID || dml__atr_name2num(atrid, e->name, DML_ATR_MASK_FEATURE, &atr_num) != E_OK)
+    if (atrid == NULL_DID || dml__atr_name2num(atrid, e->name, mask, &atr_num) != E_OK)
         return E_OK;
     dml_atr_elem *elem = nullptr;
     GEN_RAISE(dml__atr_get_elem(atrid, atr_num, &elem));
