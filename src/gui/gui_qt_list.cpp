@@ -724,8 +724,9 @@ int gui__qt_replace_pulldown(void *bar, int id, const gui_qt_menu_item_struc *it
     const bool setCursor = QApplication::overrideCursor() == nullptr;
     if (setCursor)
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    /* The entry keeps its action, so that it stays where it was and hovering
-     * it still reports its id; its items report theirs through the bar. */
+    /* The entry keeps its action, so that it stays where it was under its id
+     * and hovering it still reports that id; the items report theirs through
+     * the bar's callback, as the bar's own pull-downs do (no tool buttons). */
     QAction *entry = nullptr;
     for (QAction *a : b->actions())
         if (a->data().isValid() && a->data().toInt() == id) {
@@ -739,10 +740,7 @@ int gui__qt_replace_pulldown(void *bar, int id, const gui_qt_menu_item_struc *it
             pd->setPalette(b->palette());
         }
         fillPulldown(b->parentWidget(), pd, b, nullptr, items, nullptr, nullptr);
-        QMenu *old = entry->menu();
-        entry->setMenu(pd);
-        if (old && !old->isVisible())
-            old->deleteLater();
+        entry->setMenu(pd); /* the old pull-down stays a child of its parent */
     }
     if (setCursor)
         QApplication::restoreOverrideCursor();
