@@ -73,21 +73,21 @@ int iol__corsane_str2fatr_warnings(void)
     return iol_fatr_warnings;
 }
 
-/* The class of definitions whose values the features of a layer carry: a
- * components layer's are component attributes, the net-attribute layer's
- * net attributes, any other layer's feature attributes. */
+/* The classes of definitions whose values the features of a layer carry:
+ * feature attributes on every layer, and besides them component attributes
+ * on a components layer, net attributes on the net-attribute layer. */
 static int atr_class_of(int lyrid, int *mask_p)
 {
     *mask_p = DML_ATR_MASK_FEATURE;
     bool comp = false, net = false;
     GEN_RAISE(dml__ftp_is_comp_layer(lyrid, &comp));
     if (comp || dml_table[lyrid].ptr.lyr->lyr_comp != LYR_COMP_NONE) {
-        *mask_p = DML_ATR_MASK_COMPONENT;
+        *mask_p = DML_ATR_MASK_FEATURE | DML_ATR_MASK_COMPONENT;
         return E_OK;
     }
     GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
     if (net)
-        *mask_p = DML_ATR_MASK_NET;
+        *mask_p = DML_ATR_MASK_FEATURE | DML_ATR_MASK_NET;
     return E_OK;
 }
 

@@ -276,7 +276,9 @@ int read_records(FILE *fp, int edaid, int side, int lyrid, comp_tables *tables, 
 }
 
 /* The second pass: the attribute assignments after the last ";" of every
- * CMP line go on that component's feature. */
+ * CMP line go on that component's body feature on the layer being read. They
+ * are given to the layer directly: the component lookups of the EDA record
+ * would read the layer again, which is marked unread meanwhile. */
 int read_comp_attrs(FILE *fp, int lyrid, const comp_tables *tables, char *buf)
 {
     if (tables->num_atr_nums <= 0)
@@ -300,9 +302,6 @@ int read_comp_attrs(FILE *fp, int lyrid, const comp_tables *tables, char *buf)
         fatr->num_val = 0;
         status = iol__corsane_str2fatr(lyrid, atrid, lyr->comps[comp_num].nf, semi + 1, tables->atr_nums,
                                        tables->num_atr_nums, tables->tinds, tables->num_tinds, fatr);
-        /* straight onto the feature of the layer being read: the EDA
-         * accessors would read that layer again, and it is not marked read
-         * until this pass ends */
         if (status == E_OK && fatr->num_val > 0)
             status = dml__fatr_set_f(lyrid, fatr, lyr->comps[comp_num].nf, 0, nullptr);
     }

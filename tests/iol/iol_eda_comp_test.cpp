@@ -3,6 +3,7 @@
  * the choice among the parts-library forms, and writing them back. */
 #include "iol_eda_fixture.h"
 
+#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -355,6 +356,45 @@ TEST_F(IolEdaComp, a_side_without_its_layer_has_both_forms_removed)
     EXPECT_FALSE(fs::exists(dir / "gone2"));
     EXPECT_FALSE(fs::exists(dir / "gone2.Z"));
     EXPECT_EQ(iol__eda_write_comp_file(eid, 2, COMP_FORCE_MODE_CAD, path.c_str()), 314001);
+}
+
+/* A component attribute (defined for components only) on a CMP line reaches
+ * the component's body feature when the layer is read: the name table of the
+ * file looks the name up among component attributes, and the value is given
+ * to the layer being read without reading it again. */
+TEST_F(IolEdaComp, component_attributes_of_the_file_reach_the_body_features)
+{
+    std::ofstream(job_dir / "misc/userattr", std::ios::app) << "\nFLOAT {\n    NAME=.comp_height\n    MIN_VAL=0\n"
+                                                                "    MAX_VAL=10\n    ENTITY=COMPONENT\n    DEF=0\n}\n";
+    fs::remove(comp_dir(EDA_SIDE_TOP) / "components.Z");
+    std::ofstream(comp_dir(EDA_SIDE_TOP) / "components") << "@0 .comp_height\n"
+                                                            "CMP 0 1 1 0.0 N U1 CAP_100N ;0=0.069000\n"
+                                                            "TOP 0 0.97 1 0.0 N 0 0 1\n"
+                                                            "CMP 1 1.5 2 90.0 N J1 ???\n"
+                                                            "TOP 0 1.5 2.05 90.0 N 1 1 A\n";
+    reopen();
+    ASSERT_EQ(read_side(EDA_SIDE_TOP), E_OK) << iol_test::all_reports();
+    int atrid = NULL_DID, height = -1;
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    ASSERT_EQ(dml__data_get(jobid, &a, 1), E_OK);
+    ASSERT_EQ(dml__atr_find(atrid, ".comp_height", DML_ATR_MASK_COMPONENT, &height), E_OK);
+    ASSERT_GE(height, 0);
+    const int lyrid = lyr(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD);
+    const struct {
+        const char *id;
+        int comp;
+        int num_val;
+    } cases[] = {{"U1 with its height", 0, 1}, {"J1 without", 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const dml_eda_comp_struc *cp = comp(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, c.comp);
+        ASSERT_NE(cp, nullptr);
+        dml_fatr_struc set{};
+        ASSERT_EQ(dml__fatr_get_f(lyrid, height, cp->nf, &set), E_OK);
+        ASSERT_EQ(set.num_val, c.num_val);
+        if (c.num_val)
+            EXPECT_FLOAT_EQ(set.val[0].u.f, 0.069f);
+    }
 }
 
 } // namespace
