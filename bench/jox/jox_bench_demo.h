@@ -1,7 +1,7 @@
 /* jox_bench_demo.h
  *     For the benchmarks that need an editor window: the viewer started
  *     offscreen, with its own home and temporary folders, on a copy of the
- *     sample job, and the editor of its step pcb opened. */
+ *     sample job, and the editor of its step pcb opened; or the viewer alone. */
 #ifndef JOX_BENCH_DEMO_H
 #define JOX_BENCH_DEMO_H
 
@@ -18,16 +18,23 @@
 #include <unistd.h>
 #include <vector>
 
-/* The folder made for the run (under /tmp, named after tag) into *work, the
- * step's id into *pcb and its editor into *edt_num (-1 when none opened). */
-inline void jox_bench_open_demo_pcb(const char *tag, std::string *work, int *pcb, int *edt_num)
+/* Starts the viewer once per process as jox does, offscreen, with its own home
+ * and temporary folders in a folder made for the run (under /tmp, named after
+ * tag), whose path goes to *work. */
+inline void jox_bench_start_viewer(const char *tag, std::string *work)
 {
     namespace fs = std::filesystem;
+    static std::string started;
+    if (!started.empty()) {
+        *work = started;
+        return;
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::string tmpl = std::string("/tmp/") + tag + "_XXXXXX";
     std::vector<char> t(tmpl.begin(), tmpl.end());
     t.push_back('\0');
     *work = mkdtemp(t.data()) ? t.data() : "/tmp";
+    started = *work;
     fs::create_directories(*work + "/tmp");
     fs::create_directories(*work + "/home");
     setenv("KAVRO_HOME", (*work + "/home").c_str(), 1);
@@ -44,7 +51,16 @@ inline void jox_bench_open_demo_pcb(const char *tag, std::string *work, int *pcb
     jox__main_modules_init();
     jox__main_browser_init();
     jox__clipb_create_main();
-    fs::copy(std::string(JOX_BENCH_SOURCE_DIR) + "/samples/demo", *work + "/demo", fs::copy_options::recursive);
+}
+
+/* The viewer started (jox_bench_start_viewer), the step's id into *pcb and its
+ * editor into *edt_num (-1 when none opened). */
+inline void jox_bench_open_demo_pcb(const char *tag, std::string *work, int *pcb, int *edt_num)
+{
+    namespace fs = std::filesystem;
+    jox_bench_start_viewer(tag, work);
+    if (!fs::exists(*work + "/demo"))
+        fs::copy(std::string(JOX_BENCH_SOURCE_DIR) + "/samples/demo", *work + "/demo", fs::copy_options::recursive);
     std::string p = *work + "/demo/";
     std::vector<char> path(p.begin(), p.end());
     path.push_back('\0');

@@ -489,22 +489,33 @@ int missing_item(const dml_hdinets_design_struc *dd, int side, int b, int repid)
         idata.lyrs[k] = -1;
     if (wb->design_type & HDI_DESIGN_TYPE_FLIP_CHIP)
         idata.lyrs[slot < 3 ? slot : 2] = wb->copper_lyr;
+    mat_shape_struc toep_shape{};
     if (bump->flags & BUMP_FLAG_HAS_POINT) {
         GEN_RAISE(dml__hdinets_bump_location(bump, &idata));
     } else {
         GEN_ASSERT((net_str->bumps[b].flags & BUMP_FLAG_HAS_GATE) == BUMP_FLAG_HAS_GATE, DML_HDINETS_STATUS_ARG);
+        /* the gate location: the die's component, marked by the toeprint of
+         * the bump's pin; an untied die stands for the whole step */
         GEN_RAISE(dml__stp_limits(dd->stpid, &idata.limits));
         const dml_hdinets_comp_struc *die = &net_str->comps[bump->comp_id];
+        dml_eda_comp_struc *comp = nullptr;
         if (die->comp_num >= 0 && dd->edaid != NULL_DID) {
-            dml_eda_comp_struc *comp = nullptr;
             GEN_RAISE(dml__eda_get_comp(dd->edaid, die->side, die->comp_num, &comp));
             GEN_RAISE(dml__eda_get_comp_limits(DML_EDA_REC(dd->edaid), comp, &idata.limits));
         }
-        idata.shape.type = MAT_SHAPE_POINT;
-        idata.shape.s.point = {(int32_t)(((int64_t)idata.limits.x_min + idata.limits.x_max) / 2),
-                               (int32_t)(((int64_t)idata.limits.y_min + idata.limits.y_max) / 2)};
+        if (comp && IS_BOUNDED(bump->pin_num, comp->num_toeprints)) {
+            GEN_RAISE(dml__eda_get_toep_shape(dd->edaid, die->side, die->comp_num, bump->pin_num, &toep_shape));
+            idata.shape = toep_shape;
+        } else {
+            idata.shape.type = MAT_SHAPE_POINT;
+            idata.shape.s.point = {(int32_t)(((int64_t)idata.limits.x_min + idata.limits.x_max) / 2),
+                                   (int32_t)(((int64_t)idata.limits.y_min + idata.limits.y_max) / 2)};
+        }
     }
-    GEN_RAISE(dml__rep_add_item(repid, 7, &idata, 0, text.c_str()));
+    int status = dml__rep_add_item(repid, 7, &idata, 0, text.c_str());
+    if (toep_shape.type == MAT_SHAPE_CONT && toep_shape.s.cont)
+        mat__cont_free(toep_shape.s.cont);
+    GEN_RAISE(status);
     return E_OK;
 }
 

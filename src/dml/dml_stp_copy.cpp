@@ -214,6 +214,40 @@ int stp_copy_sr(int s_id, int d_id)
     return E_OK;
 }
 
+/* The matrix of D's job when S lies in another job and that matrix holds
+ * no layer row yet: the matrix whose rows the copy brings over from S's
+ * job; else NULL_DID. */
+int stp_rows_to_bring(int s_id, int d_id, int *d_lstid_p)
+{
+    *d_lstid_p = NULL_DID;
+    int s_job = stp_job_of(s_id), d_job = stp_job_of(d_id);
+    if (!IS_STP(s_id) || s_job == d_job || !IS_JOB(s_job) || !IS_JOB(d_job))
+        return E_OK;
+    int d_lstid = dml_table[d_job].ptr.job->lstid;
+    if (!IS_LST(d_lstid) || !IS_LST(dml_table[s_job].ptr.job->lstid))
+        return E_OK;
+    int pos = 0;
+    bool found = false;
+    dml_lst_elem e;
+    GEN_RAISE(dml__lst_next_lyr(d_lstid, nullptr, -1, -1, -1, &pos, &e, &found));
+    if (!found)
+        *d_lstid_p = d_lstid;
+    return E_OK;
+}
+
+/* S's row of that layer name put into D's matrix as it stands (type,
+ * context, polarity, span), without marking the matrix changed. */
+int stp_bring_row(int s_id, int d_lstid, const char *lyr_name)
+{
+    int s_lstid = dml_table[stp_job_of(s_id)].ptr.job->lstid;
+    dml_lst_elem e;
+    bool found = false;
+    GEN_RAISE(dml__lst_find_lyr(s_lstid, lyr_name, &e, &found));
+    if (found)
+        GEN_RAISE(dml__lst_insert_no_mark(d_lstid, &e));
+    return E_OK;
+}
+
 /* A row of that layer name in the matrix of D's job, added when S lies in
  * another job. */
 int stp_copy_row(int s_id, int d_id, const char *lyr_name)
@@ -347,16 +381,21 @@ int dml__stp_clear(int stpid, int undo_id, int undo_stack)
 /* dml__stp_copy_data
  *     The content of group S copied into group D of the same type (the
  *     entity store's copy handler): non-temporary layers by name (a
- *     symbol's own layer under D's name), the record's datum, origin, active
- *     area and standard word, the step-and-repeat table (lines of another
- *     job pointing to namesakes there, copied when missing), the profile, a
- *     step's EDA data with its components and the online records. Returns 0, 48001 or a callee's status. */
+ *     symbol's own layer under D's name; a step copied into another job
+ *     whose matrix has no layer row brings S's rows along, otherwise a layer
+ *     without a row there gets a default one), the record's datum, origin,
+ *     active area and standard word, the step-and-repeat table (lines of
+ *     another job pointing to namesakes there, copied when missing), the
+ *     profile, a step's EDA data with its components and the online
+ *     records. Returns 0, 48001 or a callee's status. */
 int dml__stp_copy_data(int s_id, int d_id)
 {
     GEN_ASSERT(IS_GRP (s_id) && IS_GRP (d_id), DML_STP_STATUS_ARG);
     GEN_ASSERT(ENT_TYPE(s_id) == ENT_TYPE(d_id), DML_STP_STATUS_ARG);
     dml_table[d_id].is_read = 1;
     int s_prf = dml_table[s_id].ptr.stp->profile;
+    int bring_lstid = NULL_DID;
+    GEN_RAISE(stp_rows_to_bring(s_id, d_id, &bring_lstid));
     std::vector<int> kids;
     GEN_RAISE(stp_kids(s_id, &kids));
     for (int s_lyrid : kids) {
@@ -369,6 +408,8 @@ int dml__stp_copy_data(int s_id, int d_id)
         } else {
             gen__str_cpy(lyr_name, dml_table[s_lyrid].name, LEN_NAME);
         }
+        if (bring_lstid != NULL_DID)
+            GEN_RAISE(stp_bring_row(s_id, bring_lstid, lyr_name));
         int d_lyrid = NULL_DID;
         GEN_RAISE(dml__data_copy(s_lyrid, d_id, lyr_name, &d_lyrid));
         if (IS_SYM(s_id) && IS_LYR(d_lyrid)) {

@@ -114,8 +114,10 @@ int draw_one_lyr(int edt_num, edt_struc *edt, int gd, int lyrid, int plane, int 
             GEN_RAISE(edt__gdisp_gd_set_fg(gd, mask));
         else
             GEN_RAISE(gdm__gdisp_set_direct_colour(1));
-        const int status = gdm__gdisp_draw_lyr(gd, lyrid, 0, nullptr, window, edt->width_mode, &edt->disp_trans,
-                                               1.0, 1.0, 0, 0, 0, colour, 0, edt->sr_display == 0 ? 1 : 0,
+        /* in world units: the area turns and mirrors them by the display
+         * transform it holds, as it does the profile and the items */
+        const int status = gdm__gdisp_draw_lyr(gd, lyrid, 0, nullptr, window, edt->width_mode, nullptr, 1.0, 1.0,
+                                               0, 0, 0, colour, 0, edt->sr_display == 0 ? 1 : 0,
                                                edt->text_display, edt->negative_mode, &interrupted);
         GEN_RAISE(gdm__gdisp_set_direct_colour(0));
         GEN_RAISE(status);
@@ -183,7 +185,8 @@ int edt__gdisp_chain_draw_lyr(int edt_num, int gd, int lyrid)
         return E_OK;
     int mask = 0;
     GEN_RAISE(gui__x_plane_mask(5, &mask));
-    GEN_RAISE(gdm__gdisp_draw_rout_chains(gd, lyrid, &edt->disp_trans, 1.0, 1.0, 0, 0, 0, mask, 0,
+    const mat_trans_struc world{}; /* the area holds the display transform */
+    GEN_RAISE(gdm__gdisp_draw_rout_chains(gd, lyrid, &world, 1.0, 1.0, 0, 0, 0, mask, 0,
                                           edt->sr_display == 0 ? 1 : 0));
     return E_OK;
 }
@@ -197,8 +200,9 @@ int edt__gdisp_comp_draw_lyr(int edt_num, int gd, int lyrid)
     GEN_RAISE(gui__x_plane_mask(5, &mask));
     GEN_RAISE(lyr_int(edt->stpid, "type", &type));
     const int stpid = type == DML_ENT_TYPE_SYM ? edt->temp_stpid : edt->stpid;
-    GEN_RAISE(gdm__gdisp_draw_rout_comp(gd, lyrid, stpid, edt->width_mode, &edt->disp_trans, 1.0, 1.0, 0, 0, 0,
-                                        mask, 0, edt->sr_display == 0 ? 1 : 0));
+    const mat_trans_struc world{}; /* the area holds the display transform */
+    GEN_RAISE(gdm__gdisp_draw_rout_comp(gd, lyrid, stpid, edt->width_mode, &world, 1.0, 1.0, 0, 0, 0, mask, 0,
+                                        edt->sr_display == 0 ? 1 : 0));
     return E_OK;
 }
 

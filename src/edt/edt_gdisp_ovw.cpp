@@ -140,9 +140,8 @@ int edt__gdisp_overview_draw(int edt_num)
         GEN_RAISE(gui__x_refresh());
         return E_OK;
     }
-    mat_limits_struc shown = lim;
-    GEN_RAISE(dml__trans_limits(&shown, &edt->disp_trans));
-    const int world[4] = {shown.x_min, shown.y_min, shown.x_max, shown.y_max};
+    /* world boxes: the area turns them by the display transform it holds */
+    const int world[4] = {lim.x_min, lim.y_min, lim.x_max, lim.y_max};
     GEN_RAISE(gui__x_set_limits(gd, world));
     GEN_RAISE(gui__x_set_fg_index(gd, -1));
     GEN_RAISE(edt__gdisp_set_fg_role(gd, 2));
@@ -150,10 +149,7 @@ int edt__gdisp_overview_draw(int edt_num)
     GEN_RAISE(gui__x_rect(gd, lim.x_min, lim.y_min, lim.x_max - lim.x_min, lim.y_max - lim.y_min, 1));
     int view[4] = {0, 0, 0, 0};
     GEN_RAISE(gui__x_get_view_box(main_gd, view));
-    mat_limits_struc vbox{view[0], view[1], view[2], view[3]};
-    mat_trans_struc inv{};
-    GEN_RAISE(mat__trans_inverse(&edt->disp_trans, &inv));
-    GEN_RAISE(dml__trans_limits(&vbox, &inv));
+    const mat_limits_struc vbox{view[0], view[1], view[2], view[3]};
     GEN_RAISE(edt__gdisp_set_fg_role(gd, 1));
     GEN_RAISE(gui__x_rect(gd, vbox.x_min, vbox.y_min, vbox.x_max - vbox.x_min, vbox.y_max - vbox.y_min, 2));
     GEN_RAISE(edt__gdisp_set_fg_role(gd, 5));

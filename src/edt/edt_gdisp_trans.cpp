@@ -87,8 +87,6 @@ int edt__gdisp_trans_set(int edt_num, const mat_trans_struc *trans)
 {
     edt_struc *edt = editor(edt_num);
     GEN_ASSERT((L_PTR(edt) && L_PTR(trans)), EDT_GDISP_STATUS_ARG);
-    mat_trans_struc old_inv{};
-    GEN_RAISE(mat__trans_inverse(&edt->disp_trans, &old_inv));
     edt->disp_trans = *trans;
     mat_trans_struc inv{};
     GEN_RAISE(mat__trans_inverse(&edt->disp_trans, &inv));
@@ -103,11 +101,11 @@ int edt__gdisp_trans_set(int edt_num, const mat_trans_struc *trans)
         const int gd = edt->main_da[pv].gd;
         if (!pv_open(edt, pv) || gd < 0)
             continue;
-        /* the world box the pop-view shows under the old transform */
+        /* the world box the pop-view shows under the old transform (the
+         * view box comes back in world units already) */
         int box[4] = {0, 0, 0, 0};
         GEN_RAISE(gui__x_get_view_box(gd, box));
-        mat_limits_struc world{box[0], box[1], box[2], box[3]};
-        GEN_RAISE(dml__trans_limits(&world, &old_inv));
+        const mat_limits_struc world{box[0], box[1], box[2], box[3]};
         GEN_RAISE(gui__x_set_trans(gd, &edt->disp_trans, &inv));
         if (win_rtns.popview_set_box)
             GEN_RAISE(win_rtns.popview_set_box(edt_num, pv, world.x_min, world.y_min, world.x_max, world.y_max, 1));

@@ -18,6 +18,9 @@ namespace {
 
 const char *const COMM = "compare_layers";
 
+/* The raster comparison: the full system's, or one a test hands in. */
+edt_lyr_raster_cmp_rtn raster_cmp = dml__raster_cmp;
+
 /* The slot of a remembered field in cmp_names, -1 for any other field. */
 int slot(const char *field)
 {
@@ -280,6 +283,14 @@ int edt__lyr_compare_list_cb(int pd, const char *name, gui_page_resp_struc *)
     return E_OK;
 }
 
+/* edt__lyr_compare_set_raster_cmp
+ *     The raster comparison the worker calls; null the full system's. */
+int edt__lyr_compare_set_raster_cmp(edt_lyr_raster_cmp_rtn rtn)
+{
+    raster_cmp = rtn ? rtn : dml__raster_cmp;
+    return E_OK;
+}
+
 /* edt__lyr_compare_grid
  *     The comparison grid of a tolerance: edt_compare_lyrs_grid_size in mils
  *     (0.2 mil without a value), at most tol x sqrt(2) x 0.2 x 0.98; and the
@@ -364,7 +375,7 @@ int edt__lyr_compare(int edt_num, const char *layer1, const char *job2, const ch
     GEN_RAISE(dml__f_lyr_read(lyrid1, 0));
     GEN_RAISE(dml__f_lyr_read(lyrid2, 0));
     gen__com_progress_show(1);
-    GEN_RAISE(dml__raster_cmp(lyrid1, lyrid2, cmp_tol, grid, map_layer_res, map_id, num_diff_p));
+    GEN_RAISE(raster_cmp(lyrid1, lyrid2, cmp_tol, grid, map_layer_res, map_id, num_diff_p));
     if (*num_diff_p > 0 && !copy_name.empty()) {
         int copy_id = NULL_DID;
         GEN_RAISE(lyr_add(edt->stpid, copy_name.c_str(), &copy_id));

@@ -61,6 +61,11 @@ int edt__lyr_rout_edit(int edt_num, const char *ref_lyr, const char *dest_lyr);
 
 /* ---- edt_lyr_cmp: layer comparison ---- */
 
+/* The raster comparison (dml__raster_cmp's form); null gives the full
+ * system's back. */
+typedef int (*edt_lyr_raster_cmp_rtn)(int lyrid1, int lyrid2, int tol, int grid, int map_res, int map_lyrid,
+                                      int *num_diff_p);
+int edt__lyr_compare_set_raster_cmp(edt_lyr_raster_cmp_rtn rtn);
 int edt__lyr_compare_popup(int edt_num, int lyrid);
 int edt__lyr_compare_confirm(int group, int edt_num, int pd, const char *command);
 /* Keeps the last value of layer1, job2, step2 or layer2: a new job2 empties

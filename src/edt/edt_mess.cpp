@@ -596,6 +596,50 @@ int edt__mess_measure_show(int edt_num, int x1, int y1, int x2, int y2, int with
     return E_OK;
 }
 
+/* The source of a job's EDA data, the same for each of its steps: the input
+ * text read into the edited step's EDA record, else into the record of the
+ * first step of the job that has one (a panel's record, made without a data
+ * file of its own, names none); else, for an edited step whose record holds
+ * data, the text of the record's source code; else the job's own source. */
+static int job_source_text(int jobid, int edaid, char *source, int size)
+{
+    source[0] = '\0';
+    dml_eda_struc *eda = nullptr;
+    if (edaid != NULL_DID)
+        GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    if (eda && eda->source_text && eda->source_text[0]) {
+        gen__str_cpy(source, eda->source_text, size - 1);
+        return E_OK;
+    }
+    dml_id_list_struc kids = {nullptr, 0};
+    int status = dml__data_children_get(jobid, &kids);
+    for (int i = 0; status == E_OK && i < kids.num_ids && !source[0]; i++) {
+        const int c = kids.ids[i];
+        if (!IS_STP(c) || dml_table[c].temporary)
+            continue;
+        int other = NULL_DID;
+        dml_data_arg a = DML_ARG("edaid", &other);
+        dml_eda_struc *rec = nullptr;
+        status = dml__data_get(c, &a, 1);
+        if (status == E_OK && other != NULL_DID && other != edaid)
+            status = dml__eda_get_eda(other, &rec);
+        if (status == E_OK && rec && rec->source_text && rec->source_text[0])
+            gen__str_cpy(source, rec->source_text, size - 1);
+    }
+    if (kids.ids)
+        GEN_FREE(kids.ids);
+    GEN_RAISE(status);
+    if (source[0])
+        return E_OK;
+    if (eda && (eda->num_lyrs > 0 || eda->num_nets > 0 || eda->num_pkgs > 0)) {
+        GEN_RAISE(dml__eda_get_source_text(eda->source, source, EDT_MESS_SOURCE_LEN));
+        return E_OK;
+    }
+    dml_data_arg a = DML_ARG("job_source", source);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    return E_OK;
+}
+
 /* edt__mess_job_line
  *     "%s, %d layers, source=%s, comment=%s" of a job to the message line. */
 int edt__mess_job_line(int edt_num, int jobid)
@@ -615,18 +659,7 @@ int edt__mess_job_line(int edt_num, int jobid)
     if (lstid != NULL_DID)
         GEN_RAISE(dml__lst_count_lyrs(lstid, nullptr, -1, -1, -1, &num_lyrs));
     char source[1000] = "";
-    if (edaid == NULL_DID) {
-        dml_data_arg a = DML_ARG("job_source", source);
-        GEN_RAISE(dml__data_get(jobid, &a, 1));
-    } else {
-        /* the EDA record's own source text, else the text of its source code */
-        dml_eda_struc *eda = nullptr;
-        GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-        if (eda->source_text && eda->source_text[0])
-            gen__str_cpy(source, eda->source_text, (int)sizeof(source) - 1);
-        else
-            GEN_RAISE(dml__eda_get_source_text(eda->source, source, EDT_MESS_SOURCE_LEN));
-    }
+    GEN_RAISE(job_source_text(jobid, edaid, source, (int)sizeof(source)));
     char comment[1000] = "";
     int found = 0;
     GEN_RAISE(dml__etr_get_str_by_name(jobid, ".comment", comment, &found));

@@ -932,10 +932,12 @@ int edt__notes_update_buttons(int edt_num)
                                            "notes_delete"};
     for (int m = 1; m <= 5; m++)
         GEN_RAISE(edt__notes_highlight(pd, buttons[m], m == st->mode));
-    GEN_RAISE(gui__page_set_sensitivity(pd, "special", st->mode == 2 ? 1 : 0));
+    /* the special text and the user filter stay in sight, greyed while they
+     * cannot be used */
+    GEN_RAISE(gui__page_set_enabled(pd, "special", st->mode == 2 ? 1 : 0));
     if (csn__ver_is_view_only(0)) {
-        GEN_RAISE(gui__page_set_sensitivity(pd, "user_pb", 0));
-        GEN_RAISE(gui__page_set_sensitivity(pd, "user", 0));
+        GEN_RAISE(gui__page_set_enabled(pd, "user_pb", 0));
+        GEN_RAISE(gui__page_set_enabled(pd, "user", 0));
     }
     return E_OK;
 }

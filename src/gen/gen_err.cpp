@@ -5,6 +5,7 @@
 #include "gen.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -229,9 +230,33 @@ static void err_strip(std::string &s)
     s = s.substr(b, e - b + 1);
 }
 
+/* The largest status a catalogue entry may give: every module's base lies
+ * below it, and it bounds the page table a catalogue line can make grow. */
+#define ERR_MAX_NUMBER 999999
+
+/* The status number at the start of text (blanks before it skipped, as
+ * "%d" reads): true with the number and the characters read, false when
+ * no number begins there. A number beyond the int range reads as a number
+ * out of range, never as a wrapped one. */
+static bool err_read_number(const char *text, long *num_p, int *consumed_p)
+{
+    errno = 0;
+    char *end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
+        v = v < 0 ? (long)INT_MIN : (long)ERR_MAX_NUMBER + 1;
+    *num_p = v;
+    *consumed_p = (int)(end - text);
+    return true;
+}
+
 /* Reads one catalogue file; combined files carry "$module $number text"
  * entry lines, per-module files "$number text" with the module from the file
- * name. -1 when the file cannot be opened. */
+ * name. -1 when the file cannot be opened; a bad entry (a negative number, a
+ * number past every module's page) ends the reading with -1 after its
+ * report, the entries before it kept. */
 static int err_read_file(const char *path, bool combined, int translated)
 {
     FILE *fp = gen__fs_fopen(path, "r", __FILE__, __LINE__);
@@ -291,18 +316,33 @@ static int err_read_file(const char *path, bool combined, int translated)
         if (bare.empty() || bare[0] == '#')
             continue;
         char mod[100];
-        int num;
+        long num = 0;
         int consumed = 0;
         bool starts = false;
         if (combined) {
-            if (std::sscanf(stripped.c_str(), "$%99s $%d%n", mod, &num, &consumed) == 2)
+            int at = 0;
+            if (std::sscanf(stripped.c_str(), "$%99s $%n", mod, &at) == 1 && at > 0 &&
+                err_read_number(stripped.c_str() + at, &num, &consumed)) {
+                consumed += at;
                 starts = true;
-        } else if (std::sscanf(stripped.c_str(), "$%d%n", &num, &consumed) == 1)
+            }
+        } else if (stripped[0] == '$' && err_read_number(stripped.c_str() + 1, &num, &consumed)) {
+            consumed += 1;
             starts = true;
+        }
         if (starts) {
             if ((status = flush()) != E_OK)
                 break;
-            number = num;
+            /* a negative number is refused by gen__err_add, which reports it */
+            if (num < 0) {
+                status = gen__err_add((int)num, nullptr, "", translated);
+                break;
+            }
+            if (!GEN_CHECK(num <= ERR_MAX_NUMBER)) {
+                status = -1;
+                break;
+            }
+            number = (int)num;
             entry_module = combined ? std::string(mod) : module;
             std::string rest = stripped.substr((size_t)consumed);
             if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t'))
@@ -479,13 +519,23 @@ void gen__err_ext_reset(void)
     err_ext_status = -1;
 }
 
+/* gen__err_free
+ *     Frees the English texts and the page table with its pages' arrays: no
+ *     status has a text until the next load. */
 int gen__err_free(void)
 {
-    GEN_FREE(errs_pool.buf);
+    if (errs_pool.buf)
+        GEN_FREE(errs_pool.buf);
     errs_pool = {nullptr, 0, 0};
-    for (int i = 0; i < num_errs_table; i++)
-        GEN_FREE(errs_table[i].errs);
-    GEN_FREE(errs_table);
+    /* pages without entries of a side have no array of it */
+    for (int i = 0; i < num_errs_table; i++) {
+        if (errs_table[i].errs)
+            GEN_FREE(errs_table[i].errs);
+        if (errs_table[i].trans)
+            GEN_FREE(errs_table[i].trans);
+    }
+    if (errs_table)
+        GEN_FREE(errs_table);
     errs_table = nullptr;
     num_errs_table = 0;
     return E_OK;

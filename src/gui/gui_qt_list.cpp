@@ -724,28 +724,23 @@ int gui__qt_replace_pulldown(void *bar, int id, const gui_qt_menu_item_struc *it
     const bool setCursor = QApplication::overrideCursor() == nullptr;
     if (setCursor)
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const QList<QAction *> actions = b->actions();
-    int index = -1;
-    QString text;
-    for (int i = 0; i < actions.size(); i++)
-        if (actions[i]->data().isValid() && actions[i]->data().toInt() == id) {
-            index = i;
-            text = actions[i]->text();
-            b->removeAction(actions[i]);
+    /* The entry keeps its action, so that it stays where it was under its id
+     * and hovering it still reports that id; the items report theirs through
+     * the bar's callback, as the bar's own pull-downs do (no tool buttons). */
+    QAction *entry = nullptr;
+    for (QAction *a : b->actions())
+        if (a->data().isValid() && a->data().toInt() == id) {
+            entry = a;
             break;
         }
-    if (index >= 0) {
+    if (entry) {
         ZPopupMenu *pd = new ZPopupMenu(b->parentWidget(), nullptr, nullptr, nullptr);
         if (gui__qt_explicit_style()) {
             pd->setFont(b->font());
             pd->setPalette(b->palette());
         }
-        fillPulldown(b->parentWidget(), pd, nullptr, nullptr, items, nullptr, nullptr);
-        const QList<QAction *> now = b->actions();
-        QAction *before = index < now.size() ? now[index] : nullptr;
-        QAction *entry = b->insertMenu(before, pd);
-        entry->setText(text);
-        entry->setData(id);
+        fillPulldown(b->parentWidget(), pd, b, nullptr, items, nullptr, nullptr);
+        entry->setMenu(pd); /* the old pull-down stays a child of its parent */
     }
     if (setCursor)
         QApplication::restoreOverrideCursor();

@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QColorDialog>
+#include <QFileSystemModel>
 #include <QPainterPath>
 #include <QPrintDialog>
 #include <QHeaderView>
@@ -70,6 +71,11 @@ ZFileDialog::ZFileDialog(QWidget *parent, ZCallback cb, int data, int w)
     leDirDesc = new QLineEdit(this);
     leDirDesc->setReadOnly(true);
     connect(this, &QFileDialog::directoryEntered, this, &ZFileDialog::setDirString);
+    /* Qt enters some folders without that signal (a folder typed into the
+     * name field and confirmed, a folder set by the program): the row follows
+     * the folder the dialog's file model shows, whatever brought it there. */
+    if (QFileSystemModel *model = findChild<QFileSystemModel *>())
+        connect(model, &QFileSystemModel::rootPathChanged, this, &ZFileDialog::setDirString);
     dirButton = new QPushButton(zText("Accept Dir"), this);
     connect(dirButton, &QPushButton::clicked, this, &ZFileDialog::ZDirAccepted);
     if (QGridLayout *grid = qobject_cast<QGridLayout *>(layout())) {

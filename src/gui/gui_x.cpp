@@ -37,7 +37,9 @@ int round_i(double v)
     return v >= 0 ? (int)(v + 0.5) : (int)(v - 0.5);
 }
 
-/* Recomputes ratio and visible window from the limits. */
+/* Recomputes ratio and visible window from the limits, which are in the
+ * turned units of the user transform (gui__x_set_limits turns a world box
+ * once, as it is given). */
 void calc_transform(gui_x_draw_struc *draw)
 {
     gui_x_limits_struc *l = &draw->limits;
@@ -49,15 +51,6 @@ void calc_transform(gui_x_draw_struc *draw)
     if (!(ratio > 0))
         return;
     l->ratio = ratio;
-    if (draw->trans_on && trans_cb) {
-        int x1 = l->xmin, y1 = l->ymin, x2 = l->xmax, y2 = l->ymax;
-        trans_cb(&x1, &y1, &draw->trans);
-        trans_cb(&x2, &y2, &draw->trans);
-        l->xmin = x1 < x2 ? x1 : x2;
-        l->xmax = x1 < x2 ? x2 : x1;
-        l->ymin = y1 < y2 ? y1 : y2;
-        l->ymax = y1 < y2 ? y2 : y1;
-    }
     int cx = (int)(((long long)l->xmin + l->xmax) / 2);
     int half = l->width / 2;
     l->xll = trunc_i(cx - half / ratio);
@@ -449,12 +442,24 @@ int gui__x_set_limits(int gd, const int box[4])
         return E_OK;
     CHECK_GD(gd);
     GEN_ASSERT(L_PTR(box), 30001);
-    gui_x_limits_struc *l = &draw_tab[gd].limits;
+    gui_x_draw_struc *draw = &draw_tab[gd];
+    gui_x_limits_struc *l = &draw->limits;
     l->xmin = box[0];
     l->ymin = box[1];
     l->xmax = box[2];
     l->ymax = box[3];
-    calc_transform(&draw_tab[gd]);
+    /* a world box: the window fits it as the user transform shows it (an
+     * empty box is kept as it is) */
+    if (draw->trans_on && trans_cb && box[0] < box[2] && box[1] < box[3]) {
+        int x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
+        trans_cb(&x1, &y1, &draw->trans);
+        trans_cb(&x2, &y2, &draw->trans);
+        l->xmin = x1 < x2 ? x1 : x2;
+        l->xmax = x1 < x2 ? x2 : x1;
+        l->ymin = y1 < y2 ? y1 : y2;
+        l->ymax = y1 < y2 ? y2 : y1;
+    }
+    calc_transform(draw);
     return E_OK;
 }
 

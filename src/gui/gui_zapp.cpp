@@ -148,8 +148,22 @@ bool ZApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
 
     QWidget *widget = static_cast<QWidget *>(receiver);
-    if (!pendingDeletions.isEmpty() && isPendingDeletion(widget->window()))
-        return false;
+    if (!pendingDeletions.isEmpty() && isPendingDeletion(widget->window())) {
+        /* A widget's own timer (a view's zero-interval layout timer, say)
+         * fires again at once until its handler stops it: dropped, it would
+         * keep every event pump busy for its whole time limit. While an event
+         * is handled it is delivered as nested events are (as the timers that
+         * are child objects of the window are); when none is, the window is
+         * deleted now, which ends its timers. */
+        if (type != QEvent::Timer)
+            return false;
+        if (dispatchGuard)
+            return QApplication::notify(receiver, event);
+        dispatchGuard = true;
+        clearPending();
+        dispatchGuard = false;
+        return true;
+    }
 
     if (type == ZEV_DELETE) {
         if (!widget->isWindow())

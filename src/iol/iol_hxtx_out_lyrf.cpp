@@ -197,8 +197,9 @@ int iol__hxtx_write_f_set(iol_hxtx_out_state_struc *out, int lyr, const dml_f_st
         GEN_RAISE(iol__hxtx_attr_text(out, "GEOM", geom_text));
     }
     if (F_TYPE(f) == DML_F_TYPE_PAD) {
+        /* a job without the ".pad_usage" definition has no pad that uses one */
         int usage = -1;
-        if (has_attr)
+        if (has_attr && out->pad_usage_atr >= 0)
             GEN_RAISE(dml__fatr_get_pad_usage(lyr, f_ind, &usage));
         if (usage != st->set_usage) {
             const char *name = nullptr;

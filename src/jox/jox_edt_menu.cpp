@@ -66,9 +66,10 @@ const gui_qt_menu_top_struc tops[] = {{1, "&File", 65536, file_items, 1},
                                       {99, "kavro_menu_logo.xpm", 2, nullptr, 1},
                                       {}};
 
+/* A menu takes "&" for the mark of a mnemonic: "&&" shows one "&". */
 jox_edt_layer_act_struc layer_acts[36] = {
     {0, 1, "Features histogram ...", 608585, edt__lyr_fhist_open, 0},
-    {1, 1, "Features histogram (+S&R) ...", 608585, edt__lyr_shist_open, 0},
+    {1, 1, "Features histogram (+S&&R) ...", 608585, edt__lyr_shist_open, 0},
     {2, 1, "Slots histogram ...", 608585, edt__lyr_lhist_open, 0},
     {3, 0, "Copy ...", 608585, nullptr, 0},
     {4, 0, "Merge ...", 608585, nullptr, 0},

@@ -568,6 +568,100 @@ TEST_F(DmlHdinetsConn, each_bump_with_its_wires_and_copper)
             EXPECT_EQ(l.text, "MISSING NETLIST POINT DATA:\nNet:N1  Die:D1  Bump:gone\nX=0.000000inch Y=0.000000inch");
 }
 
+/* A bump with only a gate on a die tied to an EDA component, with no pad on
+ * the wire-bond layer: its missing item lies on the component, marked by
+ * the shape of the toeprint of the bump's pin number, or by the centre of
+ * the component's box when the component has no such toeprint. */
+TEST_F(DmlHdinetsConn, a_missing_bump_of_a_tied_die_is_marked_by_its_toeprint)
+{
+    eda_net("N1");
+    dml_eda_pkg_struc *pkg = nullptr;
+    int pkg_num = -1;
+    ASSERT_EQ(dml__eda_add_pkg(edaid, &pkg, &pkg_num, 0), E_OK);
+    ASSERT_EQ(dml__eda_add_name(edaid, "DIE_PKG", &pkg->name_ix, &pkg->hash), E_OK);
+    for (int k = 0; k < 3; k++) {
+        dml_eda_pin_struc *pin = nullptr;
+        ASSERT_EQ(dml__eda_add_pin(edaid, pkg_num, &pin, nullptr), E_OK);
+        const std::string pin_name = "P" + std::to_string(k);
+        ASSERT_EQ(dml__eda_add_name(edaid, pin_name.c_str(), &pin->name_ix, &pin->hash), E_OK);
+        pin->x = -200000 + 200000 * k;
+        pin->y = 100000;
+        pin->shape.type = MAT_SHAPE_RECT;
+        pin->shape.s.rect.pll = {pin->x - 20000 - 5000 * k, 80000};
+        pin->shape.s.rect.w = 40000 + 10000 * k;
+        pin->shape.s.rect.h = 40000;
+    }
+    ASSERT_EQ(dml__eda_get_pkg(edaid, pkg_num, &pkg), E_OK);
+    pkg->outline.type = MAT_SHAPE_RECT;
+    pkg->outline.s.rect.pll = {-300000, -200000};
+    pkg->outline.s.rect.w = 600000;
+    pkg->outline.s.rect.h = 400000;
+    pkg->box[0] = -300000, pkg->box[1] = -200000, pkg->box[2] = 300000, pkg->box[3] = 200000;
+    dml_eda_comp_struc *comp = nullptr;
+    int comp_num = -1;
+    ASSERT_EQ(dml__eda_add_comp(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, &comp, &comp_num), E_OK);
+    ASSERT_EQ(dml__eda_add_name(edaid, "U1", &comp->name_ix, &comp->hash), E_OK);
+    comp->pkg_num = pkg_num;
+    comp->x = 3000000;
+    comp->y = 2000000;
+    for (int k = 0; k < 3; k++) {
+        dml_eda_toep_struc *toep = nullptr;
+        int toep_num = -1;
+        ASSERT_EQ(dml__eda_add_toep(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, comp_num, &toep, &toep_num), E_OK);
+        toep->pin_num = k;
+    }
+    ASSERT_EQ(dml__hdinets_add_comp(netid, comp_num, EDA_SIDE_TOP, HDI_COMP_TYPE_DIE, ""), E_OK);
+    const dml_hdinets_pin_struc pin = {comp_num, EDA_SIDE_TOP, 1};
+    ASSERT_EQ(dml__hdinets_add_pin(netid, "G1", &pin, "N1", HDI_NET_TYPE_NONE), E_OK);
+    ASSERT_EQ(dml__hdinets_update_flags(netid), E_OK);
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+    ASSERT_EQ(dml__eda_get_comp(edaid, EDA_SIDE_TOP, comp_num, &comp), E_OK);
+    mat_limits_struc box{};
+    ASSERT_EQ(dml__eda_get_comp_limits(eda, comp, &box), E_OK);
+    mat_shape_struc toep_shape{};
+    ASSERT_EQ(dml__eda_get_toep_shape(edaid, EDA_SIDE_TOP, comp_num, 1, &toep_shape), E_OK);
+    ASSERT_EQ(toep_shape.type, MAT_SHAPE_RECT);
+    ASSERT_EQ(toep_shape.s.rect.pll.x, 3000000 - 25000) << "the second pin, placed";
+    struct {
+        const char *id;
+        int pin_num;
+        mat_shape_struc want;
+    } cases[] = {
+        {"the toeprint of the pin", 1, toep_shape},
+        {"no such toeprint", 3, {}},
+    };
+    cases[1].want.type = MAT_SHAPE_POINT;
+    cases[1].want.s.point = {(box.x_min + box.x_max) / 2, (box.y_min + box.y_max) / 2};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ((dml_hdinets_struc *)dml_table[netid].ptr.any)->bumps[0].pin_num = c.pin_num;
+        ASSERT_EQ(dml__hdinets_validate(pcb), E_OK);
+        const dml_rep_item_struc *items = nullptr;
+        int num = 0;
+        ASSERT_EQ(dml__rep_get_items(report(), &items, &num), E_OK);
+        const dml_rep_item_struc *missing = nullptr;
+        for (int i = 0; i < num; i++)
+            if (items[i].category == 7)
+                missing = &items[i];
+        ASSERT_NE(missing, nullptr) << ::testing::PrintToString(lines());
+        EXPECT_EQ(std::string(missing->text), "MISSING NETLIST POINT DATA:\nNet:N1  Die:U1  Bump:P1\nGate:G1");
+        EXPECT_EQ(missing->data.limits.x_min, box.x_min);
+        EXPECT_EQ(missing->data.limits.y_max, box.y_max);
+        const mat_shape_struc &got = missing->data.shape;
+        ASSERT_EQ(got.type, c.want.type);
+        if (got.type == MAT_SHAPE_RECT) {
+            EXPECT_EQ(got.s.rect.pll.x, c.want.s.rect.pll.x);
+            EXPECT_EQ(got.s.rect.pll.y, c.want.s.rect.pll.y);
+            EXPECT_EQ(got.s.rect.w, c.want.s.rect.w);
+            EXPECT_EQ(got.s.rect.h, c.want.s.rect.h);
+        } else {
+            EXPECT_EQ(got.s.point.x, c.want.s.point.x);
+            EXPECT_EQ(got.s.point.y, c.want.s.point.y);
+        }
+    }
+}
+
 TEST_F(DmlHdinetsConn, a_bump_position_in_inches_and_millimetres)
 {
     ASSERT_EQ(dml__hdinets_add_comp(netid, -1, 0, HDI_COMP_TYPE_DIE, "D1"), E_OK);

@@ -1,13 +1,15 @@
 /* Step creation and copy: a new step with or without a matrix, a taken
- * name, a symbol copied under a new name, a table copied under a free angle
- * and a panel layer flattened. */
+ * name, a symbol copied under a new name, a table copied under a free angle,
+ * a panel layer flattened and a step copied into another job's matrix. */
 #include "../gen/gen_report_capture.h"
 #include "dml_f_fixture.h"
 #include "dml_stp_fixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,82 @@ TEST_F(DmlStpMatrix, step_in_a_job_with_a_matrix_takes_the_matrix_layers)
     dml_lst_elem e;
     ASSERT_EQ(dml__lst_find_stp(lst, "new", &e, &found), E_OK);
     EXPECT_TRUE(found);
+}
+
+/* A step copied from this job into another job with a matrix. The other
+ * job's matrix either has no layer row (the source's rows come over, so the
+ * copied layers keep their type, context and polarity) or already has one
+ * (a layer it lacks gets a default row: signal, misc, positive). */
+struct copy_rows_case {
+    const char *id;
+    std::vector<dml_lst_test_row> dest_rows;
+    std::vector<dml_lst_test_row> want; /* the destination's rows afterwards, by name */
+};
+
+TEST_F(DmlStpMatrix, step_copied_into_another_job_brings_its_layer_rows)
+{
+    const dml_lst_test_row src_rows[] = {{"top", DML_LYR_TYPE_SIGNAL, 0, DML_LYR_POL_POSITIVE},
+                                         {"sm", DML_LYR_TYPE_SOLDER_MASK, 0, DML_LYR_POL_NEGATIVE},
+                                         {"doc", DML_LYR_TYPE_DOC, DML_LYR_CONTEXT_MISC, DML_LYR_POL_POSITIVE}};
+    const copy_rows_case cases[] = {
+        {"no rows", {}, {src_rows[0], src_rows[1], src_rows[2]}},
+        {"a row",
+         {{"top", DML_LYR_TYPE_SIGNAL, 0, DML_LYR_POL_POSITIVE}},
+         {src_rows[0],
+          {"sm", DML_LYR_TYPE_SIGNAL, DML_LYR_CONTEXT_MISC, DML_LYR_POL_POSITIVE},
+          {"doc", DML_LYR_TYPE_SIGNAL, DML_LYR_CONTEXT_MISC, DML_LYR_POL_POSITIVE}}},
+    };
+    int pcb = add_stp("pcb", 1);
+    for (int i = 0; i < 3; i++)
+        add_lyr(i + 1, src_rows[i]);
+    for (const char *name : {"top", "sm", "doc"}) {
+        int id = lyr_of(pcb, name);
+        ASSERT_TRUE(IS_LYR(id)) << name;
+        dml_table[id].is_read = 1;
+    }
+    for (const copy_rows_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int other = NULL_DID, other_attr = NULL_DID, other_lst = NULL_DID;
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, "other", ROOT_ID, 0, &other), E_OK);
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_ATR, "attr", other, 0, &other_attr), E_OK);
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LST, "matrix", other, 0, &other_lst), E_OK);
+        dml_data_arg a[2] = {DML_ARG("job_atrid", other_attr), DML_ARG("job_lstid", other_lst)};
+        ASSERT_EQ(dml__data_set(other, a, 2), E_OK);
+        for (size_t i = 0; i < c.dest_rows.size(); i++) {
+            dml_lst_elem e;
+            std::memset(&e, 0, sizeof e);
+            e.type = DML_LST_LYR;
+            e.row = (int)i + 1;
+            std::strcpy(e.u.lyr.name, c.dest_rows[i].name);
+            e.u.lyr.type = c.dest_rows[i].type;
+            e.u.lyr.context = DML_LYR_CONTEXT_BOARD;
+            e.u.lyr.polarity = c.dest_rows[i].polarity;
+            ASSERT_EQ(dml__lst_insert_no_check(other_lst, &e), E_OK);
+        }
+        int copy = NULL_DID;
+        EXPECT_EQ(dml__data_copy(pcb, other, "pcb", &copy), E_OK);
+        ASSERT_TRUE(IS_STP(copy));
+        EXPECT_EQ(layer_names(copy), (std::set<std::string>{"top", "sm", "doc"}));
+        int rows = 0;
+        ASSERT_EQ(dml__lst_count_lyrs(other_lst, nullptr, -1, -1, -1, &rows), E_OK);
+        EXPECT_EQ(rows, (int)c.want.size());
+        for (const dml_lst_test_row &w : c.want) {
+            SCOPED_TRACE(w.name);
+            dml_lst_elem e;
+            bool found = false;
+            ASSERT_EQ(dml__lst_find_lyr(other_lst, w.name, &e, &found), E_OK);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(e.u.lyr.type, w.type);
+            EXPECT_EQ(e.u.lyr.context, w.context ? w.context : DML_LYR_CONTEXT_BOARD);
+            EXPECT_EQ(e.u.lyr.polarity, w.polarity);
+            int32_t exists = 0;
+            int id = NULL_DID;
+            ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, w.name, copy, 0, &exists, &id), E_OK);
+            ASSERT_TRUE(exists);
+            EXPECT_EQ(*DML_LST(other_lst)->elem[e.row][1].u.val, id) << "the row's cell holds the copied layer";
+        }
+        EXPECT_EQ(dml__data_delete_no_record(other), E_OK);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 using namespace edt_fx;
@@ -459,6 +460,113 @@ TEST_F(EdaInfoWin, pointing_at_a_component_highlights_and_describes_it)
     EXPECT_EQ(edt__eda_page(edt_num)->info_comp, -1);
     ASSERT_EQ(edt__eda_info_popup_refresh(edt_num), E_OK);
     EXPECT_FALSE(info_pd() >= 0 && shown(info_pd())) << "nothing is remembered, so nothing is shown";
+}
+
+/* ---- heights and attributes read from the components file ---- */
+
+/* A copy of the sample job whose components file gives U1 the height 0.069
+ * inch (and R1 none), with the definition of ".comp_height" in the job's own
+ * user attributes: the values come from the file as the reader reads them. */
+class EdaHeightWin : public EdaInfoWin
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
+        close_editor();
+        const int stp = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), COPY, "pcb", prepare);
+        ASSERT_NE(stp, NULL_DID);
+        ASSERT_EQ(jox__db_get_job_id(COPY, &JOB), E_OK);
+        PCB = stp;
+        ASSERT_EQ(run_line(std::string("open_entity,job=") + COPY + ",type=step,name=pcb"), E_OK);
+        ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        settle();
+        ASSERT_EQ(dml__eda_get_edaid(PCB, &edaid), E_OK);
+        ASSERT_NE(edaid, NULL_DID);
+    }
+    static constexpr const char *COPY = "demo_height";
+    int edaid = NULL_DID;
+
+    static void prepare(const std::string &dir)
+    {
+        std::ofstream(dir + "/misc/userattr") << "FLOAT {\n"
+                                                 "    NAME=.comp_height\n"
+                                                 "    MIN_VAL=0\n"
+                                                 "    MAX_VAL=10\n"
+                                                 "    ENTITY=COMPONENT\n"
+                                                 "    DEF=0\n"
+                                                 "    UNITS=INCH_MM\n"
+                                                 "}\n";
+        const std::string lyr = dir + "/steps/pcb/layers/comp_+_top/";
+        fs::remove(lyr + "components.Z");
+        std::ofstream(lyr + "components") << "#\n"
+                                             "#Component attribute names\n"
+                                             "#\n"
+                                             "@0 .comp_height\n"
+                                             "# CMP 0\n"
+                                             "CMP 0 1 1 0.0 N R1 RES_10K\n"
+                                             "TOP 0 0.97 1 0.0 N 0 0 1\n"
+                                             "TOP 1 1.03 1 0.0 N 1 0 2\n"
+                                             "#\n"
+                                             "# CMP 1\n"
+                                             "CMP 1 1.5 2 0.0 N U1 MCU_SOT ;0=0.069000\n"
+                                             "TOP 0 1.4626 1.96 0.0 N 2 0 1\n"
+                                             "TOP 1 1.5374 1.96 0.0 N 3 0 2\n"
+                                             "TOP 2 1.5 2.04 0.0 N 4 0 3\n"
+                                             "#\n";
+    }
+    /* The label of ".comp_height" in the popup: its prompt, else its name. */
+    std::string height_label()
+    {
+        int atrid = NULL_DID, num = -1;
+        dml_data_arg arg = DML_ARG("job_atrid", &atrid);
+        EXPECT_EQ(dml__data_get(JOB, &arg, 1), E_OK);
+        EXPECT_EQ(dml__atr_find(atrid, ".comp_height", DML_ATR_MASK_COMPONENT, &num), E_OK);
+        dml_atr_elem *elem = nullptr;
+        if (num < 0 || dml__atr_get_elem(atrid, num, &elem) != E_OK || elem == nullptr)
+            return "<undefined>";
+        return elem->prompt[0] ? elem->prompt : elem->name;
+    }
+};
+
+TEST_F(EdaHeightWin, the_height_from_the_components_file_reaches_the_line_and_the_popup)
+{
+    const int u1 = comp_named(edaid, EDA_SIDE_TOP, "U1");
+    const int r1 = comp_named(edaid, EDA_SIDE_TOP, "R1");
+    ASSERT_GE(u1, 0);
+    ASSERT_GE(r1, 0);
+    /* the pointer on U1 at (1.5, 2) in the feature-highlight state, then the
+     * popup asked for */
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 3), E_OK);
+    settle();
+    ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 1, in(1.5), in(2.0)), E_OK);
+    settle();
+    ASSERT_EQ(message().rfind("TOP #" + std::to_string(u1 + 1) + " U1 ", 0), 0u) << message();
+    ASSERT_EQ(edt__eda_info_popup_refresh(edt_num), E_OK);
+    const int pd = info_pd();
+    ASSERT_GE(pd, 0);
+    EXPECT_TRUE(shown(pd));
+
+    const struct {
+        const char *units;
+        int comp;
+        const char *h;
+        std::vector<std::string> attrs;
+    } cases[] = {
+        {"inch", u1, " H=0.0690000 ", {height_label() + " = 0.069"}},
+        {"mm", u1, " H=1.7526000 ", {height_label() + " = 1.7526"}},
+        {"inch", r1, " H=0 ", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.units) + " " + std::to_string(c.comp));
+        ASSERT_EQ(run_edt(std::string("units,type=") + c.units), E_OK);
+        ASSERT_EQ(run_edt("pan_feat,layer=comp_+_top,index=" + std::to_string(c.comp + 1) + ",auto_zoom=no"), E_OK);
+        EXPECT_NE(message().find(c.h), std::string::npos) << message();
+        EXPECT_EQ(items(pd, "attr_list"), c.attrs);
+    }
 }
 
 /* ---- histograms ---- */

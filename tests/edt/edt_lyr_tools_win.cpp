@@ -3,7 +3,8 @@
  * command table registering their commands (the viewer registers none): the
  * drill report and path display on two drill layers made by the test, the
  * drill optimisation worker, compensation and the rout-edit hook, layer
- * comparison, polarity levels and the "Netlist to Layers" popup. */
+ * comparison (also through a comparison result the test supplies), polarity
+ * levels and the "Netlist to Layers" popup. */
 #include "edt_view_fixture.h"
 
 #include "../gui/gui_modal_answer.h"
@@ -744,6 +745,101 @@ TEST_F(LyrTools, a_comparison_prepares_its_layers_and_shows_the_result)
     EXPECT_EQ(status->text().toStdString(), "Layers Match !");
     ASSERT_EQ(edt__lyr_compare_status(edt_num, 7), E_OK);
     EXPECT_EQ(status->text().toStdString(), "7 Differences were found");
+}
+
+/* The comparison result a test supplies in place of the full system's
+ * raster comparison, with the arguments each call was given. */
+struct raster_call {
+    int lyrid1, lyrid2, tol, grid, map_res, map_lyrid;
+};
+std::vector<raster_call> raster_calls;
+int raster_diffs = 0;
+
+int supplied_raster_cmp(int lyrid1, int lyrid2, int tol, int grid, int map_res, int map_lyrid, int *num_diff_p)
+{
+    raster_calls.push_back({lyrid1, lyrid2, tol, grid, map_res, map_lyrid});
+    *num_diff_p = raster_diffs;
+    return E_OK;
+}
+
+/* Restores the full system's comparison when a test ends. */
+struct supplied_raster_guard {
+    supplied_raster_guard() { edt__lyr_compare_set_raster_cmp(supplied_raster_cmp); }
+    ~supplied_raster_guard() { edt__lyr_compare_set_raster_cmp(nullptr); }
+};
+
+TEST_F(LyrTools, differences_found_in_another_step_copy_layer2_beside_layer1)
+{
+    with_commands();
+    supplied_raster_guard guard;
+    ASSERT_EQ(edt__lyr_compare_popup(edt_num, -1), E_OK);
+    settle();
+    /* the step ref: a copy of pcb, so its bot is the sample's bot */
+    int ref = NULL_DID;
+    ASSERT_EQ(dml__data_copy(stp, ENT_PARENT(stp), "ref", &ref), E_OK);
+    int32_t exists = 0;
+    int ref_bot = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "bot", ref, 0, &exists, &ref_bot), E_OK);
+    ASSERT_TRUE(exists);
+    ASSERT_EQ(dml__f_lyr_read(ref_bot, 0), E_OK);
+    const int bot_features = dml_table[ref_bot].ptr.lyr->num_f;
+    ASSERT_GT(bot_features, 0);
+    struct {
+        const char *id, *fields;
+        int diffs, status;
+        const char *copy; /* the layer that must come (or not) */
+        bool copied;
+        const char *label;
+    } cases[] = {
+        {"differences in another step", "step2=ref,layer2_ext=_cmp,map_layer=map", 3, E_OK, "bot_cmp", true,
+         "3 Differences were found"},
+        {"no differences", "step2=ref,layer2_ext=_same,map_layer=map", 0, E_OK, "bot_same", false, "Layers Match !"},
+        {"the editor's own step", "step2=pcb,layer2_ext=_own,map_layer=map", 2, E_OK, "bot_own", false,
+         "2 Differences were found"},
+        {"no extension", "step2=ref,layer2_ext=,map_layer=map2", 2, E_OK, "bot_", false, "2 Differences were found"},
+        {"the copy named like the map layer", "step2=ref,layer2_ext=_m,map_layer=bot_m", 4, EDT_LYR_STATUS_SAME,
+         "bot_m", false, nullptr},
+    };
+    QLabel *status = qobject_cast<QLabel *>(widget("status", screen_page("compare_layers")));
+    ASSERT_NE(status, nullptr);
+    auto step_layers = [&] {
+        int n = 0;
+        for (int i = 1; i < num_dml_table; i++)
+            n += dml_table[i].type == DML_ENT_TYPE_LYR && dml_table[i].parent == stp;
+        return n;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        raster_calls.clear();
+        raster_diffs = c.diffs;
+        const int lyrs_before = step_layers();
+        int screen = -1;
+        ASSERT_EQ(gui__screen_find(edt_num, "compare_layers", &screen), E_OK);
+        ASSERT_EQ(edt__lyr_compare_status_clear(screen), E_OK);
+        ASSERT_EQ(status->text().toStdString(), " ");
+        EXPECT_EQ(run_edt(std::string("compare_layers,layer1=top,job2=,layer2=bot,tol=25400,") + c.fields), c.status);
+        ASSERT_EQ(raster_calls.size(), 1u);
+        const raster_call &call = raster_calls[0];
+        EXPECT_EQ(call.lyrid1, lyr("top"));
+        EXPECT_EQ(call.lyrid2, std::string(c.fields).find("step2=pcb") == 0 ? lyr("bot") : ref_bot);
+        EXPECT_EQ(call.tol, 21493);
+        EXPECT_EQ(call.grid, 2032);
+        EXPECT_EQ(call.map_res, 2540);
+        EXPECT_NE(call.map_lyrid, NULL_DID);
+        const int copy = lyr(c.copy);
+        if (c.copied) {
+            ASSERT_NE(copy, NULL_DID);
+            EXPECT_NE(copy, ref_bot);
+            ASSERT_EQ(dml__f_lyr_read(copy, 0), E_OK);
+            EXPECT_EQ(dml_table[copy].ptr.lyr->num_f, bot_features) << "the copy holds layer2's features";
+            EXPECT_EQ(last_diffs, c.diffs);
+        } else if (c.status == E_OK) {
+            EXPECT_EQ(copy, NULL_DID);
+            EXPECT_LE(step_layers(), lyrs_before + 1) << "at most the map layer is new";
+        }
+        if (c.label)
+            EXPECT_EQ(status->text().toStdString(), c.label);
+    }
 }
 
 /* ---- polarity levels ---- */

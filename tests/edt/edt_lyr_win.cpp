@@ -8,6 +8,7 @@
 #include "gdm.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 
 using namespace edt_fx;
@@ -493,6 +494,39 @@ TEST_F(Lyr, the_right_button_opens_the_menu_of_the_box_clicked)
         for (const QString &t : c.lacks)
             EXPECT_FALSE(texts.contains(t)) << name << " " << c.kind << ": " << t.toStdString();
     }
+}
+
+/* "Features histogram (+S&R) ..." of a layer of a step with step-and-repeat
+ * rows shows its "&" as it stands: no letter of it is underlined. */
+TEST_F(Lyr, the_step_and_repeat_histogram_entry_shows_its_ampersand)
+{
+    int other = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "coupon_sr", JOB, 0, &other), E_OK);
+    dml_sr_line_struc srow{};
+    srow.id = other;
+    srow.nx = srow.ny = 1;
+    dml_sr_struc sr{&srow, 1};
+    dml_data_arg a = DML_ARG("sr", &sr);
+    ASSERT_EQ(dml__data_set(PCB, &a, 1), E_OK);
+    std::string lines;
+    ASSERT_EQ(press(3, top, EDT_ROW_NAME, &lines), E_OK);
+    QStringList shown; /* as the menu draws them: "&&" is one "&", a lone "&" marks a mnemonic */
+    bool mnemonic = false;
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        for (QAction *act : menu->actions()) {
+            if (act->isSeparator())
+                continue;
+            mnemonic = mnemonic || !QKeySequence::mnemonic(act->text()).isEmpty();
+            shown << QString(act->text()).replace("&&", "\x01").remove('&').replace('\x01', '&');
+        }
+        menu->close();
+    }
+    dml_sr_struc none{nullptr, 0};
+    dml_data_arg b = DML_ARG("sr", &none);
+    ASSERT_EQ(dml__data_set(PCB, &b, 1), E_OK);
+    dml__data_delete(other);
+    EXPECT_TRUE(shown.contains("Features histogram (+S&R) ...")) << shown.join("|").toStdString();
+    EXPECT_FALSE(mnemonic) << shown.join("|").toStdString();
 }
 
 TEST_F(Lyr, a_layer_that_is_not_editable_shows_no_inner_square_and_ignores_its_boxes)

@@ -415,6 +415,55 @@ TEST_F(eda_texts, the_job_line_shows_the_eda_source)
     edt__gdisp_set_win_rtns(nullptr);
 }
 
+/* A panel's EDA record, made without a data file of its own, names no
+ * source (its code is the table's first): the line of each step of the job
+ * names the job's source, the text read into the board's record; with no
+ * text read anywhere, the job's own source. */
+TEST_F(eda_texts, the_job_line_names_the_jobs_source_for_every_step)
+{
+    edt_gdisp_win_rtns_struc w{};
+    w.message = keep_message;
+    ASSERT_EQ(edt__gdisp_set_win_rtns(&w), E_OK);
+    const int panel = add_entity(JOB, DML_ENT_TYPE_STP, "panel");
+    const int panel_eda = add_entity(panel, DML_ENT_TYPE_EDA, "eda");
+    dml_data_arg e = DML_ARG("edaid", panel_eda);
+    ASSERT_EQ(dml__data_set(panel, &e, 1), E_OK);
+    const int panel_edt = open(panel);
+    ASSERT_GE(panel_edt, 0);
+    eda->source = 12;
+    dml_data_arg js = DML_ARG("job_source", "from the job");
+    ASSERT_EQ(dml__data_set(JOB, &js, 1), E_OK);
+    const struct {
+        const char *id;
+        const char *board_text; /* read into the board's record, or none */
+        int editor;
+        const char *source;
+    } cases[] = {
+        {"board", "HXT++ Gateway (HXTG) file", edt, "HXT++ Gateway (HXTG) file"},
+        {"panel", "HXT++ Gateway (HXTG) file", panel_edt, "HXT++ Gateway (HXTG) file"},
+        {"board, no text read: its record's code", nullptr, edt, "HXT++ Gateway (HXTG) file"},
+        {"panel, no text read: the job's source", nullptr, panel_edt, "from the job"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (eda->source_text)
+            GEN_FREE(eda->source_text);
+        eda->source_text = c.board_text ? GEN_STRDUP(c.board_text) : nullptr;
+        last_message.clear();
+        EXPECT_EQ(edt__mess_job_line(c.editor, JOB), E_OK);
+        EXPECT_NE(last_message.find(std::string(", source=") + c.source + ", comment="), std::string::npos)
+            << last_message;
+    }
+    if (eda->source_text)
+        GEN_FREE(eda->source_text);
+    eda->source_text = nullptr;
+    dml_data_arg none = DML_ARG("job_source", "");
+    dml__data_set(JOB, &none, 1);
+    edt__gdisp_set_win_rtns(nullptr);
+    edt__data_close(panel_edt);
+    EXPECT_EQ(dml__data_delete(panel), E_OK);
+}
+
 /* the line's dx and dy close its information only while the editor's
  * feature filter holds lines to a maximum dx or dy */
 TEST_F(eda_texts, a_line_shows_dx_and_dy_while_the_filter_limits_them)

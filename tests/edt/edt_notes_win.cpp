@@ -9,6 +9,7 @@
 #include "iol.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -295,6 +296,52 @@ TEST_F(Notes, viewer_refuses_editing)
     ASSERT_EQ(dml__notes_get(notid_of(top), 0, &note), E_OK);
     EXPECT_STREQ(note.text, "a") << "nothing changed";
     dml__notes_free_note(&note);
+}
+
+/* The rows of the user filter and of the special text stay in the popup,
+ * with their texts, greyed while they cannot be used: the user filter always
+ * in the viewer, the special text outside the add mode. */
+TEST_F(Notes, the_user_rows_are_shown_greyed)
+{
+    add(top, "a", 1, 1);
+    ASSERT_EQ(open(top), E_OK);
+    /* drawn where the user sees it: not masked away, inside its window */
+    auto in_sight = [&](const char *name) {
+        QWidget *w = widget(name, page());
+        if (w == nullptr || !w->isVisible())
+            return false;
+        for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
+            if (!p->mask().isEmpty() && !p->mask().intersects(p->rect()))
+                return false;
+        return true;
+    };
+    const struct {
+        const char *name;
+        std::string text;
+    } rows[] = {{"user_pb", "User : "}, {"user", "*"}, {"l_user_note", "<None>"}};
+    /* a text field's text is that of its line edit */
+    auto shown_text = [&](const char *name) {
+        QWidget *w = widget(name, page());
+        QLineEdit *e = qobject_cast<QLineEdit *>(w);
+        if (e == nullptr && w)
+            e = w->findChild<QLineEdit *>();
+        return e ? e->text().toStdString() : label(name);
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(in_sight(r.name));
+        EXPECT_EQ(shown_text(r.name), r.text);
+    }
+    EXPECT_TRUE(in_sight("special"));
+    EXPECT_FALSE(sensitive("user_pb"));
+    EXPECT_FALSE(sensitive("user"));
+    EXPECT_FALSE(sensitive("special")) << "the special text outside the add mode";
+    st()->mode = 2;
+    ASSERT_EQ(edt__notes_update_buttons(edt_num), E_OK);
+    EXPECT_TRUE(sensitive("special")) << "and in it";
+    EXPECT_TRUE(in_sight("special"));
+    st()->mode = 0;
+    ASSERT_EQ(edt__notes_update_buttons(edt_num), E_OK);
 }
 
 /* The display mode picks the nearest note within 50 pixels, ties going to

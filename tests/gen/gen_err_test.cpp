@@ -79,6 +79,43 @@ TEST(gen_err, combined_file)
     EXPECT_EQ(gen__err_text(1001, &page), nullptr);
 }
 
+/* A bad entry line (a negative number, one past the int range, one whose
+ * page lies past every module's) ends the reading of its file with the
+ * report "error while reading errors file", the entries before it kept;
+ * the other files of the folder are read and the load succeeds. Each case
+ * uses pages of its own, so that an earlier case's entries do not count. */
+TEST(gen_err, a_bad_entry_line_is_reported_and_its_file_skipped)
+{
+    struct {
+        const char *name, *bad_line;
+        int base; /* a page no other test fills */
+    } cases[] = {
+        {"negative", "$-5 below every page", 9000},
+        {"past the int range", "$99999999999 wraps if read as an int", 10000},
+        {"past every page", "$2000000000 would make the page table huge", 10500},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test_dir d;
+        const std::string before = std::to_string(c.base + 1), after = std::to_string(c.base + 2),
+                          other = std::to_string(c.base + 3);
+        write_file(d / "a_bad.errs", "$" + before + " kept\n" + c.bad_line + "\n$" + after + " not read\n");
+        write_file(d / "b_good.errs", "$" + other + " read from the next file\n");
+        fd_capture out(1);
+        fd_capture err(2);
+        EXPECT_EQ(gen__err_load(d.path.c_str(), "*errs"), E_OK);
+        gen_err_page_struc *page = nullptr;
+        const char *kept = gen__err_text(c.base + 1, &page);
+        EXPECT_STREQ(kept ? kept : "(none)", "kept");
+        EXPECT_EQ(gen__err_text(c.base + 2, &page), nullptr);
+        const char *next = gen__err_text(c.base + 3, &page);
+        EXPECT_STREQ(next ? next : "(none)", "read from the next file");
+        const std::string said = out.stop() + err.stop();
+        EXPECT_NE(said.find("error while reading errors file - " + (d / "a_bad.errs")), std::string::npos) << said;
+        EXPECT_EQ(said.find("b_good.errs"), std::string::npos) << said;
+    }
+}
+
 TEST(gen_err, extended_text)
 {
     EXPECT_EQ(gen__err_ext_set(7001, "bad %s", "thing"), (int)std::strlen("bad thing") + 1);
@@ -126,4 +163,30 @@ TEST(gen_err, sound_init_arguments)
     fd_capture err(2);
     EXPECT_EQ(gen__err_sound_init(nullptr, 1), -1);
     EXPECT_NE(err.stop().find("(args != NULL && num_args >= 0)"), std::string::npos);
+}
+
+/* Freeing the catalogue reports nothing (most pages of the table hold no
+ * texts, none a translation), leaves every status without a text, and a
+ * later load fills it again; a second free finds nothing to free. */
+TEST(gen_err, free_reports_nothing_and_a_load_fills_again)
+{
+    ASSERT_EQ(gen__err_load(errs_dir.c_str(), "*errs"), E_OK);
+    ASSERT_NE(gen__err_text(12504, nullptr), nullptr);
+    {
+        fd_capture out(1);
+        fd_capture err(2);
+        EXPECT_EQ(gen__err_free(), E_OK);
+        EXPECT_EQ(gen__err_free(), E_OK);
+        const std::string said = out.stop() + err.stop();
+        EXPECT_EQ(said, "");
+    }
+    char buf[LEN_DESC + 1];
+    {
+        fd_capture err(2);
+        EXPECT_EQ(gen__err_status_text(12504, buf), E_OK);
+    }
+    EXPECT_STREQ(buf, "Error status = 12504");
+    ASSERT_EQ(gen__err_load(errs_dir.c_str(), "*errs"), E_OK);
+    EXPECT_EQ(gen__err_status_text(12504, buf), E_OK);
+    EXPECT_STREQ(buf, "gen_kavro-12504-Illegal entity name");
 }

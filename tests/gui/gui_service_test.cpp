@@ -2,6 +2,9 @@
  * dialog, the debugger view's marks, the job matrix table and the wait cursor. */
 #include "gui_test_app.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <string>
@@ -50,6 +53,57 @@ TEST(gui_service, accept_dir_ends_file_dialog_with_two)
 
     dialog.setSelectedFilter("*.txt");
     EXPECT_EQ(dialog.selectedFilterString(), QString("*.txt"));
+}
+
+/* "Selected Directory" names the folder the dialog is in, however the user
+ * got there: a folder typed into the name field and confirmed with Enter, a
+ * folder chosen in the list, the parent folder's button. */
+TEST(gui_service, selected_directory_follows_the_folder_entered)
+{
+    testApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir(dir.path()).absolutePath();
+    ASSERT_TRUE(QDir(root).mkpath("typed/inner"));
+    ASSERT_TRUE(QDir(root).mkpath("listed"));
+    ZFileDialog dialog(nullptr, nullptr, 0, 0);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirChoiceVisible(true);
+    dialog.setDirectory(root);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QLineEdit *name = dialog.findChild<QLineEdit *>("fileNameEdit");
+    QAbstractItemView *list = dialog.findChild<QAbstractItemView *>("listView");
+    QAbstractButton *up = dialog.findChild<QAbstractButton *>("toParentButton");
+    ASSERT_TRUE(name && list && up);
+    EXPECT_EQ(dialog.leDirDesc->text().toStdString(), root.toStdString()) << "set by the program";
+
+    name->setText(root + "/typed");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(name, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.directory().absolutePath().toStdString(), (root + "/typed").toStdString());
+    EXPECT_EQ(dialog.leDirDesc->text().toStdString(), (root + "/typed").toStdString()) << "typed and confirmed";
+    EXPECT_TRUE(dialog.isVisible());
+
+    up->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.leDirDesc->text().toStdString(), root.toStdString()) << "the parent folder";
+
+    /* the list's rows come from the file model once it has read the folder */
+    QModelIndex listed;
+    for (int tries = 0; tries < 200 && !listed.isValid(); tries++) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const QModelIndex r = list->rootIndex();
+        for (int i = 0; i < list->model()->rowCount(r); i++)
+            if (list->model()->index(i, 0, r).data().toString() == "listed")
+                listed = list->model()->index(i, 0, r);
+    }
+    ASSERT_TRUE(listed.isValid());
+    emit list->activated(listed); /* what a double click or Enter on the row gives */
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.leDirDesc->text().toStdString(), (root + "/listed").toStdString()) << "chosen in the list";
+    dialog.hide();
 }
 
 TEST(gui_service, hidden_files_switch_changes_the_filter)

@@ -3,6 +3,8 @@
 #include "gui_test_app.h"
 
 #include <QKeyEvent>
+#include <QAbstractEventDispatcher>
+#include <QBasicTimer>
 #include <QProgressDialog>
 #include <QWindow>
 #include <vector>
@@ -304,4 +306,119 @@ TEST_F(ZAppTest, showing_a_window_does_not_pump_events_from_its_resize_handlers)
     /* outside those handlers the pump runs */
     app->processEventsGuarded();
     EXPECT_TRUE(doomed.isNull());
+}
+
+namespace
+{
+
+/* A widget with a zero-interval timer of its own that only its handler stops,
+ * as an item view's delayed layout is. */
+class ZeroTimerWidget : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void arm() { timer.start(0, this); }
+    int fired = 0;
+
+protected:
+    void timerEvent(QTimerEvent *e) override
+    {
+        if (e->timerId() != timer.timerId())
+            return QWidget::timerEvent(e);
+        timer.stop();
+        fired++;
+    }
+
+private:
+    QBasicTimer timer;
+};
+
+/* The times the event dispatcher wakes up during one guarded pump: once or
+ * twice when nothing is pending, once per round of events otherwise. */
+int pumpRounds(ZApplication *app)
+{
+    int rounds = 0;
+    QMetaObject::Connection c = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                 &QAbstractEventDispatcher::awake, [&rounds]() { rounds++; });
+    app->processEventsGuarded();
+    QObject::disconnect(c);
+    return rounds;
+}
+
+/* Runs a routine as a handler does: with the dispatch guard held. */
+template <typename F> void whileHandling(ZApplication *app, F f)
+{
+    ZCustomEvent take(ZEV_GUARD_TAKE);
+    ASSERT_TRUE(QApplication::sendEvent(app, &take));
+    f();
+    ZCustomEvent free(ZEV_GUARD_FREE);
+    QApplication::sendEvent(app, &free);
+}
+
+const int kFewRounds = 50; /* a spinning pump makes hundreds of thousands */
+
+} // namespace
+
+TEST_F(ZAppTest, pump_with_nothing_pending_returns_at_once)
+{
+    QCoreApplication::processEvents();
+    EXPECT_LT(pumpRounds(app), kFewRounds);
+}
+
+TEST_F(ZAppTest, window_awaiting_deletion_does_not_keep_the_pump_busy)
+{
+    /* A window destroyed inside a handler that then pumps (a file dialog
+     * closed before the job it chose is read) waits for the handler's end;
+     * its widgets' own timers must not spin every pump meanwhile. */
+    const struct {
+        const char *id;
+        bool fileDialog;
+    } cases[] = {{"widget with a zero timer", false}, {"file dialog", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        QPointer<QWidget> window;
+        ZeroTimerWidget *timed = nullptr;
+        if (c.fileDialog) {
+            void *fd = nullptr;
+            ASSERT_EQ(gui__qt_create_file_dialog(nullptr, nullptr, 0, 0, 0, &fd), 0);
+            window = zWidget(fd);
+        } else {
+            window = new QDialog();
+            timed = new ZeroTimerWidget(window);
+        }
+        ASSERT_FALSE(window.isNull());
+        window->show();
+        for (int i = 0; i < 5; i++)
+            QCoreApplication::processEvents();
+        whileHandling(app, [&]() {
+            if (timed)
+                timed->arm();
+            gui__qt_destroy(window);
+            for (int i = 0; i < 3; i++)
+                EXPECT_LT(pumpRounds(app), kFewRounds) << "pump " << i;
+            EXPECT_FALSE(window.isNull());
+            EXPECT_TRUE(app->isPendingDeletion(window));
+            if (timed)
+                EXPECT_EQ(timed->fired, 1);
+        });
+        /* the next outermost event deletes it */
+        QWidget other;
+        QEvent next(QEvent::User);
+        QApplication::sendEvent(&other, &next);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
+TEST_F(ZAppTest, timer_of_a_window_awaiting_deletion_when_idle_deletes_it)
+{
+    QPointer<QDialog> dialog = new QDialog();
+    ZeroTimerWidget *timed = new ZeroTimerWidget(dialog);
+    whileHandling(app, [&]() {
+        QCoreApplication::postEvent(dialog, new ZCustomEvent(ZEV_DELETE));
+        app->processEventsGuarded();
+    });
+    ASSERT_TRUE(app->isPendingDeletion(dialog));
+    timed->arm();
+    EXPECT_LT(pumpRounds(app), kFewRounds);
+    EXPECT_TRUE(dialog.isNull());
 }

@@ -3,6 +3,7 @@
  * the choice among the parts-library forms, and writing them back. */
 #include "iol_eda_fixture.h"
 
+#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -251,6 +252,53 @@ TEST_F(IolEdaComp, field_rules_of_components_and_toeprints)
     EXPECT_EQ(text.find("RLQ_VND"), std::string::npos);
 }
 
+/* The attribute assignments after the last ";" of a CMP line name
+ * component attributes of the job and land on that component's feature of
+ * the layer being read (still unread then), in the CAD file and in the
+ * parts-library file alike; a name that only a feature attribute bears is
+ * no component attribute. */
+TEST_F(IolEdaComp, attributes_of_a_component_line_go_on_its_feature)
+{
+    iol_test::write_file(job_dir / "misc" / "userattr",
+                         "BOOLEAN {\n    NAME=KEEP_PLACED\n    ENTITY=COMPONENT\n    DEF=NO\n}\n\n"
+                         "TEXT {\n    NAME=SUPPLIER\n    MIN_LEN=0\n    MAX_LEN=40\n    ENTITY=COMPONENT\n    DEF=\n}\n\n"
+                         "BOOLEAN {\n    NAME=ON_PADS\n    ENTITY=FEATURE\n    DEF=NO\n}\n");
+    const struct {
+        const char *file;
+        int force_mode;
+    } cases[] = {{"components", COMP_FORCE_MODE_CAD}, {"components2", COMP_FORCE_MODE_RLQ}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        iol_test::reports().clear();
+        for (const char *f : {"components", "components.Z", "components2", "components2.Z"})
+            fs::remove(comp_dir(EDA_SIDE_TOP) / f);
+        iol_test::write_file(comp_dir(EDA_SIDE_TOP) / c.file,
+                             "@0 keep_placed\n@1 supplier\n@2 on_pads\n&0 ACME\n"
+                             "CMP 0 1 1 0 N U1 P ;0,1=0,2\nCMP 1 2 1 0 N U2 P\nCMP 1 3 1 0 N U3 P ;1=0\n");
+        reopen();
+        ASSERT_EQ(read_side(EDA_SIDE_TOP), E_OK) << iol_test::all_reports();
+        int lyrid = lyr(EDA_SIDE_TOP, c.force_mode);
+        ASSERT_TRUE(IS_LYR(lyrid));
+        const std::vector<std::string> want[3] = {{"keep_placed=", "supplier=ACME"}, {}, {"supplier=ACME"}};
+        for (int k = 0; k < 3; k++) {
+            SCOPED_TRACE(k);
+            const dml_eda_comp_struc *cp = comp(EDA_SIDE_TOP, c.force_mode, k);
+            ASSERT_TRUE(cp);
+            dml_fatr_struc fatr;
+            std::memset(&fatr, 0, sizeof fatr);
+            ASSERT_EQ(dml__fatr_get_f(lyrid, -1, cp->nf, &fatr), E_OK);
+            std::vector<std::string> got;
+            for (int i = 0; i < fatr.num_val; i++) {
+                char attr[DML_ATR_LEN_NAME + 1] = "", text[DML_FATR_LEN_VAL_TEXT + 1] = "";
+                EXPECT_EQ(dml__fatr_val2str(lyrid, &fatr.val[i], 0, attr, text), E_OK);
+                got.push_back(std::string(attr) + "=" + text);
+            }
+            EXPECT_EQ(got, want[k]) << iol_test::all_reports();
+        }
+        close_job();
+    }
+}
+
 TEST_F(IolEdaComp, a_three_file_beside_a_two_file_is_not_read)
 {
     /* top: a "3" file and no "2" file; bottom: a "2" file, so the package
@@ -308,6 +356,45 @@ TEST_F(IolEdaComp, a_side_without_its_layer_has_both_forms_removed)
     EXPECT_FALSE(fs::exists(dir / "gone2"));
     EXPECT_FALSE(fs::exists(dir / "gone2.Z"));
     EXPECT_EQ(iol__eda_write_comp_file(eid, 2, COMP_FORCE_MODE_CAD, path.c_str()), 314001);
+}
+
+/* A component attribute (defined for components only) on a CMP line reaches
+ * the component's body feature when the layer is read: the name table of the
+ * file looks the name up among component attributes, and the value is given
+ * to the layer being read without reading it again. */
+TEST_F(IolEdaComp, component_attributes_of_the_file_reach_the_body_features)
+{
+    std::ofstream(job_dir / "misc/userattr", std::ios::app) << "\nFLOAT {\n    NAME=.comp_height\n    MIN_VAL=0\n"
+                                                                "    MAX_VAL=10\n    ENTITY=COMPONENT\n    DEF=0\n}\n";
+    fs::remove(comp_dir(EDA_SIDE_TOP) / "components.Z");
+    std::ofstream(comp_dir(EDA_SIDE_TOP) / "components") << "@0 .comp_height\n"
+                                                            "CMP 0 1 1 0.0 N U1 CAP_100N ;0=0.069000\n"
+                                                            "TOP 0 0.97 1 0.0 N 0 0 1\n"
+                                                            "CMP 1 1.5 2 90.0 N J1 ???\n"
+                                                            "TOP 0 1.5 2.05 90.0 N 1 1 A\n";
+    reopen();
+    ASSERT_EQ(read_side(EDA_SIDE_TOP), E_OK) << iol_test::all_reports();
+    int atrid = NULL_DID, height = -1;
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    ASSERT_EQ(dml__data_get(jobid, &a, 1), E_OK);
+    ASSERT_EQ(dml__atr_find(atrid, ".comp_height", DML_ATR_MASK_COMPONENT, &height), E_OK);
+    ASSERT_GE(height, 0);
+    const int lyrid = lyr(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD);
+    const struct {
+        const char *id;
+        int comp;
+        int num_val;
+    } cases[] = {{"U1 with its height", 0, 1}, {"J1 without", 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const dml_eda_comp_struc *cp = comp(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, c.comp);
+        ASSERT_NE(cp, nullptr);
+        dml_fatr_struc set{};
+        ASSERT_EQ(dml__fatr_get_f(lyrid, height, cp->nf, &set), E_OK);
+        ASSERT_EQ(set.num_val, c.num_val);
+        if (c.num_val)
+            EXPECT_FLOAT_EQ(set.val[0].u.f, 0.069f);
+    }
 }
 
 } // namespace

@@ -6,11 +6,16 @@
  *     but for the ".sum" files, which no document carries.
  *     tests/data/iol/eda with the net attributes of tests/data/iol/netattr:
  *     the values of the job's own attributes, whose definitions the document
- *     carries as an embedded file after the nets, come back on their nets. */
+ *     carries as an embedded file after the nets, come back on their nets.
+ *     samples/demo with the files of tests/data/iol/own_attrs: a job whose
+ *     only definitions are its own exports and comes back with the same
+ *     components and attribute values. */
+#include "iol_env.h"
 #include "iol_hxtx_fixture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +80,10 @@ protected:
      * own folder; that folder. */
     fs::path read_back(int units) { return read_doc(export_doc(units), units); }
 
+    /* Whether the read-back job gets the test attribute definitions before
+     * the document's own. */
+    bool system_attrs = true;
+
     fs::path read_doc(const fs::path &doc, int units)
     {
         if (backid != NULL_DID)
@@ -85,7 +94,8 @@ protected:
         const std::string d = back.string();
         dml_data_arg a = DML_ARG("dir_path", d.c_str());
         EXPECT_EQ(dml__data_set(backid, &a, 1), E_OK);
-        EXPECT_EQ(iol__serv_read_atr(ENT_PTR(backid).job->atrid, (hxtx_data() / "attrs").c_str(), 0), E_OK);
+        if (system_attrs)
+            EXPECT_EQ(iol__serv_read_atr(ENT_PTR(backid).job->atrid, (hxtx_data() / "attrs").c_str(), 0), E_OK);
         /* with a save routine the reader copies its folder into the job's */
         iol__hxtx_set_save_job_cb(save_nothing, nullptr, nullptr, nullptr);
         EXPECT_EQ(iol__hxtx_read(doc.c_str(), backid), E_OK) << all_reports();
@@ -229,4 +239,147 @@ TEST_F(hxtx_net_attrs, value_of_an_attribute_never_defined_is_reported_and_dropp
     EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Warning: Attribute never_defined does not exist"), 1)
         << all_reports();
     EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "Warning in line " + std::to_string(line)), 1) << all_reports();
+}
+
+namespace
+{
+
+/* The sample job with the files of tests/data/iol/own_attrs: its own
+ * attribute definitions only (the installation folder is an empty one, so
+ * no installation's definitions come in), values of them on a line, two
+ * pads and two components, and none of the system definitions that the data
+ * may do without. */
+class hxtx_own_attrs : public hxtx_round
+{
+protected:
+    std::unique_ptr<env_setting> edir;
+
+    hxtx_own_attrs()
+    {
+        name = "demo";
+        system_attrs = false;
+    }
+
+    void make_job() override
+    {
+        fs::copy(fs::path(JOX_SOURCE_DIR) / "samples" / "demo", job, fs::copy_options::recursive);
+        fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "own_attrs", job,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    void SetUp() override
+    {
+        fs::path empty = fs::temp_directory_path() / ("jox-no-installation-" + std::to_string(getpid()));
+        fs::create_directories(empty);
+        edir = std::make_unique<env_setting>("CORSANE_EDIR", empty.c_str());
+        gen__kavro_reset();
+        hxtx_round::SetUp();
+    }
+
+    void TearDown() override
+    {
+        hxtx_round::TearDown();
+        fs::remove_all(getenv("CORSANE_EDIR"));
+        edir.reset();
+        gen__kavro_reset();
+    }
+
+    static int step_of(int id)
+    {
+        int32_t exists = 0;
+        int stpid = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", id, 0, &exists, &stpid), E_OK);
+        return exists ? stpid : NULL_DID;
+    }
+
+    /* "attribute=value" of every value of feature f_ind of layer lyrid. */
+    static std::string values(int lyrid, int f_ind)
+    {
+        dml_fatr_struc fatr;
+        std::memset(&fatr, 0, sizeof fatr);
+        EXPECT_EQ(dml__fatr_get_f(lyrid, -1, f_ind, &fatr), E_OK);
+        std::string out;
+        for (int i = 0; i < fatr.num_val; i++) {
+            char attr[DML_ATR_LEN_NAME + 1] = "", text[DML_FATR_LEN_VAL_TEXT + 1] = "";
+            EXPECT_EQ(dml__fatr_val2str(lyrid, &fatr.val[i], 0, attr, text), E_OK);
+            out += std::string(" ") + attr + "=" + text;
+        }
+        return out;
+    }
+
+    /* Each component of the job's step pcb: side, name, package, part and
+     * attribute values. */
+    static std::vector<std::string> components(int id)
+    {
+        std::vector<std::string> out;
+        int edaid = NULL_DID;
+        dml_eda_struc *eda = nullptr;
+        if (dml__eda_get_edaid(step_of(id), &edaid) != E_OK || edaid == NULL_DID ||
+            dml__eda_get_eda(edaid, &eda) != E_OK)
+            return {"<no EDA data>"};
+        for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++) {
+            int lyrid = NULL_DID;
+            EXPECT_EQ(dml__eda_get_comp_lyr_read(edaid, side, COMP_FORCE_MODE_CAD, 1, &lyrid), E_OK);
+            if (!IS_LYR(lyrid))
+                continue;
+            const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+            for (int k = 0; k < lyr->num_comps; k++) {
+                const dml_eda_comp_struc &c = lyr->comps[k];
+                dml_eda_pkg_struc *pkg = nullptr;
+                EXPECT_EQ(dml__eda_get_pkg(edaid, c.pkg_num, &pkg), E_OK);
+                out.push_back(std::to_string(side) + " " + EDA_NAME(eda, c.name_ix) + " " +
+                              (pkg ? EDA_NAME(eda, pkg->name_ix) : "?") + " " + EDA_NAME(eda, c.part_name_ix) +
+                              values(lyrid, c.nf));
+            }
+        }
+        return out;
+    }
+
+    /* The features of the step's top layer that carry values, by index. */
+    static std::vector<std::string> top_values(int id)
+    {
+        std::vector<std::string> out;
+        int32_t exists = 0;
+        int lyrid = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", step_of(id), 0, &exists, &lyrid), E_OK);
+        if (!exists)
+            return {"<no top layer>"};
+        EXPECT_EQ(dml__f_lyr_read(lyrid, 0), E_OK);
+        int num = 0;
+        EXPECT_EQ(dml__f_num_f(lyrid, &num), E_OK);
+        for (int i = 0; i < num; i++) {
+            std::string v = values(lyrid, i);
+            if (!v.empty())
+                out.push_back(std::to_string(i) + v);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(hxtx_own_attrs, components_and_values_come_back_without_system_definitions)
+{
+    for (const char *absent : {"_comp_type", ".comp_type", ".comp_height", ".comp_mount_type", ".comp_weight",
+                               ".cad_part_override", ".pad_usage", ".fiducial_rdlist", ".board_mark",
+                               ".board_thickness", ".geometry", ".string", ".test_point", ".drill"}) {
+        int num = 0;
+        ASSERT_EQ(dml__atr_find(jobid, absent, -1, &num), E_OK);
+        ASSERT_EQ(num, -1) << absent << " is defined: the case needs a job without it";
+    }
+    const std::vector<std::string> comps = {
+        "0 R1 RES_0603 RES_10K grade=automotive", "0 U1 SOT23 MCU_SOT supplier=ACME", "0 R2 RES_0603 RES_10K",
+        "0 TP1 TP TESTPOINT", "1 R3 RES_0603 RES_10K", "1 TP2 TP TESTPOINT"};
+    const std::vector<std::string> top = {"0 keepout=", "1 keepout=", "2 keepout= remark=hand placed"};
+    ASSERT_EQ(components(jobid), comps) << "the folder's components";
+    ASSERT_EQ(top_values(jobid), top) << "the folder's top layer";
+    for (int units : {0, 1}) {
+        SCOPED_TRACE(units ? "mm" : "inch");
+        reports().clear();
+        const fs::path doc = export_doc(units);
+        ASSERT_TRUE(fs::is_regular_file(doc)) << all_reports();
+        read_doc(doc, units);
+        EXPECT_EQ(components(backid), comps) << all_reports();
+        EXPECT_EQ(top_values(backid), top) << all_reports();
+    }
 }

@@ -340,6 +340,110 @@ std::string element(const std::string &t, const std::string &start)
 
 } // namespace
 
+/* Which layers CAD_LYR_F_LIST writes: mode 0 by the content flags (inner
+ * copper bit 9, misc layers other than documents bit 10, documents bit 6,
+ * board drill and rout bit 5, board solder mask, silk screen and paste bit
+ * 4; outer copper only its pads without bit 8), mode 1 all, mode 2 none,
+ * mode 3 the listed ones (and a list always means mode 3); a components
+ * layer never. Every layer holds a line and a pad. */
+TEST_F(hxtx_write, layer_selection_by_mode_and_content)
+{
+    const char *const rows[][4] = {
+        {"top", "BOARD", "SIGNAL", "TOP"},         {"inner", "BOARD", "SIGNAL", "INNER"},
+        {"bottom", "BOARD", "SIGNAL", "BOTTOM"},   {"mask", "BOARD", "SOLDER_MASK", "TOP"},
+        {"silk", "BOARD", "SILK_SCREEN", "TOP"},   {"paste", "BOARD", "SOLDER_PASTE", "TOP"},
+        {"drill", "BOARD", "DRILL", "NONE"},       {"rout", "BOARD", "ROUT", "NONE"},
+        {"bdoc", "BOARD", "DOCUMENT", "NONE"},     {"mdoc", "MISC", "DOCUMENT", "NONE"},
+        {"msig", "MISC", "SIGNAL", "NONE"},
+    };
+    std::string doc = std::string(head) +
+                      "<HXX>\n<HXX_CAD>\n<CAD_DATA>\n<CAD_DATA_HEADER UNITS=\"METRIC\"/>\n<CAD_LAYER_LIST>\n";
+    std::string feats = "<CAD_LYR_F_LIST>\n";
+    for (const auto &r : rows) {
+        doc += std::string("<CAD_LAYER NAME=\"") + r[0] + "\" CONTEXT=\"" + r[1] + "\" TYPE=\"" + r[2] +
+               "\" SIDE=\"" + r[3] + "\" POLARITY=\"P\"/>\n";
+        feats += std::string("<CAD_LYR_F LYR_NAME=\"") + r[0] + "\"><CAD_SET POL=\"P\" SYM=\"r10\"/>" + line() +
+                 pad() + "</CAD_LYR_F>\n";
+    }
+    /* the components make the components layers of both sides */
+    doc += "</CAD_LAYER_LIST>\n<CAD_STEP_LIST>\n<CAD_STEP NAME=\"pcb\">\n" + eda_step_xml() + feats +
+           "</CAD_LYR_F_LIST>\n</CAD_STEP>\n</CAD_STEP_LIST>\n</CAD_DATA>\n</HXX_CAD>\n</HXX>\n";
+    fresh_job();
+    ASSERT_EQ(read_text(doc), E_OK) << all_reports();
+    int32_t exists = 0;
+    int pcb = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", job, 0, &exists, &pcb), E_OK);
+    ASSERT_TRUE(exists);
+    auto lyr_id = [&](const char *name) {
+        int id = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, pcb, 0, &exists, &id), E_OK);
+        EXPECT_TRUE(exists) << name;
+        return id;
+    };
+    const std::vector<int> top_drill = {lyr_id("top"), lyr_id("drill")};
+    const std::vector<int> with_comp = {lyr_id("comp_+_top"), lyr_id("mask")};
+    /* every flag but the embedded files */
+    const uint32_t all = ~0x800u;
+    const std::string every = "top inner bottom mask silk paste drill rout bdoc mdoc msig";
+    struct {
+        const char *id;
+        int mode;
+        uint32_t content;
+        const std::vector<int> *list;
+        std::string written;      /* the CAD_LYR_F names in order */
+        std::string with_lines;   /* the written layers that hold their line */
+    } cases[] = {
+        {"mode 0, every flag", 0, all, nullptr, every, every},
+        {"mode 0 without inner copper", 0, all & ~0x200u, nullptr,
+         "top bottom mask silk paste drill rout bdoc mdoc msig", "top bottom mask silk paste drill rout bdoc mdoc msig"},
+        {"mode 0 without misc layers", 0, all & ~0x400u, nullptr, "top inner bottom mask silk paste drill rout bdoc mdoc",
+         "top inner bottom mask silk paste drill rout bdoc mdoc"},
+        {"mode 0 without documents", 0, all & ~0x40u, nullptr, "top inner bottom mask silk paste drill rout msig",
+         "top inner bottom mask silk paste drill rout msig"},
+        {"mode 0 without drill and rout", 0, all & ~0x20u, nullptr, "top inner bottom mask silk paste bdoc mdoc msig",
+         "top inner bottom mask silk paste bdoc mdoc msig"},
+        {"mode 0 without mask, silk and paste", 0, all & ~0x10u, nullptr, "top inner bottom drill rout bdoc mdoc msig",
+         "top inner bottom drill rout bdoc mdoc msig"},
+        {"mode 0, outer copper pads only", 0, all & ~0x100u, nullptr, every,
+         "inner mask silk paste drill rout bdoc mdoc msig"},
+        {"mode 0, no flag", 0, 0, nullptr, "top bottom", ""},
+        {"mode 1, no flag", 1, 0, nullptr, every, every},
+        {"mode 2, every flag", 2, all, nullptr, "", ""},
+        {"mode 3", 3, 0, &top_drill, "top drill", "top drill"},
+        {"a list in mode 2", 2, all, &top_drill, "top drill", "top drill"},
+        {"a components layer listed", 3, all, &with_comp, "mask", "mask"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        iol_hxtx_out_state_struc *out = nullptr;
+        ASSERT_EQ(iol__hxtx_out_open(&out, job, nullptr, 1, 0, 0, 1, 0, 0, -1, 1), E_OK);
+        out->content = c.content;
+        const int *list = c.list ? c.list->data() : nullptr;
+        const int n = c.list ? (int)c.list->size() : 0;
+        EXPECT_EQ(iol__hxtx_write_job_doc(out, nullptr, c.mode, list, n), E_OK) << all_reports();
+        const std::string t(out->out_buf, (size_t)out->out_size);
+        iol__hxtx_out_close(out);
+        std::string written, with_lines;
+        const std::string open = "<CAD_LYR_F LYR_NAME = \"";
+        for (size_t a = t.find(open); a != std::string::npos; a = t.find(open, a + 1)) {
+            const std::string name = t.substr(a + open.size(), t.find('"', a + open.size()) - a - open.size());
+            written += (written.empty() ? "" : " ") + name;
+            const std::string body = layer_body(t, name);
+            EXPECT_EQ(count(body, "<CAD_P "), 1) << name;
+            if (count(body, "<CAD_L ") > 0)
+                with_lines += (with_lines.empty() ? "" : " ") + name;
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(with_lines, c.with_lines);
+        EXPECT_EQ(count(t, "<CAD_LYR_F_LIST>"), 1) << "the list is written even when empty";
+    }
+    /* a mode outside 0 to 3 */
+    iol_hxtx_out_state_struc *out = nullptr;
+    ASSERT_EQ(iol__hxtx_out_open(&out, job, nullptr, 1, 0, 0, 1, 0, 0, -1, 1), E_OK);
+    EXPECT_EQ(iol__hxtx_write_job_doc(out, nullptr, 4, nullptr, 0), IOL_HXTX_STATUS_ARG);
+    iol__hxtx_out_close(out);
+}
+
 TEST_F(hxtx_write, packages_and_pins)
 {
     std::string t = round(write_doc(eda_step_xml()));

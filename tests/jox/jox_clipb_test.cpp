@@ -706,6 +706,11 @@ TEST_F(Browser, a_failed_double_click_shows_its_status_in_a_message_box)
     });
     ASSERT_FALSE(shown.empty()) << "no message box";
     EXPECT_EQ(shown.rfind(status_text(status), 0), 0u) << shown;
+    /* the installation's catalogue gives module, number and text; the
+     * extended text follows on its own line, in the box and in the log */
+    const std::string expected = "jox-112052-The entity's file does not exist\nPath: " + clipb_work + "/demo/misc/userattr";
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(read_log().find(expected), std::string::npos);
     EXPECT_EQ(win()->type, CLIPB_TYPE_JOB);
     close_all();
 }
@@ -798,6 +803,178 @@ TEST_F(Browser, the_filter_bar_is_masked_in_place_in_a_jobs_contents)
     clipb_settle();
     EXPECT_TRUE(b->isVisible());
     EXPECT_TRUE(b->isEnabled());
+    close_all();
+}
+
+/* The item of a Windows menu reached as the user reaches it: the pointer moves
+ * onto the bar's Windows entry (which rebuilds the menu), then down the
+ * labels of the path through the submenus. Null when one is missing. */
+QAction *windows_item(ZMenuBar *bar, int entry_id, const std::vector<std::string> &path)
+{
+    auto entry = [bar, entry_id]() -> QAction * {
+        for (QAction *a : bar->actions())
+            if (a->data().isValid() && a->data().toInt() == entry_id)
+                return a;
+        return nullptr;
+    };
+    if (entry() == nullptr)
+        return nullptr;
+    /* off every entry first, so that the move onto it is a new hover */
+    sendMouse(bar, QEvent::MouseMove, QPoint(bar->width() - 2, bar->height() / 2), Qt::NoButton);
+    sendMouse(bar, QEvent::MouseMove, bar->actionGeometry(entry()).center(), Qt::NoButton);
+    clipb_settle();
+    QMenu *menu = entry() ? entry()->menu() : nullptr;
+    QAction *found = nullptr;
+    for (const std::string &label : path) {
+        if (menu == nullptr)
+            return nullptr;
+        found = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text().toStdString() == label)
+                found = a;
+        if (found == nullptr)
+            return nullptr;
+        menu = found->menu();
+    }
+    return found;
+}
+
+/* The caption of every shown window. */
+std::vector<std::string> shown_windows()
+{
+    std::vector<std::string> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->windowTitle().isEmpty())
+            shown.push_back(w->windowTitle().toStdString());
+    return shown;
+}
+
+bool is_shown(const std::string &caption)
+{
+    const std::vector<std::string> all = shown_windows();
+    return std::find(all.begin(), all.end(), caption) != all.end();
+}
+
+/* Hides the shown windows of that caption. */
+void hide_windows(const std::string &caption)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().toStdString() == caption)
+            w->hide();
+    clipb_settle();
+}
+
+/* The entries of a job in the Windows menu of the job browser and of an
+ * editor, each chosen from the menu as the user chooses it: "job" shows the
+ * job's contents in the browser, "matrix" its matrix page, "attributes" the
+ * User Attributes page (or, for a job without the file, a box that says
+ * so), "steps" > pcb the step's editor. */
+TEST_F(Browser, windows_menu_entries_open_their_entities)
+{
+    close_all();
+    open_demo();
+    const std::string editor = "HXT++ Viewer: demo [Step: pcb]";
+    const std::string attr_file = clipb_work + "/demo/misc/userattr";
+    const std::string attr_page = "User Attributes (Job - demo)";
+    ASSERT_TRUE(is_shown(editor)) << "the job's one step opens with it";
+    /* the editor's bar is looked up anew: its window goes and comes back */
+    auto editor_bar = [](int *edt_num_p) -> ZMenuBar * {
+        int job = NULL_DID, pcb = NULL_DID;
+        *edt_num_p = -1;
+        if (jox__db_get_job_id("demo", &job) != E_OK ||
+            jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb) != E_OK ||
+            edt__data_find_stp(pcb, edt_num_p) != E_OK || *edt_num_p < 0)
+            return nullptr;
+        void *bar = nullptr;
+        if (gui__page_get_widget(edt__data_rec(*edt_num_p)->page, "menubar", nullptr, &bar) != E_OK)
+            return nullptr;
+        return static_cast<ZMenuBar *>(zWidget(bar));
+    };
+    const struct {
+        const char *id;
+        bool editor;
+        int entry;
+    } bars[] = {{"editor", true, 9}, {"browser", false, 5}};
+    for (const auto &c : bars) {
+        SCOPED_TRACE(c.id);
+        int edt_num = -1;
+        const struct {
+            ZMenuBar *bar;
+            int entry;
+        } b = {c.editor ? editor_bar(&edt_num) : menu_bar(), c.entry};
+        ASSERT_NE(b.bar, nullptr);
+        auto choose = [&](const std::vector<std::string> &path) {
+            QAction *item = windows_item(b.bar, b.entry, path);
+            EXPECT_NE(item, nullptr) << path.back();
+            if (item)
+                item->trigger();
+            clipb_settle();
+        };
+
+        /* job: the browser leaves the jobs list for the job's contents */
+        ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
+        clipb_settle();
+        choose({"demo", "job"});
+        EXPECT_EQ(win()->type, CLIPB_TYPE_JOB);
+        EXPECT_EQ(label("clipb_title"), "Job : demo");
+
+        /* matrix */
+        hide_windows("Job demo Matrix");
+        choose({"demo", "matrix"});
+        EXPECT_TRUE(is_shown("Job demo Matrix"));
+
+        /* attributes of a job without the file: a box names the file */
+        fs::remove(attr_file);
+        std::string shown = box_of([&] { choose({"demo", "attributes"}); });
+        EXPECT_EQ(shown, status_text(WOX_PAGE_STATUS_NO_FILE) + "\nPath: " + attr_file);
+        EXPECT_FALSE(is_shown(attr_page));
+        gen__err_ext_reset();
+        /* and with it, the page shows the file */
+        std::ofstream(attr_file) << "FORCE_LIB=NO\n";
+        {
+            NoModal no_box;
+            choose({"demo", "attributes"});
+        }
+        EXPECT_TRUE(is_shown(attr_page));
+        hide_windows(attr_page);
+        fs::remove(attr_file);
+
+        /* steps > pcb: the step's editor, opened again when closed */
+        if (!c.editor) {
+            editor_bar(&edt_num);
+            ASSERT_GE(edt_num, 0);
+            ASSERT_EQ(edt__data_close(edt_num), E_OK);
+            clipb_settle();
+            ASSERT_FALSE(is_shown(editor));
+        }
+        choose({"demo", "steps", "pcb"});
+        EXPECT_TRUE(is_shown(editor));
+    }
+    close_all();
+}
+
+/* The Windows menu is built anew each time the pointer reaches its entry after
+ * a change: another job opened in place of the first one is listed instead. */
+TEST_F(Browser, windows_menu_follows_the_job_open)
+{
+    close_all();
+    open_demo();
+    ZMenuBar *bar = menu_bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(windows_item(bar, 5, {"demo", "job"}), nullptr);
+    const std::string other = clipb_work + "/demo_other";
+    if (!fs::exists(other))
+        sh("cp -r '" + demo_src + "' '" + other + "'");
+    std::string p = other + "/";
+    std::vector<char> buf(p.begin(), p.end());
+    buf.push_back('\0');
+    testing::internal::CaptureStderr();
+    const int status = jox__db_open_path(buf.data());
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, E_OK);
+    clipb_settle();
+    EXPECT_NE(windows_item(bar, 5, {"demo_other", "job"}), nullptr);
+    EXPECT_EQ(windows_item(bar, 5, {"demo", "job"}), nullptr);
     close_all();
 }
 

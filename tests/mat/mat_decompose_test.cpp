@@ -340,26 +340,82 @@ TEST(mat_decompose, clean_up_in_holes_only_mode)
     list_free(&list);
 }
 
-TEST(mat_decompose, overlap_stage_leaves_out_small_pieces)
+TEST(mat_decompose, overlap_stage_grows_each_piece_within_the_whole)
 {
+    /* Each piece comes back as the part of the whole within half the overlap
+     * of it: its box and area tell a grown piece from one handed back as it
+     * was. */
+    struct box {
+        int x, y, w, h;
+    };
+    struct piece {
+        int x_min, y_min, x_max, y_max;
+        double area;
+    };
     struct {
         const char *id;
-        int w, h;
-        int kept;
-    } cases[] = {{"400 x 400 disappears", 400, 400, 1}, {"401 x 10 is processed", 401, 10, 2}};
+        std::vector<box> islands, holes;
+        int overlap;
+        std::vector<box> pieces;
+        std::vector<piece> want;
+    } cases[] = {
+        {"400 x 400 disappears",
+         {{-5000, 0, 10000, 5000}},
+         {},
+         200,
+         {{0, 0, 400, 400}, {2000, 0, 2000, 2000}},
+         {{1900, 0, 4100, 2100, 2200.0 * 2100}}},
+        {"401 x 10 is processed",
+         {{-5000, 0, 10000, 5000}},
+         {},
+         200,
+         {{0, 0, 401, 10}, {2000, 0, 2000, 2000}},
+         {{-100, 0, 501, 110, 601.0 * 110}, {1900, 0, 4100, 2100, 2200.0 * 2100}}},
+        /* grown by 200 the first piece also reaches a strip of the right
+         * block: only the larger part, in its own block, is kept */
+        {"two parts reached keep the larger",
+         {{0, 0, 1000, 1000}, {1150, 0, 1850, 1000}},
+         {},
+         400,
+         {{500, 0, 500, 1000}, {2000, 0, 1000, 1000}},
+         {{300, 0, 1000, 1000, 700.0 * 1000}, {1800, 0, 3000, 1000, 1200.0 * 1000}}},
+        /* grown by 500 the first piece would enclose the 300 x 300 hole: by
+         * 250 it only bites into it */
+        {"an enclosed hole halves the growth",
+         {{0, 0, 10000, 5000}},
+         {{1100, 1100, 300, 300}},
+         1000,
+         {{0, 0, 1100, 5000}, {5000, 0, 5000, 5000}},
+         {{0, 0, 1350, 5000, 1350.0 * 5000 - 250.0 * 300}, {4500, 0, 10000, 5000, 5500.0 * 5000}}},
+    };
     dec_setup setup;
     mat__decompose_setup_init(&setup);
     setup.cont_tol = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        /* the whole: a large block with the piece's area on its left */
-        mat_cont_struc *whole = fx_cont({decompose_square_poly(-5000, 0, 10000, 5000, true)});
+        std::vector<mat_poly_struc *> polys;
+        for (const box &b : c.islands)
+            polys.push_back(decompose_square_poly(b.x, b.y, b.w, b.h, true));
+        for (const box &b : c.holes)
+            polys.push_back(decompose_square_poly(b.x, b.y, b.w, b.h, false));
+        mat_cont_struc *whole = fx_cont(polys);
         poly_list list{};
-        ASSERT_EQ(mat__poly_list_add(&list, decompose_square_poly(0, 0, c.w, c.h, true)), E_OK);
-        ASSERT_EQ(mat__poly_list_add(&list, decompose_square_poly(2000, 0, 2000, 2000, true)), E_OK);
-        ASSERT_EQ(mat__decompose_overlap_polys(whole, 200, &setup, &list), E_OK);
-        EXPECT_EQ(list.num, c.kept);
+        for (const box &b : c.pieces)
+            ASSERT_EQ(mat__poly_list_add(&list, decompose_square_poly(b.x, b.y, b.w, b.h, true)), E_OK);
+        ASSERT_EQ(mat__decompose_overlap_polys(whole, c.overlap, &setup, &list), E_OK);
+        ASSERT_EQ(list.num, (int)c.want.size());
         expect_islands(list);
+        for (int k = 0; k < list.num; k++) {
+            SCOPED_TRACE(k);
+            const mat_limits_struc l = C_POLY_LIMITS(list.polys[k]);
+            EXPECT_EQ(l.x_min, c.want[k].x_min);
+            EXPECT_EQ(l.y_min, c.want[k].y_min);
+            EXPECT_EQ(l.x_max, c.want[k].x_max);
+            EXPECT_EQ(l.y_max, c.want[k].y_max);
+            double a = 0;
+            EXPECT_EQ(mat__poly_area(list.polys[k], &a), E_OK);
+            EXPECT_NEAR(a, c.want[k].area, 1e-6);
+        }
         list_free(&list);
         mat__cont_free(whole);
     }

@@ -538,6 +538,88 @@ TEST(mat_tsp, exchange_pass_under_both_metrics)
     mat__tsp_direction_set(0);
 }
 
+TEST(mat_tsp, exchange_pass_shortens_a_ring_with_crossings)
+{
+    /* The same ring of 24 visited with crossings: the first pass must
+     * shorten the tour, and the given passes must hand back the ring itself
+     * (its length); the variant that keeps the ends does so without moving
+     * the first and the last point. */
+    struct {
+        const char *id;
+        std::vector<int> tour; /* the points in visiting order */
+        int keep_ends;
+        int passes;
+    } cases[] = {
+        {"a reversed run",
+         {0, 1, 2, 3, 4, 10, 9, 8, 7, 6, 5, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+         0,
+         1},
+        {"two swapped neighbours",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+         0,
+         1},
+        /* one pass leaves a swapped pair, the next takes it out */
+        {"two reversed runs",
+         {0, 1, 2, 6, 5, 4, 3, 7, 8, 9, 10, 11, 12, 13, 19, 18, 17, 16, 15, 14, 20, 21, 22, 23},
+         0,
+         2},
+        {"a reversed run, ends kept",
+         {0, 1, 2, 3, 4, 10, 9, 8, 7, 6, 5, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+         1,
+         1},
+    };
+    for (int metric : {1, 0}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.id) + (metric ? ", straight" : ", larger of dx and dy"));
+            mat_tsp_space_struc s = space(1000, 1000, metric);
+            tsp_pts p;
+            for (int i = 0; i < 24; i++) {
+                double a = i * 2 * M_PI / 24;
+                p.push_back(P((int)(50000000 + 40000000 * std::cos(a)), (int)(50000000 + 40000000 * std::sin(a))));
+            }
+            mat_point_struc box[2] = {{0, 0}, {100000000, 100000000}};
+            mat_tsp_sfc_struc sfc;
+            ASSERT_EQ(mat__tsp_sfc_init(&s, box, 5080, &sfc), E_OK);
+            for (int i = 0; i < 24; i++)
+                p[i].id = i;
+            for (int k = 0; k < 24; k++)
+                p[c.tour[k]].index = k;
+            mat_tsp_rout_struc ring, given;
+            ASSERT_EQ(mat__tsp_rout_identity(p.data(), 24, &ring), E_OK);
+            ASSERT_EQ(mat__tsp_rout_length(&ring, p.data(), 24), E_OK);
+            ASSERT_EQ(mat__tsp_rout_identity(p.data(), 24, &given), E_OK);
+            for (int k = 0; k < 24; k++)
+                given.rout[k] = c.tour[k];
+            ASSERT_EQ(mat__tsp_rout_length(&given, p.data(), 24), E_OK);
+            ASSERT_GT(given.length_act, ring.length_act * 1.01);
+            mat__tsp_direction_set(0);
+            mat_tsp_rout_struc out = {};
+            for (int pass = 0; pass < c.passes; pass++) {
+                SCOPED_TRACE(pass);
+                mat__tsp_rout_free(&out);
+                ASSERT_EQ(mat__tsp_pass_run(p.data(), 24, &sfc, 14, c.keep_ends, &out), E_OK);
+                ASSERT_EQ(out.num, 24);
+                EXPECT_EQ(mat__tsp_rout_check(&out), E_OK);
+                for (int k = 0; k < 24; k++)
+                    EXPECT_EQ(p[out.rout[k]].index, k) << "the points' tour positions follow the route";
+                if (pass == 0)
+                    EXPECT_LT(out.length_act, given.length_act - 1e-6);
+            }
+            EXPECT_NEAR(out.length_act, ring.length_act, 1e-9) << testing::PrintToString(route_of(out));
+            if (c.keep_ends) {
+                const bool same = out.rout[0] == c.tour.front() && out.rout[23] == c.tour.back();
+                const bool swapped = out.rout[0] == c.tour.back() && out.rout[23] == c.tour.front();
+                EXPECT_TRUE(same || swapped) << out.rout[0] << " ... " << out.rout[23];
+            }
+            mat__tsp_rout_free(&out);
+            mat__tsp_rout_free(&given);
+            mat__tsp_rout_free(&ring);
+        }
+    }
+    mat__tsp_metric_set(1);
+    mat__tsp_direction_set(0);
+}
+
 namespace {
 
 int tsp_cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)

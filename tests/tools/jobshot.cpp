@@ -1,10 +1,12 @@
-/* jobshot <job folder> <step> <layer>[,<layer>...] <picture.png>
+/* jobshot <job folder> <step> <layer>[,<layer>...] <picture.png> [<editor command> ...]
  *     Starts the viewer as jox does (offscreen when QT_QPA_PLATFORM says so),
  *     then runs what a user would: "import_job" of the job folder,
  *     "open_entity" of the step, the editor's main area set to 800 x 600
  *     pixels, "display_layer" for each layer in slots 1, 2 ... and
- *     "zoom_home" (the drawing held until both ran, so the layers are drawn
- *     once); the main area is written as a PNG picture.
+ *     "zoom_home", then the editor command lines given after the picture
+ *     (e.g. "display_transform,angle=90,mirror=no"), in order (the drawing
+ *     held until all ran, so the layers are drawn once); the main area is
+ *     written as a PNG picture.
  *
  *     A failing step prints its status with the status's text and ends with
  *     exit code 1; a wrong call ends with 2. */
@@ -56,8 +58,9 @@ int run(int group, const std::string &line)
 
 int main(int ac, char **av)
 {
-    if (ac != 5) {
-        std::fprintf(stderr, "usage: jobshot <job folder> <step> <layer>[,<layer>...] <picture.png>\n");
+    if (ac < 5) {
+        std::fprintf(stderr, "usage: jobshot <job folder> <step> <layer>[,<layer>...] <picture.png> "
+                             "[<editor command> ...]\n");
         return 2;
     }
     std::error_code ec;
@@ -74,7 +77,8 @@ int main(int ac, char **av)
     }
     const std::string out = std::filesystem::absolute(av[4], ec).string();
     if (job_name.empty() || step.empty() || layers.empty()) {
-        std::fprintf(stderr, "usage: jobshot <job folder> <step> <layer>[,<layer>...] <picture.png>\n");
+        std::fprintf(stderr, "usage: jobshot <job folder> <step> <layer>[,<layer>...] <picture.png> "
+                             "[<editor command> ...]\n");
         return 2;
     }
 
@@ -133,6 +137,9 @@ int main(int ac, char **av)
             return failed(("display_layer " + layers[i]).c_str(), status);
     if ((status = run(edt_num, "zoom_home")) != E_OK)
         return failed("zoom_home", status);
+    for (int a = 5; a < ac; a++)
+        if ((status = run(edt_num, av[a])) != E_OK)
+            return failed(av[a], status);
     if ((status = jox__edt_set_drawing(1)) != E_OK)
         return failed("drawing", status);
     settle();

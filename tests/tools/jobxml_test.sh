@@ -16,6 +16,8 @@
 #     folder: jobxml must exit with 1 and leave an older file at the output
 #     path byte-identical, with nothing else beside it; a wrong call exits
 #     with 2.
+#     JOBXML_OVERLAY=<folder>: the folder's files are copied over the job's
+#     copy first (the same paths replaced, others added).
 set -u
 jobxml=$1 jobdump=$2 job=$3 mode=${4:-}
 expected=
@@ -29,6 +31,9 @@ name=$(basename "$job" .xml)
 src="$tmp/$name"
 [ -d "$job" ] || src="$tmp/$name.xml"
 cp -R "$job" "$src" || exit 1
+if [ -n "${JOBXML_OVERLAY:-}" ]; then
+  cp -R "$JOBXML_OVERLAY"/. "$src"/ || exit 1
+fi
 mkdir "$tmp/out" || exit 1
 status=0
 
