@@ -238,6 +238,28 @@ TEST_F(Layout, with_the_component_search_the_list_shares_its_column_without_over
     close_job(num, "rows40");
 }
 
+TEST_F(Layout, the_layer_areas_hidden_and_shown_again_show_the_list_once)
+{
+    QWidget *view = nullptr, *area = nullptr, *frame = nullptr, *main = nullptr;
+    element_widgets(pd(), "lyrs_da", &view, &area);
+    element_widgets(pd(), "main_da", &frame, &main);
+    const QSize list_size = area->size();
+    const int column_right = in_window(view).right();
+    /* Layers and Overview off: the column goes and the drawing area takes its room */
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 1000), E_OK);
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 1001), E_OK);
+    edt_fx::settle();
+    EXPECT_LT(in_window(frame).left(), column_right - 100);
+    /* on again: the column and the list as they were */
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 1000), E_OK);
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 1001), E_OK);
+    edt_fx::settle();
+    EXPECT_NEAR(in_window(view).right(), column_right, 2);
+    EXPECT_GT(in_window(frame).left(), column_right);
+    EXPECT_EQ(area->size(), list_size);
+    EXPECT_EQ(view_differs(qobject_cast<QScrollArea *>(view), area, saved("lyrs_da")), 0);
+}
+
 /* ---- resizing ---- */
 
 TEST_F(Layout, resizing_gives_the_drawing_area_the_room_and_repaints_every_part)
