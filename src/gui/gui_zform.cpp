@@ -123,9 +123,9 @@ QList<QPointer<QWidget>> ZChildQueue::take()
 static const int *formChildAttachments(QObject *child)
 {
     /* a tree list view counts too: a row after it must not take its stretch */
-    static const char *const classes[] = {"ZPushButton", "ZLabel",    "ZComboBox",  "ZTextEdit",    "ZListBox",
-                                          "ZLineEdit",   "ZSplitter", "ZListView",  "ZButtonGroup", "ZForm",
-                                          "ZDrawArea",   "ZScrollView", "ZScrollBar", "ZScaleBar",  "ZFrame"};
+    static const char *const classes[] = {"ZPushButton", "ZLabel",      "ZComboBox",  "ZTextEdit",    "ZListBox",
+                                          "ZLineEdit",   "ZSplitter",   "ZListView",  "ZButtonGroup", "ZForm",
+                                          "ZDrawArea",   "ZScrollView", "ZScrollBar", "ZScaleBar",    "ZFrame"};
     const char *c = child->metaObject()->className();
     for (const char *k : classes)
         if (std::strcmp(c, k) == 0) {

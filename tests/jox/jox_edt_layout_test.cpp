@@ -43,8 +43,7 @@ std::string many_layer_job(const std::string &name, int count)
         fs::copy(layers + "/top", layers + "/" + lyr, fs::copy_options::recursive);
         std::string upper = lyr;
         upper[0] = 'L';
-        matrix += "LAYER {\n    ROW=" + std::to_string(i) +
-                  "\n    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=" + upper +
+        matrix += "LAYER {\n    ROW=" + std::to_string(i) + "\n    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=" + upper +
                   "\n    POLARITY=POSITIVE\n    START_NAME=\n    END_NAME=\n    OLD_NAME=\n    ADD_TYPE=\n"
                   "    COLOR=0\n}\n\n";
     }
@@ -88,8 +87,8 @@ int view_differs(QScrollArea *view, QWidget *area, const QImage &list)
             const bool on_list = p.x() >= 0 && p.y() >= 0 && p.x() < list.width() && p.y() < list.height();
             const QRgb want = on_list ? list.pixel(p) & 0xffffff : rgb(328068);
             /* the list's sunken frame lies around it */
-            const bool frame = !on_list && p.x() >= -6 && p.y() >= -6 && p.x() < list.width() + 6 &&
-                               p.y() < list.height() + 6;
+            const bool frame =
+                !on_list && p.x() >= -6 && p.y() >= -6 && p.x() < list.width() + 6 && p.y() < list.height() + 6;
             if (!frame && (seen.pixel(x, y) & 0xffffff) != want)
                 n++;
         }
