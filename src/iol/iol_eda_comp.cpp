@@ -276,8 +276,10 @@ int read_records(FILE *fp, int edaid, int side, int lyrid, comp_tables *tables, 
 }
 
 /* The second pass: the attribute assignments after the last ";" of every
- * CMP line go on that component's feature. */
-int read_comp_attrs(FILE *fp, int edaid, int side, int force_mode, int lyrid, const comp_tables *tables, char *buf)
+ * CMP line go on that component's feature of the layer being read (given
+ * straight to the layer: asking the EDA record for the side's layer would
+ * read the layer again, as it is not marked read yet). */
+int read_comp_attrs(FILE *fp, int lyrid, const comp_tables *tables, char *buf)
 {
     if (tables->num_atr_nums <= 0)
         return E_OK;
@@ -301,7 +303,7 @@ int read_comp_attrs(FILE *fp, int edaid, int side, int force_mode, int lyrid, co
         status = iol__corsane_str2fatr(lyrid, atrid, lyr->comps[comp_num].nf, semi + 1, tables->atr_nums,
                                        tables->num_atr_nums, tables->tinds, tables->num_tinds, fatr);
         if (status == E_OK && fatr->num_val > 0)
-            status = dml__eda_set_comp_atr_mode(edaid, side, force_mode, comp_num, 0, fatr);
+            status = dml__fatr_set_f(lyrid, fatr, lyr->comps[comp_num].nf, 0, nullptr);
     }
     GEN_FREE(fatr);
     GEN_RAISE(status);
@@ -590,7 +592,7 @@ int iol__eda_read_comp_file(int stpid, int side, int force_mode, int cad_lyrid, 
     if ((status = dml__data_set(lyrid, &unread, 1)) != E_OK)
         return done(status);
     if (fp)
-        status = read_comp_attrs(fp, edaid, side, force_mode, lyrid, &tables, buffer.data());
+        status = read_comp_attrs(fp, lyrid, &tables, buffer.data());
     dml_data_arg read = DML_ARG("is_read", 1);
     int st = dml__data_set(lyrid, &read, 1);
     return done(status != E_OK ? status : st);

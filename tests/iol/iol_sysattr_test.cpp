@@ -382,3 +382,45 @@ TEST_F(sysattr_job, features_system_attributes_resolve_and_own_definitions_merge
         jobid = NULL_DID;
     }
 }
+
+/* A components file of a job whose userattr defines none of its
+ * attributes: the values go on the components' features as the layer is
+ * read (which once read the layer again from within its own reading,
+ * without end, as soon as one attribute of the file was defined). */
+TEST_F(sysattr_job, attributes_of_a_components_file_go_on_their_components)
+{
+    const fs::path job = dir / "eda";
+    fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "eda", job, fs::copy_options::recursive);
+    const fs::path layer = job / "steps" / "pcb" / "layers" / "comp_+_top";
+    fs::remove(layer / "components.Z");
+    fs::remove(layer / "components2.Z");
+    write_file(layer / "components", "@0 .color\n&0 red\n&1 blue\n"
+                                     "CMP 0 1 1 0.0 N U1 CAP_100N ;0=0\n"
+                                     "TOP 0 0.97 1 0.0 N 0 0 1\nTOP 1 1.03 1 0.0 N 1 0 2\n"
+                                     "CMP 1 1.5 2 90.0 N J1 ??? \n"
+                                     "TOP 0 1.5 2.05 90.0 N 1 1 A\nTOP 1 1.5 1.95 90.0 N 2 0 B\n"
+                                     "CMP 1 2.5 2 90.0 N J2 ??? ;0=1\n"
+                                     "TOP 0 2.5 2.05 90.0 N 1 1 A\nTOP 1 2.5 1.95 90.0 N 2 0 B\n");
+    ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "eda", job.c_str(), 1, &jobid), E_OK) << all_reports();
+    const int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    ASSERT_NE(pcb, NULL_DID);
+    int edaid = NULL_DID, num = 0;
+    ASSERT_EQ(dml__eda_get_edaid(pcb, &edaid), E_OK);
+    ASSERT_EQ(dml__eda_get_num_comps(edaid, 0, 1, &num), E_OK) << all_reports();
+    ASSERT_EQ(num, 3);
+    int color = -1, lyrid = NULL_DID, nf = -1;
+    ASSERT_EQ(dml__atr_find(pcb, ".color", DML_ATR_MASK_COMPONENT, &color), E_OK);
+    ASSERT_GE(color, 0);
+    const char *const expected[] = {"red", "", "blue"};
+    for (int c = 0; c < 3; c++) {
+        SCOPED_TRACE(c);
+        dml_fatr_struc set;
+        ASSERT_EQ(dml__eda_get_comp_atr(edaid, 0, c, color, &set), E_OK);
+        ASSERT_EQ(dml__eda_get_comp_feat(edaid, 0, 0, c, &lyrid, &nf), E_OK);
+        const char *text = "";
+        if (set.num_val > 0)
+            ASSERT_EQ(dml__fatr_get_txt(lyrid, set.val[0].u.i, &text), E_OK);
+        EXPECT_STREQ(text, expected[c]);
+    }
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, ""), 0) << all_reports();
+}
