@@ -261,12 +261,13 @@ static void flt_fill(dml_atr_elem *elem, const atr_file_flt *f)
 }
 
 /* Adds one definition of a file to a table. A system attribute that the
- * table holds already (the installation's, read before the job's own file)
- * keeps that definition: an alike one is passed over in silence, another
- * one is refused with the table's report, and the file is read on. */
-static int atr_add_one(int atrid, dml_atr_elem *elem)
+ * table held before the file (the installation's, read before the job's own
+ * file) keeps that definition: an alike one is passed over in silence,
+ * another one is refused with the table's report, and the file is read on.
+ * held: the table was not empty before the file. */
+static int atr_add_one(int atrid, dml_atr_elem *elem, bool held)
 {
-    if (elem->name[0] == '.') {
+    if (held && elem->name[0] == '.') {
         int n = -1;
         GEN_RAISE(dml__atr_find(atrid, elem->name, -1, &n));
         if (n >= 0) {
@@ -290,12 +291,15 @@ static int atr_add_one(int atrid, dml_atr_elem *elem)
 /* Adds the definitions of a file image to a table, kind by kind. */
 static int atr_add_all(int atrid, const atr_file *img)
 {
+    int before = 0;
+    GEN_RAISE(dml__atr_num_elem(atrid, 1, -1, &before));
+    const bool held = before > 0;
     dml_atr_elem elem;
     for (int k = 0; k < img->num_b; k++) {
         const atr_file_bol *b = &img->b[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_BOL, b->name, b->prompt, b->entity, b->group, true));
         elem.u.b.def = b->def;
-        GEN_RAISE(atr_add_one(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     for (int k = 0; k < img->num_t; k++) {
         const atr_file_txt *t = &img->t[k];
@@ -303,14 +307,14 @@ static int atr_add_all(int atrid, const atr_file *img)
         char def[LEN_ATR_DEF + 1];
         gen__str_cpy(def, t->def, LEN_ATR_DEF);
         txt_fill(&elem, t, def);
-        GEN_RAISE(atr_add_one(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     for (int k = 0; k < img->num_o; k++) {
         const atr_file_opt *o = &img->o[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_OPT, o->name, o->prompt, o->entity, o->group, true));
         int status = opt_fill(&elem, o);
         if (status == E_OK)
-            status = atr_add_one(atrid, &elem);
+            status = atr_add_one(atrid, &elem, held);
         opt_free(&elem);
         GEN_RAISE(status);
     }
@@ -318,13 +322,13 @@ static int atr_add_all(int atrid, const atr_file *img)
         const atr_file_int *n = &img->i[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_INT, n->name, n->prompt, n->entity, n->group, true));
         int_fill(&elem, n);
-        GEN_RAISE(atr_add_one(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     for (int k = 0; k < img->num_f; k++) {
         const atr_file_flt *f = &img->f[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_FLT, f->name, f->prompt, f->entity, f->group, true));
         flt_fill(&elem, f);
-        GEN_RAISE(atr_add_one(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     return E_OK;
 }
