@@ -40,7 +40,8 @@ void trim(std::string &s)
         return;
     }
     size_t e = s.find_last_not_of(" \t");
-    s = s.substr(b, e - b + 1);
+    s.erase(e + 1);
+    s.erase(0, b);
 }
 
 void apply_case(std::string &s, int case_mode)
@@ -58,7 +59,8 @@ bool read_line(FILE *fp, std::string &line)
 {
     line.clear();
     int c;
-    while ((c = std::fgetc(fp)) != EOF) {
+    /* one reader per file: the stream's lock is not needed per character */
+    while ((c = getc_unlocked(fp)) != EOF) {
         line.push_back((char)c);
         if (c == '\n')
             break;
