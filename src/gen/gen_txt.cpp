@@ -32,15 +32,19 @@ int *count_at(void *data, const gen_txt_field_struc *f)
     return (int *)((char *)data + ((const char *)f->num_array - (const char *)f->template_addr));
 }
 
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 void trim(std::string &s)
 {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) {
-        s.clear();
-        return;
-    }
-    size_t e = s.find_last_not_of(" \t");
-    s.erase(e + 1);
+    size_t b = 0, e = s.size();
+    while (b < e && is_blank(s[b]))
+        b++;
+    while (e > b && is_blank(s[e - 1]))
+        e--;
+    s.erase(e);
     s.erase(0, b);
 }
 
@@ -57,15 +61,17 @@ void apply_case(std::string &s, int case_mode)
 /* Reads one line whole; false at the end of the file. */
 bool read_line(FILE *fp, std::string &line)
 {
-    line.clear();
-    int c;
-    /* one reader per file: the stream's lock is not needed per character */
-    while ((c = getc_unlocked(fp)) != EOF) {
-        line.push_back((char)c);
-        if (c == '\n')
-            break;
+    /* the stream's own line reading, into a buffer kept for the next line
+     * (bytes of any value, a zero byte included, are kept) */
+    thread_local char *buf = nullptr;
+    thread_local size_t cap = 0;
+    const ssize_t n = getline(&buf, &cap, fp);
+    if (n <= 0) {
+        line.clear();
+        return false;
     }
-    return !line.empty();
+    line.assign(buf, (size_t)n);
+    return true;
 }
 
 const gen_txt_field_struc *find_field(const gen_txt_field_struc *fields, const std::string &name)
@@ -208,8 +214,11 @@ int read_element(txt_ctx &ctx, void *data, const gen_txt_field_struc *f)
         GEN_ASSERT(*num_array >= 0 && f->size > 0, GEN_TXT_STATUS_ARG);
         if (f->type == GEN_TXT_ARRAY) {
             void **arr = (void **)at(data, f);
-            if (*num_array % 1000 == 0) {
-                void *grown = GEN_REALLOC(*arr, (size_t)f->size * (size_t)(*num_array + 1000));
+            /* room for 8 records, then doubled whenever full: records of
+             * some kilobytes (attribute definitions) stay a few pages */
+            const int n = *num_array;
+            if (n == 0 || (n >= 8 && (n & (n - 1)) == 0)) {
+                void *grown = GEN_REALLOC(*arr, (size_t)f->size * (size_t)(n == 0 ? 8 : 2 * n));
                 GEN_ASSERT(L_PTR(grown), GEN_TXT_STATUS_ARG);
                 *arr = grown;
             }
@@ -260,10 +269,14 @@ int read_record(txt_ctx &ctx, void *data, const gen_txt_field_struc *fields, int
         if (line[0] == '}')
             return E_OK;
         /* block opener: a word, blanks, "{" */
-        size_t ws = line.find_first_of(" \t");
-        if (ws != std::string::npos) {
-            size_t brace = line.find_first_not_of(" \t", ws);
-            if (brace != std::string::npos && line[brace] == '{') {
+        size_t ws = 0;
+        while (ws < line.size() && !is_blank(line[ws]))
+            ws++;
+        if (ws < line.size()) {
+            size_t brace = ws;
+            while (brace < line.size() && is_blank(line[brace]))
+                brace++;
+            if (brace < line.size() && line[brace] == '{') {
                 std::string word = line.substr(0, ws);
                 const gen_txt_field_struc *f = find_field(fields, word);
                 if (!f || !is_array(f->type)) {

@@ -185,7 +185,19 @@ static int elem_head(dml_atr_elem *elem, int type, const char *name, const char 
     gen__str_cpy(elem->prompt, STREMPTY(prompt) ? elem->name : prompt, DML_ATR_LEN_NAME);
     if (with_group)
         gen__str_cpy(elem->group, STREMPTY(group) ? "Custom" : group, DML_ATR_LEN_NAME);
+    /* the entity texts of a file repeat ("feature" most often): the last
+     * one parsed is kept with its mask */
+    static std::string last_entity;
+    static uint32_t last_mask = 0;
+    static bool have_last = false;
+    if (have_last && last_entity == entity) {
+        elem->ent_mask = last_mask;
+        return E_OK;
+    }
     GEN_RAISE(dml__atr_str2mask(entity, &elem->ent_mask));
+    last_entity = entity;
+    last_mask = elem->ent_mask;
+    have_last = true;
     return E_OK;
 }
 
