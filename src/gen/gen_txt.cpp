@@ -20,6 +20,8 @@ struct txt_ctx {
     int case_mode;
     bool stopped; /* a routine asked to stop: reading ends successfully */
     bool eof;
+    char *buf;  /* the line buffer of the stream's line reading */
+    size_t cap; /* its size */
 };
 
 char *at(void *data, const gen_txt_field_struc *f)
@@ -58,19 +60,17 @@ void apply_case(std::string &s, int case_mode)
             c = (char)std::toupper((unsigned char)c);
 }
 
-/* Reads one line whole; false at the end of the file. */
-bool read_line(FILE *fp, std::string &line)
+/* Reads one line whole; false at the end of the file. The stream's own
+ * line reading, into the reading's buffer (bytes of any value, a zero byte
+ * included, are kept). */
+bool read_line(txt_ctx &ctx, std::string &line)
 {
-    /* the stream's own line reading, into a buffer kept for the next line
-     * (bytes of any value, a zero byte included, are kept) */
-    thread_local char *buf = nullptr;
-    thread_local size_t cap = 0;
-    const ssize_t n = getline(&buf, &cap, fp);
+    const ssize_t n = getline(&ctx.buf, &ctx.cap, ctx.fp);
     if (n <= 0) {
         line.clear();
         return false;
     }
-    line.assign(buf, (size_t)n);
+    line.assign(ctx.buf, (size_t)n);
     return true;
 }
 
@@ -195,7 +195,7 @@ int read_record(txt_ctx &ctx, void *data, const gen_txt_field_struc *fields, int
 void skip_block(txt_ctx &ctx)
 {
     std::string line;
-    while (read_line(ctx.fp, line)) {
+    while (read_line(ctx, line)) {
         std::string t = line;
         trim(t);
         if (!t.empty() && t[0] == '}')
@@ -245,7 +245,7 @@ int read_record(txt_ctx &ctx, void *data, const gen_txt_field_struc *fields, int
     GEN_RAISE(set_defaults(data, fields, ctx.case_mode));
     std::string raw;
     while (!ctx.stopped && !ctx.eof) {
-        if (!read_line(ctx.fp, raw)) {
+        if (!read_line(ctx, raw)) {
             ctx.eof = true;
             break;
         }
@@ -423,8 +423,9 @@ int gen__txt_read_str(const char *path, void *data, const gen_txt_field_struc *f
         gen__log_report("ERROR", "Unable to open file for read - %s\n", path);
         return GEN_TXT_STATUS_OPEN;
     }
-    txt_ctx ctx{fp, stop_rtn, record_rtn, case_mode, false, false};
+    txt_ctx ctx{fp, stop_rtn, record_rtn, case_mode, false, false, nullptr, 0};
     int st = read_record(ctx, data, fields, 0);
+    std::free(ctx.buf);
     if (st != E_OK) {
         fclose_err_rtn(fp);
         gen__log_report("ERROR", "Error during read operation - %s\n", path);
