@@ -236,6 +236,24 @@ int dml__atr_num_elem(int atrid, int with_system, int mask, int *num_p)
     return E_OK;
 }
 
+/* False when the first characters already tell two texts apart ignoring
+ * the case of ASCII letters; a table holds many names beginning alike
+ * (".comp..."), so that most comparisons end here. */
+static bool dml_atr_may_equal_nc(const char *a, const char *b)
+{
+    for (int i = 0; i < 4; i++) {
+        const unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 128 || y >= 128)
+            return true;
+        const unsigned char lx = x >= 'A' && x <= 'Z' ? x + 32 : x, ly = y >= 'A' && y <= 'Z' ? y + 32 : y;
+        if (lx != ly)
+            return false;
+        if (x == 0)
+            return true;
+    }
+    return true;
+}
+
 static int dml_atr_find_field(int atrid, const char *text, int mask, bool prompt, int *num_p)
 {
     *num_p = -1;
@@ -245,7 +263,8 @@ static int dml_atr_find_field(int atrid, const char *text, int mask, bool prompt
         const dml_atr_elem *elem = &atr->elem[k];
         if (!(elem->ent_mask & (uint32_t)mask))
             continue;
-        if (strcasecmp(prompt ? elem->prompt : elem->name, text) == 0) {
+        const char *field = prompt ? elem->prompt : elem->name;
+        if (dml_atr_may_equal_nc(field, text) && strcasecmp(field, text) == 0) {
             *num_p = k;
             break;
         }

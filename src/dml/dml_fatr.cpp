@@ -117,9 +117,13 @@ int dml__fatr_lyr_refresh(int lyrid)
         fatr_lyr->num_list = atr->num_elem;
     }
     for (int k = 0; k < atr->num_elem; k++) {
+        /* names of another length are passed over without a comparison:
+         * a job's table holds the installation's many system attributes */
+        const char *elem_name = atr->elem[k].name;
+        const size_t len = std::strlen(elem_name);
         bool special = false;
         for (const char *name : dml_fatr_special_names)
-            special = special || strcasecmp(atr->elem[k].name, name) == 0;
+            special = special || (std::strlen(name) == len && strcasecmp(elem_name, name) == 0);
         fatr_lyr->list[k].special = special;
     }
     return E_OK;

@@ -20,6 +20,8 @@ struct txt_ctx {
     int case_mode;
     bool stopped; /* a routine asked to stop: reading ends successfully */
     bool eof;
+    char *buf;  /* the line buffer of the stream's line reading */
+    size_t cap; /* its size */
 };
 
 char *at(void *data, const gen_txt_field_struc *f)
@@ -32,15 +34,20 @@ int *count_at(void *data, const gen_txt_field_struc *f)
     return (int *)((char *)data + ((const char *)f->num_array - (const char *)f->template_addr));
 }
 
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 void trim(std::string &s)
 {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) {
-        s.clear();
-        return;
-    }
-    size_t e = s.find_last_not_of(" \t");
-    s = s.substr(b, e - b + 1);
+    size_t b = 0, e = s.size();
+    while (b < e && is_blank(s[b]))
+        b++;
+    while (e > b && is_blank(s[e - 1]))
+        e--;
+    s.erase(e);
+    s.erase(0, b);
 }
 
 void apply_case(std::string &s, int case_mode)
@@ -53,17 +60,18 @@ void apply_case(std::string &s, int case_mode)
             c = (char)std::toupper((unsigned char)c);
 }
 
-/* Reads one line whole; false at the end of the file. */
-bool read_line(FILE *fp, std::string &line)
+/* Reads one line whole; false at the end of the file. The stream's own
+ * line reading, into the reading's buffer (bytes of any value, a zero byte
+ * included, are kept). */
+bool read_line(txt_ctx &ctx, std::string &line)
 {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(fp)) != EOF) {
-        line.push_back((char)c);
-        if (c == '\n')
-            break;
+    const ssize_t n = getline(&ctx.buf, &ctx.cap, ctx.fp);
+    if (n <= 0) {
+        line.clear();
+        return false;
     }
-    return !line.empty();
+    line.assign(ctx.buf, (size_t)n);
+    return true;
 }
 
 const gen_txt_field_struc *find_field(const gen_txt_field_struc *fields, const std::string &name)
@@ -187,7 +195,7 @@ int read_record(txt_ctx &ctx, void *data, const gen_txt_field_struc *fields, int
 void skip_block(txt_ctx &ctx)
 {
     std::string line;
-    while (read_line(ctx.fp, line)) {
+    while (read_line(ctx, line)) {
         std::string t = line;
         trim(t);
         if (!t.empty() && t[0] == '}')
@@ -206,8 +214,11 @@ int read_element(txt_ctx &ctx, void *data, const gen_txt_field_struc *f)
         GEN_ASSERT(*num_array >= 0 && f->size > 0, GEN_TXT_STATUS_ARG);
         if (f->type == GEN_TXT_ARRAY) {
             void **arr = (void **)at(data, f);
-            if (*num_array % 1000 == 0) {
-                void *grown = GEN_REALLOC(*arr, (size_t)f->size * (size_t)(*num_array + 1000));
+            /* room for 8 records, then doubled whenever full: records of
+             * some kilobytes (attribute definitions) stay a few pages */
+            const int n = *num_array;
+            if (n == 0 || (n >= 8 && (n & (n - 1)) == 0)) {
+                void *grown = GEN_REALLOC(*arr, (size_t)f->size * (size_t)(n == 0 ? 8 : 2 * n));
                 GEN_ASSERT(L_PTR(grown), GEN_TXT_STATUS_ARG);
                 *arr = grown;
             }
@@ -234,7 +245,7 @@ int read_record(txt_ctx &ctx, void *data, const gen_txt_field_struc *fields, int
     GEN_RAISE(set_defaults(data, fields, ctx.case_mode));
     std::string raw;
     while (!ctx.stopped && !ctx.eof) {
-        if (!read_line(ctx.fp, raw)) {
+        if (!read_line(ctx, raw)) {
             ctx.eof = true;
             break;
         }
@@ -258,10 +269,14 @@ int read_record(txt_ctx &ctx, void *data, const gen_txt_field_struc *fields, int
         if (line[0] == '}')
             return E_OK;
         /* block opener: a word, blanks, "{" */
-        size_t ws = line.find_first_of(" \t");
-        if (ws != std::string::npos) {
-            size_t brace = line.find_first_not_of(" \t", ws);
-            if (brace != std::string::npos && line[brace] == '{') {
+        size_t ws = 0;
+        while (ws < line.size() && !is_blank(line[ws]))
+            ws++;
+        if (ws < line.size()) {
+            size_t brace = ws;
+            while (brace < line.size() && is_blank(line[brace]))
+                brace++;
+            if (brace < line.size() && line[brace] == '{') {
                 std::string word = line.substr(0, ws);
                 const gen_txt_field_struc *f = find_field(fields, word);
                 if (!f || !is_array(f->type)) {
@@ -408,8 +423,9 @@ int gen__txt_read_str(const char *path, void *data, const gen_txt_field_struc *f
         gen__log_report("ERROR", "Unable to open file for read - %s\n", path);
         return GEN_TXT_STATUS_OPEN;
     }
-    txt_ctx ctx{fp, stop_rtn, record_rtn, case_mode, false, false};
+    txt_ctx ctx{fp, stop_rtn, record_rtn, case_mode, false, false, nullptr, 0};
     int st = read_record(ctx, data, fields, 0);
+    std::free(ctx.buf);
     if (st != E_OK) {
         fclose_err_rtn(fp);
         gen__log_report("ERROR", "Error during read operation - %s\n", path);

@@ -185,7 +185,19 @@ static int elem_head(dml_atr_elem *elem, int type, const char *name, const char 
     gen__str_cpy(elem->prompt, STREMPTY(prompt) ? elem->name : prompt, DML_ATR_LEN_NAME);
     if (with_group)
         gen__str_cpy(elem->group, STREMPTY(group) ? "Custom" : group, DML_ATR_LEN_NAME);
+    /* the entity texts of a file repeat ("feature" most often): the last
+     * one parsed is kept with its mask */
+    static std::string last_entity;
+    static uint32_t last_mask = 0;
+    static bool have_last = false;
+    if (have_last && last_entity == entity) {
+        elem->ent_mask = last_mask;
+        return E_OK;
+    }
     GEN_RAISE(dml__atr_str2mask(entity, &elem->ent_mask));
+    last_entity = entity;
+    last_mask = elem->ent_mask;
+    have_last = true;
     return E_OK;
 }
 
@@ -260,15 +272,46 @@ static void flt_fill(dml_atr_elem *elem, const atr_file_flt *f)
     elem->u.f.units = f->units;
 }
 
+/* Adds one definition of a file to a table. A system attribute that the
+ * table held before the file (the installation's, read before the job's own
+ * file) keeps that definition: an alike one is passed over in silence,
+ * another one is refused with the table's report, and the file is read on.
+ * held: the table was not empty before the file. */
+static int atr_add_one(int atrid, dml_atr_elem *elem, bool held)
+{
+    if (held && elem->name[0] == '.') {
+        int n = -1;
+        GEN_RAISE(dml__atr_find(atrid, elem->name, -1, &n));
+        if (n >= 0) {
+            dml_atr_elem *have = nullptr;
+            int same = 0;
+            GEN_RAISE(dml__atr_get_elem(atrid, n, &have));
+            GEN_RAISE(dml__atr_same_elem(have, elem, 0, &same));
+            if (same)
+                return E_OK;
+            const int status = dml__atr_add_serv(atrid, elem);
+            if (status == DML_ATR_STATUS_EXISTS)
+                return E_OK;
+            GEN_RAISE(status);
+            return E_OK;
+        }
+    }
+    GEN_RAISE(dml__atr_add_serv(atrid, elem));
+    return E_OK;
+}
+
 /* Adds the definitions of a file image to a table, kind by kind. */
 static int atr_add_all(int atrid, const atr_file *img)
 {
+    int before = 0;
+    GEN_RAISE(dml__atr_num_elem(atrid, 1, -1, &before));
+    const bool held = before > 0;
     dml_atr_elem elem;
     for (int k = 0; k < img->num_b; k++) {
         const atr_file_bol *b = &img->b[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_BOL, b->name, b->prompt, b->entity, b->group, true));
         elem.u.b.def = b->def;
-        GEN_RAISE(dml__atr_add_serv(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     for (int k = 0; k < img->num_t; k++) {
         const atr_file_txt *t = &img->t[k];
@@ -276,14 +319,14 @@ static int atr_add_all(int atrid, const atr_file *img)
         char def[LEN_ATR_DEF + 1];
         gen__str_cpy(def, t->def, LEN_ATR_DEF);
         txt_fill(&elem, t, def);
-        GEN_RAISE(dml__atr_add_serv(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     for (int k = 0; k < img->num_o; k++) {
         const atr_file_opt *o = &img->o[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_OPT, o->name, o->prompt, o->entity, o->group, true));
         int status = opt_fill(&elem, o);
         if (status == E_OK)
-            status = dml__atr_add_serv(atrid, &elem);
+            status = atr_add_one(atrid, &elem, held);
         opt_free(&elem);
         GEN_RAISE(status);
     }
@@ -291,13 +334,13 @@ static int atr_add_all(int atrid, const atr_file *img)
         const atr_file_int *n = &img->i[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_INT, n->name, n->prompt, n->entity, n->group, true));
         int_fill(&elem, n);
-        GEN_RAISE(dml__atr_add_serv(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     for (int k = 0; k < img->num_f; k++) {
         const atr_file_flt *f = &img->f[k];
         GEN_RAISE(elem_head(&elem, DML_ATR_TYPE_FLT, f->name, f->prompt, f->entity, f->group, true));
         flt_fill(&elem, f);
-        GEN_RAISE(dml__atr_add_serv(atrid, &elem));
+        GEN_RAISE(atr_add_one(atrid, &elem, held));
     }
     return E_OK;
 }

@@ -62,11 +62,14 @@ int redraw(int edt_num)
 /* jox__edt_colors_set
  *     The plane colours from the built-in table (builtin 1) or the colours
  *     file (0; the built-in table when it cannot be read); the editor (0 or
- *     more) is redrawn and the planes' pixels given back. */
+ *     more) is redrawn and the planes' pixels given back. The file is the
+ *     first of the user's own (which Save writes), the host's and the
+ *     system level's, so that the installation's default file serves a user
+ *     who has saved none. */
 int jox__edt_colors_set(int edt_num, int builtin, int *pixels)
 {
     int file_colors[8];
-    if (!builtin && gui__x_read_colors(0, file_colors) == E_OK) {
+    if (!builtin && gui__x_read_colors(-1, file_colors) == E_OK) {
         GEN_RAISE(edt__gdisp_set_plane_colors(file_colors));
     } else {
         GEN_RAISE(edt__gdisp_set_plane_colors(nullptr));

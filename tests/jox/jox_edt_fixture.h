@@ -106,6 +106,28 @@ template <class F> int journal_of(F f, std::string *lines)
     return status;
 }
 
+/* The installation the viewer starts with: the checkout's, or, for the
+ * window tests of the editor, whose jobs make every attribute definition
+ * they use themselves, the same without its system attribute definitions
+ * (links to the checkout's files but "all/sysattr" under work()). */
+inline std::string test_installation()
+{
+    const fs::path inst = fs::path(JOX_SOURCE_DIR) / "installation";
+#ifndef JOX_TEST_EDIR_WITHOUT_SYSATTR
+    return inst.string();
+#else
+    const fs::path copy = fs::path(work()) / "installation";
+    fs::create_directories(copy / "all");
+    for (const auto &e : fs::directory_iterator(inst))
+        if (e.path().filename() != "all")
+            fs::create_directory_symlink(e.path(), copy / e.path().filename());
+    for (const auto &e : fs::directory_iterator(inst / "all"))
+        if (e.path().filename() != "sysattr")
+            fs::create_symlink(e.path(), copy / "all" / e.path().filename());
+    return copy.string();
+#endif
+}
+
 /* Starts the viewer's toolkit once per program (every fixture that needs a
  * started viewer comes here, in any order): its own home and temporary
  * folder under work(), the initialisation chain, the modules and the job
@@ -125,7 +147,7 @@ inline void start_toolkit()
     /* before anything reads the user's folder (start-up would point it
      * into the installation, which programs running side by side share) */
     setenv("KAVRO_HOME", (work() + "/home").c_str(), 1);
-    setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
+    setenv("JOX_EDIR", test_installation().c_str(), 1);
     setenv("JOX_TMP", (work() + "/tmp").c_str(), 1);
     testApp();
     csn__ver_set("08", "02", "81", "29Mar09", "154735");

@@ -296,6 +296,80 @@ TEST_F(ColorDialog, recall_gives_the_colours_of_the_last_ok)
     jox__edt_colors_set(-1, 1, nullptr);
 }
 
+/* A new window takes its colours from the first site level that holds a
+ * colours file: the user's own (the colour dialog's Save) before the
+ * system level's default file of the installation. */
+TEST_F(ColorDialog, a_new_window_takes_the_user_colours_else_the_system_level_ones_without_an_error)
+{
+    const std::string installation = std::string(JOX_SOURCE_DIR) + "/installation";
+    const std::string other_root = work() + "/other_root";
+    fs::create_directories(other_root + "/sys");
+    std::ofstream(other_root + "/sys/colors") << "# another site\n9900 BG\n99 L1\n99 L2\n99 L3\n99 L4\n99 RB\n99 HL\n99 SL\n";
+    const char *root_was = std::getenv("CORSANE_DIR");
+    const std::string root_before = root_was ? root_was : "";
+    struct {
+        const char *id;
+        std::string root;       /* the site root whose "sys" level is searched */
+        const char *user_colors; /* the user's own file, nullptr for none */
+        int bg;                  /* the background the new window shows */
+    } cases[] = {
+        {"the installation's system level", installation, nullptr, 0},
+        {"another system level", other_root, nullptr, 9900},
+        {"the user's own file before the system level", other_root, "990000 BG\n", 990000},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(fs::exists(c.root + "/sys/colors"));
+        setenv("CORSANE_DIR", c.root.c_str(), 1);
+        gen__kavro_reset();
+        fs::remove(colors_file());
+        if (c.user_colors)
+            std::ofstream(colors_file()) << c.user_colors;
+        TearDown();
+        std::string lines;
+        ASSERT_EQ(journal_of(
+                      [] {
+                          return gen__line_run("open_entity,job=demo,type=step,name=pcb", GEN_LINE_GROUP_NULL, 0,
+                                               nullptr, nullptr, 0, nullptr, -1);
+                      },
+                      &lines),
+                  E_OK);
+        ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+        settle();
+        EXPECT_EQ(lines.find("colors file does not exist"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("ERROR"), std::string::npos) << lines;
+        int rrggbb = -1;
+        ASSERT_EQ(gui__x_pixel_to_rrggbb((int)plane0(), &rrggbb), E_OK);
+        EXPECT_EQ(rrggbb, c.bg);
+        EXPECT_GE(share(saved("main_da"), (QRgb)gui__x_color_pixel(c.bg)), 0.9);
+        fs::remove(colors_file());
+    }
+    setenv("CORSANE_DIR", root_before.c_str(), 1);
+    gen__kavro_reset();
+    jox__edt_colors_set(-1, 1, nullptr);
+}
+
+/* The installation's system-level colours file holds the eight built-in
+ * plane colours, so that a site without files of its own looks the same. */
+TEST_F(ColorDialog, the_installation_colours_file_holds_the_built_in_colours)
+{
+    int builtin[8], from_file[8];
+    ASSERT_EQ(jox__edt_colors_set(-1, 1, nullptr), E_OK);
+    ASSERT_EQ(edt__gdisp_get_plane_colors(builtin), E_OK);
+    std::ifstream in(std::string(JOX_SOURCE_DIR) + "/installation/sys/colors");
+    ASSERT_TRUE(in.good());
+    /* the file's order: BG, L1, L2, L3, L4, RB, HL, SL */
+    const int plane_of[8] = {0, 1, 2, 3, 4, 7, 5, 6};
+    const char *const names[8] = {"BG", "L1", "L2", "L3", "L4", "RB", "HL", "SL"};
+    for (int i = 0; i < 8; i++) {
+        std::string name;
+        ASSERT_TRUE(in >> from_file[plane_of[i]] >> name);
+        EXPECT_EQ(name, names[i]);
+    }
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(from_file[i], builtin[i]) << "plane " << i;
+}
+
 /* ---- menus ---- */
 
 TEST_F(Editor, view_entries_hide_and_show_the_layer_areas)
