@@ -10,29 +10,6 @@
 
 static void setup(void)
 {
-    static const char matrix[] = "STEP {\n COL=1\n NAME=PCB\n}\n"
-                                 "LAYER {\n ROW=1\n CONTEXT=BOARD\n TYPE=COMPONENT\n NAME=COMP_+_TOP\n"
-                                 " POLARITY=POSITIVE\n}\n"
-                                 "LAYER {\n ROW=2\n CONTEXT=BOARD\n TYPE=SIGNAL\n NAME=TOP\n"
-                                 " POLARITY=POSITIVE\n}\n";
-    static const char eda[] = "HDR fuzz\n"
-                              "LYR top\n"
-                              "NET N1\n"
-                              "SNT TOP T 0 0\n"
-                              "NET N2\n"
-                              "SNT TOP T 1 1\n"
-                              "PKG CHIP 0.06 -0.05 -0.025 0.05 0.025\n"
-                              "RC -0.05 -0.025 0.1 0.05\n"
-                              "PIN 1 S -0.03 0 0 E S\n"
-                              "RC -0.045 -0.015 0.03 0.03\n"
-                              "PIN 2 S 0.03 0 0 U D\n"
-                              "SQ 0.03 0 0.015\n"
-                              "PKG CONN 0.1 -0.1 -0.04 0.1 0.04\n"
-                              "RC -0.1 -0.04 0.2 0.08\n"
-                              "PIN A T -0.05 0 0 N T\n"
-                              "CR -0.05 0 0.02\n"
-                              "PIN B T 0.05 0 0 U H\n"
-                              "CR 0.05 0 0.02\n";
     static const char comps[] = "CMP 0 1 1 0.0 N U1 CHIP\n"
                                 "TOP 0 0.97 1 0.0 N 0 0 1\n"
                                 "TOP 1 1.03 1 0.0 N 1 0 2\n"
@@ -44,11 +21,10 @@ static void setup(void)
     int comp = NULL_DID;
     if (dml__data_create(DML_ENT_TYPE_LYR, "comp_+_top", stp, 0, &comp) != E_OK)
         fuzz::fail("component layer");
-    fuzz::put("matrix/matrix", (const uint8_t *)matrix, sizeof matrix - 1);
-    int lstid = NULL_DID;
-    if (iol__corsane_read_matrix(fuzz::world().job, "matrix", &lstid) != E_OK)
-        fuzz::fail("matrix");
-    fuzz::put("steps/pcb/eda/data", (const uint8_t *)eda, sizeof eda - 1);
+    fuzz::put_component_step("pcb", "NET N1\n"
+                                    "SNT TOP T 0 0\n"
+                                    "NET N2\n"
+                                    "SNT TOP T 1 1\n");
     std::string dir = fuzz::world().dir + "/steps/pcb/eda";
     if (iol__eda_read(stp, dir.c_str(), "layers", "components") != E_OK)
         fuzz::fail("EDA data of pcb");

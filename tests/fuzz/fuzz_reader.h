@@ -26,6 +26,7 @@
 #include "iol_eda.h"
 #include "iol_ufilter.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -187,6 +188,44 @@ inline void drop(const std::string &rel)
 {
     std::error_code ec;
     std::filesystem::remove_all(world().dir + "/" + rel, ec);
+}
+
+/* The files of a step with components, written below the private folder: a
+ * matrix (read at once) of the step, its top component layer "comp_+_top"
+ * (row 1) and a signal layer "top" (row 2), and the step's EDA data with the
+ * nets given (NET and SNT lines) and two packages, CHIP with pins 1 and 2 and
+ * CONN with pins A and B. The step and its layers are the caller's to make. */
+inline void put_component_step(const std::string &step, const char *nets)
+{
+    std::string upper = step;
+    for (char &c : upper)
+        c = (char)std::toupper((unsigned char)c);
+    const std::string matrix = "STEP {\n COL=1\n NAME=" + upper +
+                               "\n}\n"
+                               "LAYER {\n ROW=1\n CONTEXT=BOARD\n TYPE=COMPONENT\n NAME=COMP_+_TOP\n"
+                               " POLARITY=POSITIVE\n}\n"
+                               "LAYER {\n ROW=2\n CONTEXT=BOARD\n TYPE=SIGNAL\n NAME=TOP\n"
+                               " POLARITY=POSITIVE\n}\n";
+    const std::string eda = std::string("HDR fuzz\n"
+                                        "LYR top\n") +
+                            nets +
+                            "PKG CHIP 0.06 -0.05 -0.025 0.05 0.025\n"
+                            "RC -0.05 -0.025 0.1 0.05\n"
+                            "PIN 1 S -0.03 0 0 E S\n"
+                            "RC -0.045 -0.015 0.03 0.03\n"
+                            "PIN 2 S 0.03 0 0 U D\n"
+                            "SQ 0.03 0 0.015\n"
+                            "PKG CONN 0.1 -0.1 -0.04 0.1 0.04\n"
+                            "RC -0.1 -0.04 0.2 0.08\n"
+                            "PIN A T -0.05 0 0 N T\n"
+                            "CR -0.05 0 0.02\n"
+                            "PIN B T 0.05 0 0 U H\n"
+                            "CR 0.05 0 0.02\n";
+    put("matrix/matrix", (const uint8_t *)matrix.data(), matrix.size());
+    int lstid = NULL_DID;
+    if (iol__corsane_read_matrix(world().job, "matrix", &lstid) != E_OK)
+        fail("matrix");
+    put("steps/" + step + "/eda/data", (const uint8_t *)eda.data(), eda.size());
 }
 
 inline std::vector<char> slots_in_use()
