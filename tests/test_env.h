@@ -1,7 +1,8 @@
 /* test_env.h
  *     The process environment and the installation paths read from it, kept
  *     for one test: a test that sets variables or runs the viewer's mapping of
- *     them leaves the program as it found them, the paths read again. */
+ *     them leaves the program as it found them, the paths read again; one
+ *     variable, or the installation folder, set for a scope. */
 #pragma once
 
 #include "gen.h"
@@ -34,6 +35,56 @@ struct test_env_keep {
     }
     test_env_keep(const test_env_keep &) = delete;
     test_env_keep &operator=(const test_env_keep &) = delete;
+};
+
+/* An environment variable set for a scope and given back its value (or
+ * removed) when the scope ends, whichever way the test leaves it. */
+struct test_env_setting {
+    std::string name, old;
+    bool had = false;
+    test_env_setting(const char *n, const std::string &value) : name(n)
+    {
+        const char *v = std::getenv(n);
+        had = v != nullptr;
+        old = v ? v : "";
+        setenv(n, value.c_str(), 1);
+    }
+    ~test_env_setting()
+    {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    test_env_setting(const test_env_setting &) = delete;
+    test_env_setting &operator=(const test_env_setting &) = delete;
+};
+
+/* The installation folder (CORSANE_EDIR) pointed at dir for a scope and the
+ * installation paths read afresh; after it the folder of before (or none),
+ * read afresh again. status: what pointing it there gave. */
+struct test_edir_setting {
+    std::string old;
+    bool had = false;
+    int status = E_OK;
+    explicit test_edir_setting(const std::string &dir)
+    {
+        const char *e = std::getenv("CORSANE_EDIR");
+        had = e != nullptr;
+        old = e ? e : "";
+        status = gen__kavro_set_epath(dir.c_str());
+        gen__kavro_reset();
+    }
+    ~test_edir_setting()
+    {
+        if (had)
+            gen__kavro_set_epath(old.c_str());
+        else
+            unsetenv("CORSANE_EDIR");
+        gen__kavro_reset();
+    }
+    test_edir_setting(const test_edir_setting &) = delete;
+    test_edir_setting &operator=(const test_edir_setting &) = delete;
 };
 
 /* Death tests of one test in a fresh run of the program ("threadsafe" style)

@@ -6,6 +6,7 @@
 #include "dml_f_fixture.h"
 #include "dml_stp_fill.h"
 #include "dml_test_util.h"
+#include "test_env.h"
 #include "test_tmpdir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -35,26 +37,6 @@ void spit(const std::string &path, const std::string &text)
     std::ofstream f(path);
     f << text;
 }
-
-/* An environment word set for one test and restored after it. */
-struct env_word {
-    std::string name, old;
-    bool had;
-    env_word(const char *n, const std::string &value) : name(n)
-    {
-        const char *o = std::getenv(n);
-        had = o != nullptr;
-        old = o ? o : "";
-        setenv(n, value.c_str(), 1);
-    }
-    ~env_word()
-    {
-        if (had)
-            setenv(name.c_str(), old.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
 
 class DmlDrlOpt : public DmlF
 {
@@ -112,7 +94,7 @@ protected:
 TEST_F(DmlDrlOpt, the_level_handed_to_the_optimiser)
 {
     pad(drill, 0, 0, 10 * MIL);
-    env_word log("JOX_TEST_DROPT_LOG", dir + "/log");
+    test_env_setting log("JOX_TEST_DROPT_LOG", dir + "/log");
     struct {
         int level;
         const char *given;
@@ -131,7 +113,7 @@ TEST_F(DmlDrlOpt, holes_go_out_by_tool_in_first_met_order_and_come_back_in_the_a
     pad(drill, 2 * INCH, INCH / 4, 10 * MIL);
     pad(drill, 3 * INCH, -INCH / 2, 20 * MIL);
     add_raw(drill, ftr_pad(5 * INCH, 5 * INCH, 30 * MIL, DML_F_SYM_SQUARE));
-    env_word log("JOX_TEST_DROPT_LOG", dir + "/log");
+    test_env_setting log("JOX_TEST_DROPT_LOG", dir + "/log");
     ASSERT_EQ(dml__drl_optimize(drill, out, 4, jox_test_drill_opt_tool()), E_OK);
     EXPECT_EQ(slurp(dir + "/log"), "level 5\n"
                                    "t 1\n"
@@ -166,7 +148,7 @@ TEST_F(DmlDrlOpt, answer_lines_read_back)
         SCOPED_TRACE(c.id);
         ASSERT_EQ(dml__f_lyr_clear(out), E_OK);
         spit(dir + "/answer", c.answer);
-        env_word answer("JOX_TEST_DROPT_ANSWER", dir + "/answer");
+        test_env_setting answer("JOX_TEST_DROPT_ANSWER", dir + "/answer");
         EXPECT_EQ(dml__drl_optimize(drill, out, 0, jox_test_drill_opt_tool()), c.status);
         EXPECT_EQ(pads(out), c.pads);
         EXPECT_FALSE(exchange_files_left());
@@ -217,27 +199,19 @@ TEST_F(DmlDrlOpt, the_drill_path_by_tool)
 class DmlDrlHook : public DmlDrlOpt
 {
 protected:
-    std::string old_edir;
-    bool had_edir = false;
+    std::optional<test_edir_setting> edir;
 
     void SetUp() override
     {
         DmlDrlOpt::SetUp();
-        const char *e = std::getenv("CORSANE_EDIR");
-        had_edir = e != nullptr;
-        old_edir = e ? e : "";
         std::filesystem::create_directories(dir + "/edir/all/hooks");
-        ASSERT_EQ(gen__kavro_set_epath((dir + "/edir").c_str()), E_OK);
-        gen__kavro_reset();
+        edir.emplace(dir + "/edir");
+        ASSERT_EQ(edir->status, E_OK);
     }
 
     void TearDown() override
     {
-        if (had_edir)
-            gen__kavro_set_epath(old_edir.c_str());
-        else
-            unsetenv("CORSANE_EDIR");
-        gen__kavro_reset();
+        edir.reset();
         DmlDrlOpt::TearDown();
     }
 

@@ -4,10 +4,12 @@
  * summaries, and the check of value sets read from files. */
 #include "dml_atr_fixture.h"
 #include "dml_f_filter_fixture.h"
+#include "test_env.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -246,8 +248,8 @@ class DmlFatrIcons : public DmlFatrRules
 {
 protected:
     int a_area = -1, a_keep = -1, s1 = -1, s2 = -1, s3 = -1;
-    std::string dir, name, edir, old_edir;
-    bool had_edir = false;
+    std::string dir, name, edir;
+    std::optional<test_edir_setting> edir_set;
 
     /* an installation folder of the test's own, read afresh */
     void SetUp() override
@@ -255,11 +257,8 @@ protected:
         char tmpl[] = "/tmp/jox_icons_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         edir = tmpl;
-        const char *was = std::getenv("CORSANE_EDIR");
-        had_edir = was != nullptr;
-        old_edir = was ? was : "";
-        setenv("CORSANE_EDIR", tmpl, 1);
-        gen__kavro_reset();
+        edir_set.emplace(edir);
+        ASSERT_EQ(edir_set->status, E_OK);
         DmlFatrRules::SetUp();
         a_area = add_txt(".area_name", "", 0, 64, DML_ATR_MASK_FEATURE);
         a_keep = add_bool(".drc_route_keepout", 0, DML_ATR_MASK_FEATURE);
@@ -283,11 +282,7 @@ protected:
         dml__fatr_set_icon_rtn(nullptr);
         dml__fatr_icon_reset();
         DmlFatrRules::TearDown();
-        if (had_edir)
-            setenv("CORSANE_EDIR", old_edir.c_str(), 1);
-        else
-            unsetenv("CORSANE_EDIR");
-        gen__kavro_reset();
+        edir_set.reset();
         std::error_code ec;
         std::filesystem::remove_all(edir, ec);
     }
