@@ -92,14 +92,6 @@ protected:
         return iol__corsane_job_read("job", d.c_str(), read_all, &jobid);
     }
 
-    int find(int type, const char *name, int parent)
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(type, name, parent, 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
-
     int count_type(int type)
     {
         int n = 0;
@@ -196,7 +188,7 @@ TEST_F(iol_job_read, step_named_twice_is_read_once)
     ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
     EXPECT_EQ(count_type(DML_ENT_TYPE_STP), 2);
     EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "steps/d/stephdr"), 1);
-    int c = find(DML_ENT_TYPE_STP, "c", jobid), d = find(DML_ENT_TYPE_STP, "d", jobid);
+    int c = find_child(DML_ENT_TYPE_STP, "c", jobid), d = find_child(DML_ENT_TYPE_STP, "d", jobid);
     dml_sr_struc sr = {nullptr, 0};
     dml_data_arg arg = DML_ARG("sr", &sr);
     ASSERT_EQ(dml__data_get(c, &arg, 1), E_OK);
@@ -270,7 +262,7 @@ TEST_F(iol_job_read, stephdr_values_are_written_back_as_read)
     step("panel", hdr);
     step("pcb", stephdr({}));
     ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
-    int panel = find(DML_ENT_TYPE_STP, "panel", jobid), pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    int panel = find_child(DML_ENT_TYPE_STP, "panel", jobid), pcb = find_child(DML_ENT_TYPE_STP, "pcb", jobid);
 
     dml_sr_struc sr = {nullptr, 0};
     int32_t xd = 0, yd = 0;
@@ -315,7 +307,7 @@ TEST_F(iol_job_read, profile_keeps_its_first_island)
         fs::remove_all(job / "steps");
         step("pcb", stephdr({}), c.profile);
         ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
-        int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+        int pcb = find_child(DML_ENT_TYPE_STP, "pcb", jobid);
         int prfid = NULL_DID;
         dml_data_arg a = DML_ARG("prfid", &prfid);
         ASSERT_EQ(dml__data_get(pcb, &a, 1), E_OK);
@@ -370,8 +362,8 @@ TEST_F(iol_panel_job, steps_are_read_once_and_layers_stay_unread)
 {
     ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
     EXPECT_EQ(count_type(DML_ENT_TYPE_STP), 3) << "each step once although panel comes first";
-    int panel = find(DML_ENT_TYPE_STP, "panel", jobid), sub = find(DML_ENT_TYPE_STP, "sub", jobid);
-    int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    int panel = find_child(DML_ENT_TYPE_STP, "panel", jobid), sub = find_child(DML_ENT_TYPE_STP, "sub", jobid);
+    int pcb = find_child(DML_ENT_TYPE_STP, "pcb", jobid);
     ASSERT_NE(pcb, NULL_DID);
 
     struct {
@@ -411,9 +403,9 @@ TEST_F(iol_panel_job, steps_are_read_once_and_layers_stay_unread)
     int count = 0;
     ASSERT_EQ(dml__f_count(drill, &count), E_OK);
     EXPECT_EQ(count, 1000);
-    EXPECT_NE(find(DML_ENT_TYPE_SYM, "pad1", jobid), NULL_DID);
-    EXPECT_NE(find(DML_ENT_TYPE_SYM, "pad1_45", jobid), NULL_DID);
-    EXPECT_NE(find(DML_ENT_TYPE_LST, "matrix", jobid), NULL_DID);
+    EXPECT_NE(find_child(DML_ENT_TYPE_SYM, "pad1", jobid), NULL_DID);
+    EXPECT_NE(find_child(DML_ENT_TYPE_SYM, "pad1_45", jobid), NULL_DID);
+    EXPECT_NE(find_child(DML_ENT_TYPE_LST, "matrix", jobid), NULL_DID);
 }
 
 TEST_F(iol_panel_job, step_headers_are_written_back_byte_identical)
@@ -424,7 +416,8 @@ TEST_F(iol_panel_job, step_headers_are_written_back_byte_identical)
         fs::path file = job / "steps" / name / "stephdr";
         const std::string golden = read_file(file);
         fs::remove(file);
-        ASSERT_EQ(iol__corsane_stphdr_write(find(DML_ENT_TYPE_STP, name, jobid)), E_OK) << iol_test::all_reports();
+        ASSERT_EQ(iol__corsane_stphdr_write(find_child(DML_ENT_TYPE_STP, name, jobid)), E_OK)
+            << iol_test::all_reports();
         EXPECT_EQ(read_file(file), golden);
     }
 }
@@ -454,14 +447,14 @@ TEST_F(iol_job_read, affecting_bom_follows_the_step_header)
         fs::create_directories(job / "steps" / "panel" / "boms" / "b1");
         fs::create_directories(job / "steps" / "panel" / "boms" / "b2");
         ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
-        int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid), panel = find(DML_ENT_TYPE_STP, "panel", jobid);
+        int pcb = find_child(DML_ENT_TYPE_STP, "pcb", jobid), panel = find_child(DML_ENT_TYPE_STP, "panel", jobid);
         int bomid = NULL_DID;
         dml_data_arg a = DML_ARG("effect_bomid", &bomid);
         ASSERT_EQ(dml__data_get(panel, &a, 1), E_OK);
-        EXPECT_EQ(bomid, find(DML_ENT_TYPE_BOM, "b1", panel)) << "panel keeps the name of its own header";
+        EXPECT_EQ(bomid, find_child(DML_ENT_TYPE_BOM, "b1", panel)) << "panel keeps the name of its own header";
         ASSERT_EQ(dml__data_get(pcb, &a, 1), E_OK);
         if (c.chosen) {
-            EXPECT_EQ(bomid, find(DML_ENT_TYPE_BOM, c.chosen, pcb));
+            EXPECT_EQ(bomid, find_child(DML_ENT_TYPE_BOM, c.chosen, pcb));
         } else {
             EXPECT_EQ(bomid, NULL_DID);
         }
@@ -479,7 +472,7 @@ TEST_F(iol_job_read, affecting_bom_follows_the_step_header)
 TEST_F(iol_panel_job, turned_symbol_becomes_a_dependent_of_its_base)
 {
     ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
-    int pad1 = find(DML_ENT_TYPE_SYM, "pad1", jobid), pad1_45 = find(DML_ENT_TYPE_SYM, "pad1_45", jobid);
+    int pad1 = find_child(DML_ENT_TYPE_SYM, "pad1", jobid), pad1_45 = find_child(DML_ENT_TYPE_SYM, "pad1_45", jobid);
     ASSERT_NE(pad1_45, NULL_DID);
     EXPECT_TRUE(dml_table[pad1_45].temporary);
     EXPECT_FALSE(dml_table[pad1].temporary);
@@ -494,15 +487,15 @@ TEST_F(iol_panel_job, turned_symbol_becomes_a_dependent_of_its_base)
     ASSERT_EQ(dml__fsym_get_lyr(pad1, &base_lyr), E_OK);
     EXPECT_EQ(orig, base_lyr);
     EXPECT_EQ(rotation, 45);
-    EXPECT_EQ(find(DML_ENT_TYPE_SYM, "tmp0", jobid), NULL_DID) << "the work copy is gone";
+    EXPECT_EQ(find_child(DML_ENT_TYPE_SYM, "tmp0", jobid), NULL_DID) << "the work copy is gone";
     EXPECT_EQ(count_type(DML_ENT_TYPE_SYM), 2);
 }
 
 TEST_F(iol_panel_job, nesting_of_the_panel_as_read)
 {
     ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
-    int panel = find(DML_ENT_TYPE_STP, "panel", jobid), sub = find(DML_ENT_TYPE_STP, "sub", jobid);
-    int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    int panel = find_child(DML_ENT_TYPE_STP, "panel", jobid), sub = find_child(DML_ENT_TYPE_STP, "sub", jobid);
+    int pcb = find_child(DML_ENT_TYPE_STP, "pcb", jobid);
     int *ids = nullptr, *counts = nullptr, num = 0;
     ASSERT_EQ(dml__stp_nested_stps(panel, 0, &ids, &counts, &num), E_OK);
     std::vector<std::pair<int, int>> got;

@@ -38,13 +38,7 @@ protected:
         iol_test_cfg_rows_files();
     }
 
-    int find_sym(const char *name, int parent)
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_SYM, name, parent, 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
+    int find_sym(const char *name, int parent) { return find_child(DML_ENT_TYPE_SYM, name, parent); }
 };
 
 } // namespace

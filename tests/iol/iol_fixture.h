@@ -98,6 +98,16 @@ protected:
         clear_file_cfg();
         std::filesystem::remove_all(dir);
     }
+
+    /* The entity of a type and name below parent, NULL_DID when there is
+     * none (the look-up itself must succeed). */
+    static int find_child(int type, const char *name, int parent)
+    {
+        int32_t exists = 0;
+        int id = NULL_DID;
+        EXPECT_EQ(dml__data_find(type, name, parent, 0, &exists, &id), E_OK);
+        return exists ? id : NULL_DID;
+    }
 };
 
 } // namespace iol_test

@@ -43,13 +43,7 @@ class IolHdinets : public iol_eda_job
 protected:
     std::filesystem::path file() const { return eda_dir / "hdi_netlist"; }
 
-    int netid() const
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_HDINET, "hdi_netlist", stpid, 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
+    int netid() const { return find_child(DML_ENT_TYPE_HDINET, "hdi_netlist", stpid); }
 
     int read_text(const std::string &text)
     {

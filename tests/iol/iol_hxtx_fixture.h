@@ -93,21 +93,9 @@ protected:
         return iol__hxtx_read(p.c_str(), job);
     }
 
-    int step(const char *name = "pcb")
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, name, job, 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
+    int step(const char *name = "pcb") { return find_child(DML_ENT_TYPE_STP, name, job); }
 
-    int layer(const char *name, const char *stp = "pcb")
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, step(stp), 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
+    int layer(const char *name, const char *stp = "pcb") { return find_child(DML_ENT_TYPE_LYR, name, step(stp)); }
 
     bool tmp_empty() { return std::filesystem::is_empty(tmp); }
 };

@@ -114,14 +114,6 @@ protected:
         hxtx_job::TearDown();
     }
 
-    int child(int type, const char *name, int parent)
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(type, name, parent, 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
-
     int effect_bom(int stpid)
     {
         int id = NULL_DID;
@@ -292,8 +284,8 @@ TEST_F(iol_hxtx_net, the_eda_fixture_ties_pins_and_features_to_nets)
     }
 
     /* Features: net, subnet and, for a toeprint pad, the pin it names. */
-    int top = child(DML_ENT_TYPE_LYR, "top", step()), bottom = child(DML_ENT_TYPE_LYR, "bottom", step()),
-        drill = child(DML_ENT_TYPE_LYR, "drill", step());
+    int top = find_child(DML_ENT_TYPE_LYR, "top", step()), bottom = find_child(DML_ENT_TYPE_LYR, "bottom", step()),
+        drill = find_child(DML_ENT_TYPE_LYR, "drill", step());
     struct link {
         int net = -1, subnet = -1, comp = -1, side = 0, toep = -1;
     };
@@ -346,7 +338,7 @@ TEST_F(iol_hxtx_net, bom_sections_make_bom_entities_of_their_step)
     ASSERT_EQ(read_text(net_doc("", "", bom("main", "panel", bom_item(12)))), E_OK) << all_reports();
     int panel = step("panel");
     ASSERT_NE(panel, NULL_DID);
-    int bomid = child(DML_ENT_TYPE_BOM, "main", panel);
+    int bomid = find_child(DML_ENT_TYPE_BOM, "main", panel);
     ASSERT_NE(bomid, NULL_DID);
     EXPECT_EQ(effect_bom(panel), bomid);
 
@@ -361,7 +353,7 @@ TEST_F(iol_hxtx_net, bom_sections_make_bom_entities_of_their_step)
         fresh_job();
         ASSERT_EQ(read_text(net_doc("", "", bom("first", "pcb", "") + bom("second", "pcb", "", c.affecting))), E_OK)
             << all_reports();
-        EXPECT_EQ(effect_bom(step()), child(DML_ENT_TYPE_BOM, c.effect, step()));
+        EXPECT_EQ(effect_bom(step()), find_child(DML_ENT_TYPE_BOM, c.effect, step()));
     }
 }
 
@@ -428,7 +420,7 @@ TEST_F(iol_hxtx_net, bom_and_avl_sections_that_fail)
     ok_avl.replace(ok_avl.find("STEP=\"pcb\""), 10, "STEP=\"other\"");
     ASSERT_EQ(read_text(net_doc("", "", ok_avl)), E_OK) << all_reports();
     ASSERT_NE(step("other"), NULL_DID);
-    EXPECT_EQ(effect_bom(step("other")), child(DML_ENT_TYPE_BOM, "main", step("other")));
+    EXPECT_EQ(effect_bom(step("other")), find_child(DML_ENT_TYPE_BOM, "main", step("other")));
 }
 
 /* ---- Embedded files ---- */

@@ -284,13 +284,7 @@ protected:
         gen__kavro_reset();
     }
 
-    static int step_of(int id)
-    {
-        int32_t exists = 0;
-        int stpid = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", id, 0, &exists, &stpid), E_OK);
-        return exists ? stpid : NULL_DID;
-    }
+    static int step_of(int id) { return find_child(DML_ENT_TYPE_STP, "pcb", id); }
 
     /* "attribute=value" of every value of feature f_ind of layer lyrid. */
     static std::string values(int lyrid, int f_ind)

@@ -3,10 +3,12 @@
  * without definitions of its own gets its features' system attributes
  * resolved, a job that defines some itself keeps what the merge keeps. */
 #include "iol_job_fixture.h"
+#include "test_env.h"
 
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -198,25 +200,17 @@ fs::path installation()
 class with_installation : public iol_job_dir
 {
 protected:
-    std::string old_edir;
-    bool had_edir = false;
+    std::optional<test_edir_setting> edir;
 
     void SetUp() override
     {
         iol_job_dir::SetUp();
-        const char *e = std::getenv("CORSANE_EDIR");
-        had_edir = e != nullptr;
-        old_edir = e ? e : "";
-        ASSERT_EQ(gen__kavro_set_epath(installation().c_str()), E_OK);
-        gen__kavro_reset();
+        edir.emplace(installation().string());
+        ASSERT_EQ(edir->status, E_OK);
     }
     void TearDown() override
     {
-        if (had_edir)
-            gen__kavro_set_epath(old_edir.c_str());
-        else
-            unsetenv("CORSANE_EDIR");
-        gen__kavro_reset();
+        edir.reset();
         iol_job_dir::TearDown();
     }
 };
@@ -301,14 +295,6 @@ protected:
         jobid = NULL_DID;
         with_installation::TearDown();
     }
-
-    int find(int type, const char *name, int parent)
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(type, name, parent, 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
 };
 
 TEST_F(sysattr_job, features_system_attributes_resolve_and_own_definitions_merge)
@@ -353,14 +339,14 @@ TEST_F(sysattr_job, features_system_attributes_resolve_and_own_definitions_merge
         dml_atr_val thick{};
         ASSERT_EQ(dml__etr_get_val_by_name(jobid, ".board_thickness", &thick), E_OK) << all_reports();
         EXPECT_FLOAT_EQ(thick.u.f, 0.062f);
-        const int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+        const int pcb = find_child(DML_ENT_TYPE_STP, "pcb", jobid);
         ASSERT_NE(pcb, NULL_DID);
         char customer[200] = "";
         int found = 0;
         ASSERT_EQ(dml__etr_get_str_by_name(pcb, ".customer", customer, &found), E_OK);
         EXPECT_STREQ(found ? customer : "(none)", c.customer);
 
-        const int top = find(DML_ENT_TYPE_LYR, "top", pcb);
+        const int top = find_child(DML_ENT_TYPE_LYR, "top", pcb);
         ASSERT_NE(top, NULL_DID);
         ASSERT_EQ(dml__f_lyr_read(top, 0), E_OK) << all_reports();
         const struct {
@@ -402,7 +388,7 @@ TEST_F(sysattr_job, attributes_of_a_components_file_go_on_their_components)
                                      "CMP 1 2.5 2 90.0 N J2 ??? ;0=1\n"
                                      "TOP 0 2.5 2.05 90.0 N 1 1 A\nTOP 1 2.5 1.95 90.0 N 2 0 B\n");
     ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "eda", job.c_str(), 1, &jobid), E_OK) << all_reports();
-    const int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    const int pcb = find_child(DML_ENT_TYPE_STP, "pcb", jobid);
     ASSERT_NE(pcb, NULL_DID);
     int edaid = NULL_DID, num = 0;
     ASSERT_EQ(dml__eda_get_edaid(pcb, &edaid), E_OK);
