@@ -41,6 +41,22 @@ std::vector<int> route_of(const mat_tsp_rout_struc &r)
     return std::vector<int>(r.rout, r.rout + r.num);
 }
 
+/* 24 points on a circle of radius 40,000,000 about (50,000,000, 50,000,000),
+ * in curve order, each point's id its place on the circle; and the square the
+ * curve code covers them with. */
+tsp_pts ring_of_24()
+{
+    tsp_pts p;
+    for (int i = 0; i < 24; i++) {
+        double a = i * 2 * M_PI / 24;
+        p.push_back(P((int)(50000000 + 40000000 * std::cos(a)), (int)(50000000 + 40000000 * std::sin(a))));
+        p.back().id = i;
+    }
+    return p;
+}
+
+const mat_point_struc ring_box[2] = {{0, 0}, {100000000, 100000000}};
+
 double closed_inch(const tsp_pts &p, const mat_tsp_rout_struc &r)
 {
     double s = 0;
@@ -514,16 +530,11 @@ TEST(mat_tsp, exchange_pass_under_both_metrics)
     for (int metric : {1, 0}) {
         SCOPED_TRACE(metric);
         mat_tsp_space_struc s = space(1000, 1000, metric);
-        tsp_pts p;
-        for (int i = 0; i < 24; i++) {
-            double a = i * 2 * M_PI / 24;
-            p.push_back(P((int)(50000000 + 40000000 * std::cos(a)), (int)(50000000 + 40000000 * std::sin(a))));
-        }
-        mat_point_struc box[2] = {{0, 0}, {100000000, 100000000}};
+        tsp_pts p = ring_of_24();
         mat_tsp_sfc_struc sfc;
-        ASSERT_EQ(mat__tsp_sfc_init(&s, box, 5080, &sfc), E_OK);
+        ASSERT_EQ(mat__tsp_sfc_init(&s, ring_box, 5080, &sfc), E_OK);
         for (int i = 0; i < 24; i++)
-            p[i].id = p[i].index = i;
+            p[i].index = i;
         mat_tsp_rout_struc ring;
         ASSERT_EQ(mat__tsp_rout_identity(p.data(), 24, &ring), E_OK);
         ASSERT_EQ(mat__tsp_rout_length(&ring, p.data(), 24), E_OK);
@@ -572,16 +583,9 @@ TEST(mat_tsp, exchange_pass_shortens_a_ring_with_crossings)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.id) + (metric ? ", straight" : ", larger of dx and dy"));
             mat_tsp_space_struc s = space(1000, 1000, metric);
-            tsp_pts p;
-            for (int i = 0; i < 24; i++) {
-                double a = i * 2 * M_PI / 24;
-                p.push_back(P((int)(50000000 + 40000000 * std::cos(a)), (int)(50000000 + 40000000 * std::sin(a))));
-            }
-            mat_point_struc box[2] = {{0, 0}, {100000000, 100000000}};
+            tsp_pts p = ring_of_24();
             mat_tsp_sfc_struc sfc;
-            ASSERT_EQ(mat__tsp_sfc_init(&s, box, 5080, &sfc), E_OK);
-            for (int i = 0; i < 24; i++)
-                p[i].id = i;
+            ASSERT_EQ(mat__tsp_sfc_init(&s, ring_box, 5080, &sfc), E_OK);
             for (int k = 0; k < 24; k++)
                 p[c.tour[k]].index = k;
             mat_tsp_rout_struc ring, given;
