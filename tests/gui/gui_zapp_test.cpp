@@ -48,6 +48,15 @@ protected:
     ZApplication *app = nullptr;
 };
 
+/* An outermost event for a widget of no interest: windows awaiting deletion
+ * go with it. */
+void sendOutermostEvent()
+{
+    QWidget other;
+    QEvent next(QEvent::User);
+    QApplication::sendEvent(&other, &next);
+}
+
 /* A widget whose handler of one custom event runs a nested event pump. */
 class PumpingWidget : public QWidget
 {
@@ -165,9 +174,7 @@ TEST_F(ZAppTest, delete_during_nested_pump_waits_for_next_outermost_event)
     EXPECT_FALSE(QApplication::sendEvent(dialog, &more));
     EXPECT_EQ(userEvents.count, 0);
 
-    QWidget other;
-    QEvent next(QEvent::User);
-    QApplication::sendEvent(&other, &next);
+    sendOutermostEvent();
     EXPECT_TRUE(dialog.isNull());
 }
 
@@ -402,9 +409,7 @@ TEST_F(ZAppTest, window_awaiting_deletion_does_not_keep_the_pump_busy)
                 EXPECT_EQ(timed->fired, 1);
         });
         /* the next outermost event deletes it */
-        QWidget other;
-        QEvent next(QEvent::User);
-        QApplication::sendEvent(&other, &next);
+        sendOutermostEvent();
         EXPECT_TRUE(window.isNull());
     }
 }
