@@ -114,12 +114,7 @@ protected:
         const std::string name = "editjob" + std::to_string(++copies);
         fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/" + name, fs::copy_options::recursive);
         strip_components(work() + "/" + name);
-        std::string p = work() + "/" + name + "/";
-        std::vector<char> buf(p.begin(), p.end());
-        buf.push_back('\0');
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
-        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(open_job_folder(work() + "/" + name), E_OK);
         ASSERT_EQ(jox__db_get_job_id(name.c_str(), &job), E_OK);
         ASSERT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);
         int lst = NULL_DID, atrid = NULL_DID;

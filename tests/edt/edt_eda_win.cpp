@@ -108,12 +108,7 @@ const EdaJob &eda_job()
     start_viewer(&demo, &demo_pcb);
     fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/edajob", fs::copy_options::recursive);
     strip_components(work() + "/edajob");
-    std::string p = work() + "/edajob/";
-    std::vector<char> buf(p.begin(), p.end());
-    buf.push_back('\0');
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(jox__db_open_path(buf.data()), E_OK);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(open_job_folder(work() + "/edajob"), E_OK);
     EXPECT_EQ(jox__db_get_job_id("edajob", &j.job), E_OK);
     EXPECT_EQ(jox__db_get_entity_id(j.job, "pcb", DML_ENT_TYPE_STP, 0, &j.pcb), E_OK);
     { /* pcb read whole by a first opening, before its EDA data are made */

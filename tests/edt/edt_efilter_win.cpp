@@ -93,12 +93,7 @@ int efilter_job()
     start_viewer(&demo, &demo_pcb);
     fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/efjob", fs::copy_options::recursive);
     strip_components(work() + "/efjob");
-    std::string p = work() + "/efjob/";
-    std::vector<char> buf(p.begin(), p.end());
-    buf.push_back('\0');
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(jox__db_open_path(buf.data()), E_OK);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(open_job_folder(work() + "/efjob"), E_OK);
     int job = NULL_DID;
     EXPECT_EQ(jox__db_get_job_id("efjob", &job), E_OK);
     EXPECT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);

@@ -35,13 +35,7 @@ protected:
                               fs::copy_options::overwrite_existing);
                 fs::copy_file(from + "userattr", copy + "/misc/userattr", fs::copy_options::overwrite_existing);
             }
-            std::string p = copy + "/";
-            std::vector<char> buf(p.begin(), p.end());
-            buf.push_back('\0');
-            testing::internal::CaptureStderr();
-            const int status = jox__db_open_path(buf.data());
-            testing::internal::GetCapturedStderr();
-            ASSERT_EQ(status, E_OK);
+            ASSERT_EQ(open_job_folder(copy), E_OK);
             ASSERT_EQ(jox__db_get_job_id("hdi", &job), E_OK);
         }
         ASSERT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &stp), E_OK);

@@ -965,13 +965,7 @@ TEST_F(Browser, windows_menu_follows_the_job_open)
     const std::string other = clipb_work + "/demo_other";
     if (!fs::exists(other))
         sh("cp -r '" + demo_src + "' '" + other + "'");
-    std::string p = other + "/";
-    std::vector<char> buf(p.begin(), p.end());
-    buf.push_back('\0');
-    testing::internal::CaptureStderr();
-    const int status = jox__db_open_path(buf.data());
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(status, E_OK);
+    ASSERT_EQ(edt_fx::open_job_folder(other), E_OK);
     clipb_settle();
     EXPECT_NE(windows_item(bar, 5, {"demo_other", "job"}), nullptr);
     EXPECT_EQ(windows_item(bar, 5, {"demo", "job"}), nullptr);

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace edt_fx {
 
@@ -164,6 +165,19 @@ inline void start_toolkit()
     ASSERT_EQ(colors_file().rfind(work(), 0), 0u) << colors_file();
 }
 
+/* Opens the job in a folder as the viewer opens a path it is given, what
+ * the opening writes on stderr kept out of the test's output; the status. */
+inline int open_job_folder(const std::string &folder)
+{
+    std::string p = folder + "/";
+    std::vector<char> buf(p.begin(), p.end());
+    buf.push_back('\0');
+    testing::internal::CaptureStderr();
+    const int status = jox__db_open_path(buf.data());
+    testing::internal::GetCapturedStderr();
+    return status;
+}
+
 /* Starts the viewer once per program and opens the editors' copy of the
  * sample job when it is not open (the job browser's tests close every job
  * before and after them). */
@@ -184,13 +198,7 @@ inline void start_viewer(int *job_p, int *pcb_p)
             fs::create_directories(work() + "/edt");
             fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", copy, fs::copy_options::recursive);
         }
-        std::string p = copy + "/";
-        std::vector<char> buf(p.begin(), p.end());
-        buf.push_back('\0');
-        testing::internal::CaptureStderr();
-        const int status = jox__db_open_path(buf.data());
-        testing::internal::GetCapturedStderr();
-        ASSERT_EQ(status, E_OK);
+        ASSERT_EQ(open_job_folder(copy), E_OK);
         ASSERT_EQ(jox__db_get_job_id("demo", &job), E_OK);
     }
     ASSERT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);

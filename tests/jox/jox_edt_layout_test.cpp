@@ -105,13 +105,7 @@ protected:
     /* Opens the step pcb of a job folder in an editor of its own. */
     int open_job(const std::string &folder, const char *name)
     {
-        std::string p = folder + "/";
-        std::vector<char> buf(p.begin(), p.end());
-        buf.push_back('\0');
-        testing::internal::CaptureStderr();
-        const int status = jox__db_open_path(buf.data());
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, E_OK);
+        EXPECT_EQ(open_job_folder(folder), E_OK);
         EXPECT_EQ(run_line(std::string("open_entity,job=") + name + ",type=step,name=pcb"), E_OK);
         int job = NULL_DID, stp = NULL_DID, num = -1;
         EXPECT_EQ(jox__db_get_job_id(name, &job), E_OK);
