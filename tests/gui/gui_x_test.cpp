@@ -666,3 +666,32 @@ TEST(gui_x, a_freed_cached_image_takes_its_toolkit_picture_out_of_use)
     EXPECT_EQ(yellow->toImage().pixel(1, 1), QColor(Qt::yellow).rgb());
     EXPECT_EQ(red->toImage().pixel(1, 1), QColor(Qt::red).rgb()) << "a picture handed out stays valid";
 }
+
+TEST(gui_x, a_window_one_pixel_high_over_a_wide_box_keeps_its_ends_in_order)
+{
+    /* the height fixes the scale: the width then spans more units than an
+     * int holds, and its ends stop at the ends of the range */
+    const struct {
+        int w, h;
+        int box[4];
+    } cases[] = {
+        {1000, 1, {0, 0, 1000000000, 1000000000}},
+        {1, 1000, {-1000000000, -1000000000, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.w);
+        Pix p(c.w, c.h);
+        ASSERT_EQ(gui__x_set_limits(p.gd, c.box), 0);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(gui__x_win_to_world(p.gd, 0, c.h - 1, &x0, &y0), 0);
+        ASSERT_EQ(gui__x_win_to_world(p.gd, c.w - 1, 0, &x1, &y1), 0);
+        /* along the long side only: the short one is one pixel */
+        if (c.w > c.h) {
+            EXPECT_LE(x0, c.box[0]);
+            EXPECT_GE(x1, c.box[2]);
+        } else {
+            EXPECT_LE(y0, c.box[1]);
+            EXPECT_GE(y1, c.box[3]);
+        }
+    }
+}
