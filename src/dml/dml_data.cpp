@@ -643,7 +643,8 @@ static int dml_data_lyr_free(int id)
         dml__f_arr_free((dml_f_struc *)lyr->f_cont, 1);
     if (lyr->f2)
         dml__f_arr_free((dml_f_struc *)lyr->f2, lyr->num_f2);
-    if (lyr->lyr_comp)
+    /* a component layer made without its side still owns its components */
+    if (lyr->lyr_comp || lyr->comps)
         GEN_RAISE(dml__eda_free_comp_lyr(id));
     lyr = dml_table[id].ptr.lyr;
     if (lyr->f_cont) {

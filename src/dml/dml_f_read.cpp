@@ -94,7 +94,9 @@ struct dml_f_src_runs {
     int32_t last_f = -1, last_off = 0;     /* the last run */
     int32_t max_set = -1;                  /* the largest index set */
 };
-std::vector<dml_f_src_runs> dml_f_src_table;
+/* The runs of every layer, by layer id. Held from the heap and never
+ * destroyed: layers still open when the program ends keep their runs. */
+std::vector<dml_f_src_runs> &dml_f_src_table = *new std::vector<dml_f_src_runs>();
 
 dml_f_src_runs *dml_f_src_of(int lyrid, bool make)
 {

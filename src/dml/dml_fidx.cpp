@@ -185,7 +185,9 @@ struct fidx_rec {
     std::vector<fidx_loose> loose;
 };
 
-std::unordered_map<int, fidx_rec *> fidx_table;
+/* The index of every indexed layer. Held from the heap and never destroyed:
+ * layers still open when the program ends keep their indexes to the end. */
+std::unordered_map<int, fidx_rec *> &fidx_table = *new std::unordered_map<int, fidx_rec *>();
 
 /* The span of the slots selected since the layer's selection was cleared
  * (lo > hi: none); a layer without one has selected slots anywhere. */

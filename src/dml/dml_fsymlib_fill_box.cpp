@@ -619,8 +619,9 @@ int dml__fsymlib_fill_ellipse(const sym_struc *sym_struc, const dml_fill_setup *
     (void)settings, (void)f_fill;
     GEN_ASSERT(FILL_ARGS_OK, DML_FSYMLIB_STATUS_ARG);
     GEN_ASSERT(sym_struc->type == DML_FSYMLIB_TYPE_ELLIPSE, DML_FSYMLIB_STATUS_ARG);
+    /* without arrays: mat__fill_ellipse makes them */
     fill_lines fl{};
-    GEN_RAISE(mat__fill_lines_init(&fl, 100));
+    GEN_RAISE(mat__fill_lines_init(&fl, 0));
     int status = mat__fill_ellipse(std::max(sym_struc->u.ellipse.width, dml_fill_setup->min_round),
                                    std::max(sym_struc->u.ellipse.height, dml_fill_setup->min_round),
                                    dml_fill_setup->min_round, &fl, nullptr);

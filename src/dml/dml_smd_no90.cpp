@@ -61,21 +61,28 @@ int dml__smd_candidates(int lyr, int ref_lyr, const mat_shape_struc *shape, char
     f_filter filter;
     std::memset(&filter, 0, sizeof(filter));
     GEN_RAISE(dml__f_filter_init(&filter));
+    /* the filter's area is freed on every way out */
+    int st = E_OK;
     if (shape) {
         mat_limits_struc box;
-        GEN_RAISE(mat__trans_shape_limits(shape, &box));
-        GEN_RAISE(dml__f_filter_set_box(lyr, &box, 4, &filter));
+        st = mat__trans_shape_limits(shape, &box);
+        if (st == E_OK)
+            st = dml__f_filter_set_box(lyr, &box, 4, &filter);
     }
-    if (!shape && ref < 0 && !sel_only)
-        return E_OK;
-    int cnum = 0, nf = -1;
-    while (dml__f_next_ind(lyr, sel_only ? 1 : 0, &cnum, nullptr, &nf)) {
-        bool keep = false;
-        GEN_RAISE(dml_smd_candidate(lyr, nf, ref, shape ? &filter : nullptr, &keep));
-        if (keep)
-            GEN_RAISE(dml_smd_ind_add(ind_p, nf));
+    if (st == E_OK && (shape || ref >= 0 || sel_only)) {
+        int cnum = 0, nf = -1;
+        while (st == E_OK && dml__f_next_ind(lyr, sel_only ? 1 : 0, &cnum, nullptr, &nf)) {
+            bool keep = false;
+            st = dml_smd_candidate(lyr, nf, ref, shape ? &filter : nullptr, &keep);
+            if (st == E_OK && keep)
+                st = dml_smd_ind_add(ind_p, nf);
+        }
+        if (st == E_OK)
+            *find_mode_p = 2;
     }
-    *find_mode_p = 2;
+    const int st_free = dml__f_filter_free(&filter);
+    GEN_RAISE(st);
+    GEN_RAISE(st_free);
     return E_OK;
 }
 

@@ -430,7 +430,8 @@ int net_stats(edt_struc *edt, int edt_num, int stpid, dml_eda_struc *eda, int ne
         }
     }
     char len_text[100] = "";
-    GEN_RAISE(dml__data_val2str((int32_t)length, edt->units, 0, 0, len_text));
+    /* a long net passes 2^31 units (211 inches): shown whole */
+    GEN_RAISE(dml__data_dval2str(length, edt->units, 0, 0, len_text));
     line += std::string(" ") + len_text;
     const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
     /* the message area takes at most 999 characters; the information text

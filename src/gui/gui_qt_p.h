@@ -603,7 +603,8 @@ private:
     QMap<int, QAction *> ids;
 };
 
-typedef void (*ZMouseRoutine)(QObject *watched, QMouseEvent *e, int datum);
+/* As gui_qt_mouse_rtn: the watched object and the QMouseEvent as handles. */
+typedef void (*ZMouseRoutine)(void *watched, void *e, int datum);
 
 class ZMouseFilter : public QObject
 {

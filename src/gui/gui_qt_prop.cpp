@@ -250,7 +250,7 @@ int gui__qt_create_mouse_filter(int button, gui_qt_mouse_rtn cb, int data, void 
 {
     if (gui__x_no_display())
         return E_OK;
-    ZMouseFilter *f = new (std::nothrow) ZMouseFilter(button, reinterpret_cast<ZMouseRoutine>(cb), data);
+    ZMouseFilter *f = new (std::nothrow) ZMouseFilter(button, cb, data);
     if (filter_p)
         *filter_p = f ? handle(f) : nullptr;
     return E_OK;
@@ -263,7 +263,9 @@ int gui__qt_place_unattached(void *w)
 }
 
 /* gui__qt_install_event_filter
- *     Installs a filter on an object and, when asked, on its widgets. */
+ *     Installs a filter on an object and, when asked, on its widgets. A
+ *     filter that has no parent yet becomes the object's child, so that it
+ *     goes with the object. */
 int gui__qt_install_event_filter(void *object, void *filter, int children)
 {
     if (gui__x_no_display())
@@ -271,6 +273,8 @@ int gui__qt_install_event_filter(void *object, void *filter, int children)
     QObject *o = zObject(object), *f = zObject(filter);
     if (o == nullptr || f == nullptr)
         return E_OK;
+    if (f->parent() == nullptr && !f->isWidgetType())
+        f->setParent(o);
     o->installEventFilter(f);
     if (children & 0xff)
         for (QWidget *c : o->findChildren<QWidget *>())

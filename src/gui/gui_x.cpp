@@ -5,6 +5,7 @@
 #include "gui_x_p.h"
 
 #include <QApplication>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +28,18 @@ void *read_jpg_cb = nullptr;
 void *write_jpg_cb = nullptr;
 gui_x_draw_struc save_slot;
 
+/* Pixels and window corners as ints: a value past an int's range (a window
+ * of one pixel's height over a wide job) takes the nearest end of it. */
 int trunc_i(double v)
 {
-    return (int)v;
+    if (!(v > (double)INT_MIN))
+        return v < 0 ? INT_MIN : 0;
+    return v < (double)INT_MAX ? (int)v : INT_MAX;
 }
 
 int round_i(double v)
 {
-    return v >= 0 ? (int)(v + 0.5) : (int)(v - 0.5);
+    return trunc_i(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
 /* Recomputes ratio and visible window from the limits, which are in the

@@ -4,10 +4,12 @@
 #include "gui_qt_p.h"
 #include "gui_x_p.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <map>
 #include <vector>
 #include <string>
+#include <utility>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,21 @@ pixmap_entry *cache = nullptr;
 int cache_num = 0, cache_alloc = 0;
 gui_x_dir_rtn dir_cb = nullptr;
 char placeholder;
+
+/* The toolkit pictures gui__x_read_pixmap_sized hands out: one per cached
+ * image, and per file named by its full path (read afresh each time) one per
+ * content. Callers keep them, so they live as long as the program: held from
+ * the heap, not destroyed at its end. */
+struct shown_pictures {
+    std::map<void *, QPixmap *> by_image;
+    std::map<std::string, std::pair<QImage, QPixmap *>> by_file;
+    std::vector<QPixmap *> retired; /* replaced, perhaps still in use */
+};
+shown_pictures &shown()
+{
+    static shown_pictures *s = new shown_pictures;
+    return *s;
+}
 
 bool absolute(const char *name)
 {
@@ -144,23 +161,34 @@ void *gui__x_read_pixmap_sized(const char *name, int width, int height, int *wid
 {
     (void)width;
     (void)height;
-    static std::map<void *, QPixmap *> shown;
     void *img = read_cached(name, -1, -1, width_out, height_out);
     if (img == nullptr || gui__x_no_display())
         return img;
-    auto it = shown.find(img);
-    if (it != shown.end())
+    shown_pictures &s = shown();
+    auto it = s.by_image.find(img);
+    if (it != s.by_image.end())
         return it->second;
-    QPixmap *pm = new QPixmap(QPixmap::fromImage(*static_cast<ZDrawPixmap *>(img)));
     bool cached = false;
     for (int i = 0; i < cache_num && !cached; i++)
         cached = cache[i].pixmap == img;
     if (cached) {
-        shown[img] = pm;
+        QPixmap *pm = new QPixmap(QPixmap::fromImage(*static_cast<ZDrawPixmap *>(img)));
+        s.by_image[img] = pm;
+        return pm;
+    }
+    /* every page built reads its tool bar's files again: the same picture
+     * gets the picture handed out before */
+    const QImage image = *static_cast<ZDrawPixmap *>(img);
+    gui__xqt_free_pixmap(img);
+    auto f = s.by_file.find(name);
+    if (f != s.by_file.end() && f->second.first == image)
+        return f->second.second;
+    QPixmap *pm = new QPixmap(QPixmap::fromImage(image));
+    if (f != s.by_file.end()) {
+        s.retired.push_back(f->second.second);
+        f->second = {image, pm};
     } else {
-        static std::vector<QPixmap *> kept;
-        kept.push_back(pm);
-        gui__xqt_free_pixmap(img);
+        s.by_file.emplace(name, std::make_pair(image, pm));
     }
     return pm;
 }
@@ -188,6 +216,14 @@ int gui__x_free_pixmap(void *pixmap)
     if (gui__x_no_display() || pixmap == &placeholder)
         return E_OK;
     gui_x_pixmap_cache_drop(pixmap);
+    /* its toolkit picture stays (it may be shown), but a later image at the
+     * same address must not find it */
+    shown_pictures &s = shown();
+    auto it = s.by_image.find(pixmap);
+    if (it != s.by_image.end()) {
+        s.retired.push_back(it->second);
+        s.by_image.erase(it);
+    }
     return gui__xqt_free_pixmap(pixmap);
 }
 

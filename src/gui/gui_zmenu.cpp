@@ -143,7 +143,7 @@ bool ZMouseFilter::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::MouseButtonPress && routine) {
         QMouseEvent *me = static_cast<QMouseEvent *>(e);
         if (button != Qt::NoButton && me->button() == button) {
-            routine(watched, me, datum);
+            routine(static_cast<void *>(watched), static_cast<void *>(me), datum);
             return true;
         }
     }

@@ -985,7 +985,8 @@ struct mat_dipoly_edge_struc {
         mat_seg_struc seg;   /* segment */
     } u;
     int32_t cw;
-    int32_t length;   /* rounded */
+    int64_t length;   /* rounded; a segment across the coordinate range
+                       * is longer than int32_t holds */
     double start_len; /* lengths of the edges before it */
 };
 

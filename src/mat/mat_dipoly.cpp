@@ -37,7 +37,7 @@ static int fill_edge(const mat_cont_struc *rec, mat_dipoly_edge_struc *de)
         de->pe = {(double)s.pe.x, (double)s.pe.y};
         de->cw = 0;
         double dx = de->pe.x - de->ps.x, dy = de->pe.y - de->ps.y;
-        de->length = (int32_t)(std::sqrt(dx * dx + dy * dy) + 0.5);
+        de->length = (int64_t)(std::sqrt(dx * dx + dy * dy) + 0.5);
         return E_OK;
     }
     if (C_TYPE(rec) != MAT_CONT_TYPE_CURVE)
@@ -52,7 +52,7 @@ static int fill_edge(const mat_cont_struc *rec, mat_dipoly_edge_struc *de)
     de->pe = dc.pe;
     de->u.pc = dc.pc;
     de->cw = MAT_CURVE_IS_CW(c) ? 1 : 0;
-    de->length = (int32_t)(w * std::fabs(sweep) * 0.5);
+    de->length = (int64_t)(w * std::fabs(sweep) * 0.5);
     return E_OK;
 }
 

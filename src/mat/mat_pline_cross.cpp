@@ -67,7 +67,8 @@ int mat__pline_rel_list_free(mat_pline_rel_list_struc *pint)
 int mat__pline_p_index_free(mat_pline_p_index_struc *ind)
 {
     GEN_ASSERT(L_PTR(ind), PL_ARG);
-    if (ind->n_alloc > 0 && L_PTR(ind->ind))
+    /* an index of no ends still holds its one-entry array */
+    if (L_PTR(ind->ind))
         GEN_FREE(ind->ind);
     int id = ind->ind_id;
     std::memset(ind, 0, sizeof(*ind));

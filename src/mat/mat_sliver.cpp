@@ -19,6 +19,13 @@ namespace {
 
 mat_ip_struc ip_cross; /* bridge against outline */
 
+/* The outline's length as the int the checks take: an outline longer than
+ * that (over 211 inches) counts as the longest. */
+int perimeter_of(const mat_dipoly_struc *dp)
+{
+    return dp->length < (double)INT_MAX ? (int)dp->length : INT_MAX;
+}
+
 /* A cell box of the bucket indexes: a box grown by g, shifted right by 16. */
 void cell_box(const mat_limits_struc *l, int g, int *x1, int *y1, int *x2, int *y2)
 {
@@ -665,8 +672,8 @@ int mat__sliver_pairs_poly(mat_dipoly_struc *dipoly_p, const mat_dist_struc *edg
     GEN_ASSERT(L_PTR( edges_dist_arr ), SLIVER_ARG);
     // clang-format on
     for (int k = 0; k < n; k++)
-        GEN_RAISE(mat__sliver_check_one((mat_cont_struc *)dipoly_p->poly, 0, (int)dipoly_p->length,
-                                        &edges_dist_arr[k], param_p, slivers, necks, NULL));
+        GEN_RAISE(mat__sliver_check_one((mat_cont_struc *)dipoly_p->poly, 0, perimeter_of(dipoly_p), &edges_dist_arr[k],
+                                        param_p, slivers, necks, NULL));
     return E_OK;
 }
 
@@ -751,14 +758,14 @@ int mat__sliver_edge_pair(mat_dipoly_struc *dipoly_p, const mat_dipoly_edge_stru
     mat_shape_struc bridge = seg_shape(rec.p1, rec.p2);
     const void *key = NULL;
     int ok = 0;
-    GEN_RAISE(mat__sliver_perim_check(&bridge, rec.dist, is_hole, (int)dipoly_p->length, param_p, sliver_perim, &key,
+    GEN_RAISE(mat__sliver_perim_check(&bridge, rec.dist, is_hole, perimeter_of(dipoly_p), param_p, sliver_perim, &key,
                                       NULL, NULL, &ok));
     if (!ok)
         return E_OK;
     bool bott = param_p->mode == MAT_SLIVER_FIND_BOTTLENECKS;
     if (bott ? !material : material)
         return E_OK;
-    GEN_RAISE(mat__sliver_check_one((mat_cont_struc *)dipoly_p->poly, is_hole, (int)dipoly_p->length, &rec, param_p,
+    GEN_RAISE(mat__sliver_check_one((mat_cont_struc *)dipoly_p->poly, is_hole, perimeter_of(dipoly_p), &rec, param_p,
                                     slivers, necks, sliver_perim));
     return E_OK;
 }

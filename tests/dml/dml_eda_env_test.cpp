@@ -290,6 +290,8 @@ TEST_F(DmlEdaEnv, a_failed_allocation_stores_nothing_and_leaks_nothing)
 {
     int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300), circle(1300, 250, 100)});
     calc(p); /* the contour engine's scratch lists are made on first use */
+    if (pkg(p)->envelope.magic == EDA_MAGIC_ENVELOPE)
+        dml_eda_shape_free(&pkg(p)->envelope.shape); /* each round below stores its own */
     const gen_mem_heap_struc failing = {env_alloc, env_resize, env_release};
     int failed = 0;
     for (int at = 1; at < 200; at++) {

@@ -846,6 +846,9 @@ TEST_F(EdaHistWin, net_statistics_name_at_most_300_layers)
         << line.substr(0, 120);
     EXPECT_NE(line.find(" nm299 "), std::string::npos);
     EXPECT_EQ(line.find("nm300"), std::string::npos) << "only the first 300 layers are named";
+    /* 301 inches of trace, past the 211 inches an int of units holds */
+    const std::string total = " 301.0000000";
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), total.size())), total) << line.substr(line.size() - 40);
     EXPECT_EQ(message(), line.substr(0, 999));
     run_edt("sel_clear_feat");
     /* the next test opens the copy afresh, without the 301 layers */

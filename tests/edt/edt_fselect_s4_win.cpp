@@ -1654,6 +1654,8 @@ TEST_F(S4, a_step_made_over_an_existing_one_empties_its_step_and_repeat_table)
         dml_sr_struc sr{};
         dml_data_arg a = DML_ARG("sr", &sr);
         EXPECT_EQ(dml__data_get(other, &a, 1), E_OK);
+        if (sr.s)
+            GEN_FREE(sr.s); /* the table comes as a copy */
         return sr.num_s;
     };
     ASSERT_EQ(table_size(), 1);

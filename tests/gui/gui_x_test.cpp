@@ -617,3 +617,81 @@ TEST(gui_x, pixmap_cache_and_gif)
     Pix p(10, 10);
     EXPECT_EQ(gui__x_save_gif(p.gd, (d + "/x.gif").c_str()), 31501);
 }
+
+TEST(gui_x, a_picture_named_by_its_full_path_is_handed_out_once_per_content)
+{
+    testApp();
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/tool";
+    const std::string path = file.toStdString();
+    QImage img(5, 2, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(file, "PNG"));
+    /* every page built asks again for the same file of its tool bar */
+    QPixmap *a = static_cast<QPixmap *>(gui__x_read_pixmap_sized(path.c_str(), -1, -1, nullptr, nullptr));
+    ASSERT_NE(a, nullptr);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(gui__x_read_pixmap_sized(path.c_str(), -1, -1, nullptr, nullptr), a) << i;
+    EXPECT_EQ(a->toImage().pixel(0, 0), QColor(Qt::green).rgb());
+    /* a changed file is shown as it is now; the earlier picture stays valid */
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(file, "PNG"));
+    QPixmap *b = static_cast<QPixmap *>(gui__x_read_pixmap_sized(path.c_str(), -1, -1, nullptr, nullptr));
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(b->toImage().pixel(0, 0), QColor(Qt::blue).rgb());
+    EXPECT_EQ(a->toImage().pixel(0, 0), QColor(Qt::green).rgb());
+}
+
+TEST(gui_x, a_freed_cached_image_takes_its_toolkit_picture_out_of_use)
+{
+    testApp();
+    QTemporaryDir dir;
+    QImage img(3, 3, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(dir.path() + "/swap", "PNG"));
+    const std::string d = dir.path().toStdString();
+    const gen_arg_struc args[1] = {{"Gui_xNpixmapsDir", d.c_str()}};
+    ASSERT_EQ(gui__x_set_args(args, 1), 0);
+    QPixmap *red = static_cast<QPixmap *>(gui__x_read_pixmap_sized("swap", -1, -1, nullptr, nullptr));
+    ASSERT_NE(red, nullptr);
+    void *image = gui__x_read_pixmap("swap", -1, -1, nullptr, nullptr);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(gui__x_free_pixmap(image), 0);
+    img.fill(Qt::yellow);
+    ASSERT_TRUE(img.save(dir.path() + "/swap", "PNG"));
+    /* read anew, wherever the new image lies */
+    QPixmap *yellow = static_cast<QPixmap *>(gui__x_read_pixmap_sized("swap", -1, -1, nullptr, nullptr));
+    ASSERT_NE(yellow, nullptr);
+    EXPECT_EQ(yellow->toImage().pixel(1, 1), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(red->toImage().pixel(1, 1), QColor(Qt::red).rgb()) << "a picture handed out stays valid";
+}
+
+TEST(gui_x, a_window_one_pixel_high_over_a_wide_box_keeps_its_ends_in_order)
+{
+    /* the height fixes the scale: the width then spans more units than an
+     * int holds, and its ends stop at the ends of the range */
+    const struct {
+        int w, h;
+        int box[4];
+    } cases[] = {
+        {1000, 1, {0, 0, 1000000000, 1000000000}},
+        {1, 1000, {-1000000000, -1000000000, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.w);
+        Pix p(c.w, c.h);
+        ASSERT_EQ(gui__x_set_limits(p.gd, c.box), 0);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(gui__x_win_to_world(p.gd, 0, c.h - 1, &x0, &y0), 0);
+        ASSERT_EQ(gui__x_win_to_world(p.gd, c.w - 1, 0, &x1, &y1), 0);
+        /* along the long side only: the short one is one pixel */
+        if (c.w > c.h) {
+            EXPECT_LE(x0, c.box[0]);
+            EXPECT_GE(x1, c.box[2]);
+        } else {
+            EXPECT_LE(y0, c.box[1]);
+            EXPECT_GE(y1, c.box[3]);
+        }
+    }
+}

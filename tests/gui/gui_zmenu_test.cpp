@@ -20,9 +20,13 @@ int recordMenu(void *w, int a, int b)
 }
 
 int filterCalls = 0;
-void countFilter(QObject *, QMouseEvent *, int datum)
+void *filterObject = nullptr;
+/* A routine of the toolkit layer's type: the object and the event as handles. */
+void countFilter(void *object, void *event, int datum)
 {
     filterCalls += datum;
+    filterObject = object;
+    EXPECT_EQ(static_cast<QEvent *>(event)->type(), QEvent::MouseButtonPress);
 }
 
 ZListView *selectingView = nullptr;
@@ -102,8 +106,10 @@ TEST(gui_zmenu, mouse_filter_eats_presses_of_its_button_only)
         ZMouseFilter filter(c.kind, countFilter, 1);
         w.installEventFilter(&filter);
         filterCalls = 0;
+        filterObject = nullptr;
         sendMouse(&w, QEvent::MouseButtonPress, QPoint(1, 1), c.button);
         EXPECT_EQ(filterCalls, c.eaten ? 1 : 0);
+        EXPECT_EQ(filterObject, c.eaten ? static_cast<void *>(static_cast<QObject *>(&w)) : nullptr);
         EXPECT_EQ(presses.count, c.eaten ? 0 : 1);
     }
 }

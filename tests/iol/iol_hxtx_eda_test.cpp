@@ -677,6 +677,15 @@ TEST_F(iol_hxtx_eda, step_and_repeat_lines_name_steps_defined_later_or_never)
     dml_sr_struc sr_rec = {nullptr, 0};
     dml_data_arg a = DML_ARG("sr", &sr_rec);
     ASSERT_EQ(dml__data_get(step("pcb"), &a, 1), E_OK);
+    /* the table comes as a copy, freed on every way out */
+    struct sr_free {
+        dml_sr_struc *r;
+        ~sr_free()
+        {
+            if (r->s)
+                GEN_FREE(r->s);
+        }
+    } sr_guard{&sr_rec};
     ASSERT_EQ(sr_rec.num_s, 2);
     const dml_sr_line_struc &l0 = sr_rec.s[0], &l1 = sr_rec.s[1];
     EXPECT_EQ(l0.id, step("later"));

@@ -176,6 +176,38 @@ TEST(mat_dipoly, lengths_run_along_the_outline_and_a_full_circle_of_radius_1000_
     mat__poly_free(rect);
 }
 
+TEST(mat_dipoly, edges_across_the_coordinate_range_keep_their_whole_length)
+{
+    /* sides of 4e9 units and a diagonal of 5.66e9, past what an int holds */
+    mat_poly_struc *square = fx_poly(fx_segs(
+        {{-2000000000, -2000000000}, {-2000000000, 2000000000}, {2000000000, 2000000000}, {2000000000, -2000000000}}));
+    mat_poly_struc *wedge =
+        fx_poly(fx_segs({{-2000000000, -2000000000}, {2000000000, 2000000000}, {2000000000, -2000000000}}));
+    const struct {
+        mat_poly_struc *poly;
+        std::vector<int64_t> lengths;
+    } cases[] = {
+        {square, {4000000000LL, 4000000000LL, 4000000000LL, 4000000000LL}},
+        {wedge, {5656854249LL, 4000000000LL, 4000000000LL}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.poly, nullptr);
+        mat_dipoly_struc dp;
+        mat__dipoly_init(&dp);
+        ASSERT_EQ(mat__dipoly_set(&dp, c.poly), E_OK);
+        ASSERT_EQ(dp.nedge, (int)c.lengths.size());
+        double sum = 0;
+        for (int i = 0; i < dp.nedge; i++) {
+            EXPECT_EQ(dp.edge[i].length, c.lengths[i]) << i;
+            EXPECT_DOUBLE_EQ(dp.edge[i].start_len, sum) << i;
+            sum += (double)c.lengths[i];
+        }
+        EXPECT_DOUBLE_EQ(dp.length, sum);
+        mat__dipoly_free(&dp);
+        mat__poly_free(c.poly);
+    }
+}
+
 TEST(mat_dipoly, a_set_with_a_wrong_magic_is_refused_when_the_first_crossing_is_stored)
 {
     mat_poly_struc *eight = fx_poly(fx_segs({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}));

@@ -320,7 +320,10 @@ void fill_cont_cancel_child()
     mat__fill_setup_init(&fs, 0);
     fill_lines fl;
     mat__fill_lines_init(&fl, 100);
-    const int st = mat__fill_cont(one_round_hole(), &fl, &fs);
+    mat_cont_struc *hole = one_round_hole();
+    const int st = mat__fill_cont(hole, &fl, &fs);
+    mat__fill_lines_free(&fl);
+    mat__cont_free(hole);
     int on = 1;
     mat__cop_ultra_hi_prec_get(&on);
     std::exit(st == MAT_FILL_STATUS_CANCEL && on == 0 && mat_fill_cur_setup == &mat_fill_imperial_setup ? 0 : 3);

@@ -129,6 +129,36 @@ TEST(mat_pline_join, connections_of_closed_plines_are_none)
     mat__pline_rel_list_free(&conn);
 }
 
+TEST(mat_pline_join, finding_connections_gives_back_every_block_it_took)
+{
+    const struct {
+        const char *id;
+        std::vector<std::vector<mat_cont_struc>> plines;
+    } cases[] = {
+        {"empty set", {}},
+        {"two open plines", {{pl_seg(0, 0, 1000, 0)}, {pl_seg(1030, 0, 2000, 0)}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        pl_set_guard g;
+        fill_set(&g.set, c.plines);
+        gen_mem_info_struc before{}, after{};
+        /* a viewer joins the plines of every drawing again; the first round
+         * may make the module's own query list, which it keeps */
+        for (int k = 0; k < 4; k++) {
+            if (k == 1)
+                ASSERT_EQ(gen__mem_get_info(&before), E_OK);
+            mat_pline_rel_list_struc conn{};
+            int *ref = nullptr, n_ref = 0;
+            ASSERT_EQ(mat__pline_connections(&g.set, 100, &conn, &ref, &n_ref), E_OK);
+            GEN_FREE(ref);
+            mat__pline_rel_list_free(&conn);
+        }
+        ASSERT_EQ(gen__mem_get_info(&after), E_OK);
+        EXPECT_EQ(after.alloc_num, before.alloc_num);
+    }
+}
+
 TEST(mat_pline_join, prepending_an_edge)
 {
     struct prepend_case {

@@ -90,7 +90,10 @@ TEST(mat_poly_reports, failed_checks_name_their_condition)
              poly_list l{};
              mat__poly_list_add(&l, p);
              l.magic = 7;
-             return mat__poly_list_add(&l, p);
+             const int st = mat__poly_list_add(&l, p);
+             l.magic = POLY_LIST_MAGIC;
+             mat__poly_list_free(&l, 1);
+             return st;
          },
          20001, "(poly_list->magic == POLY_LIST_MAGIC) at src/mat/mat_poly_lists.cpp"},
         {"unchecked polygon asked for a point",
@@ -114,7 +117,9 @@ TEST(mat_poly_reports, failed_checks_name_their_condition)
              mat__int_init(&ip, 2);
              mat_seg_struc s = {{0, 0}, {1, 1}};
              mat_circle_struc c = {{0, 0}, -1};
-             return mat__int_seg_circle(&s, &c, &ip, 0);
+             const int st = mat__int_seg_circle(&s, &c, &ip, 0);
+             mat__int_free(&ip);
+             return st;
          },
          16003, "(dcircle->r >= 0) at src/mat/mat_int_curves.cpp"},
     };

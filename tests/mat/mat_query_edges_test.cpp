@@ -368,7 +368,9 @@ TEST(mat_query_edges, failed_checks_name_their_condition)
              mat_ip_struc ip{};
              mat__int_init(&ip, 2);
              mat_rect_struc a = {{0, 0}, -1, 5}, b = {{0, 0}, 5, 5};
-             return mat__int_rect_rect(&a, &b, &ip, 0);
+             const int st = mat__int_rect_rect(&a, &b, &ip, 0);
+             mat__int_free(&ip);
+             return st;
          },
          16001, "(rect1->w >= 0 && rect1->h >= 0 && rect2->w >= 0 && rect2->h >= 0) at src/mat/mat_int_shapes.cpp"},
         {"point shape pair",
@@ -378,7 +380,9 @@ TEST(mat_query_edges, failed_checks_name_their_condition)
              mat_shape_struc a{}, b{};
              a.type = MAT_SHAPE_POINT;
              b.type = MAT_SHAPE_SEG;
-             return mat__int_shapes(&a, &b, &ip, 0);
+             const int st = mat__int_shapes(&a, &b, &ip, 0);
+             mat__int_free(&ip);
+             return st;
          },
          16002, "(FALSE) at src/mat/mat_int_shapes.cpp"},
         {"radii 10 apart",
