@@ -210,19 +210,24 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
-        /* the editor on the shared sample job gives way to one on this
-         * suite's copy */
+        ASSERT_NO_FATAL_FAILURE(open_sample_copy(COPY));
+        d = &info_data(JOB, PCB);
+        ASSERT_GE(d->q9, 0);
+    }
+    /* The editor on the shared sample job gives way to one on a copy of the
+     * sample (prepare may change the copy's files first), on its step pcb. */
+    void open_sample_copy(const char *copy, void (*prepare)(const std::string &dir) = nullptr)
+    {
         close_editor();
-        const int stp = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), COPY, "pcb");
+        const int stp =
+            open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), copy, "pcb", prepare);
         ASSERT_NE(stp, NULL_DID);
-        ASSERT_EQ(jox__db_get_job_id(COPY, &JOB), E_OK);
+        ASSERT_EQ(jox__db_get_job_id(copy, &JOB), E_OK);
         PCB = stp;
-        ASSERT_EQ(run_line(std::string("open_entity,job=") + COPY + ",type=step,name=pcb"), E_OK);
+        ASSERT_EQ(run_line(std::string("open_entity,job=") + copy + ",type=step,name=pcb"), E_OK);
         ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
         ASSERT_GE(edt_num, 0);
         settle();
-        d = &info_data(JOB, PCB);
-        ASSERT_GE(d->q9, 0);
     }
     static constexpr const char *COPY = "demo_info";
     void close_editor()
@@ -473,15 +478,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
-        close_editor();
-        const int stp = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), COPY, "pcb", prepare);
-        ASSERT_NE(stp, NULL_DID);
-        ASSERT_EQ(jox__db_get_job_id(COPY, &JOB), E_OK);
-        PCB = stp;
-        ASSERT_EQ(run_line(std::string("open_entity,job=") + COPY + ",type=step,name=pcb"), E_OK);
-        ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
-        ASSERT_GE(edt_num, 0);
-        settle();
+        ASSERT_NO_FATAL_FAILURE(open_sample_copy(COPY, prepare));
         ASSERT_EQ(dml__eda_get_edaid(PCB, &edaid), E_OK);
         ASSERT_NE(edaid, NULL_DID);
     }
