@@ -492,6 +492,12 @@ static double fit_side(const mat_dpoint_struc &a, const mat_dpoint_struc &b, con
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
 
+/* The same curve: ends, centre and direction (the key of the curve memos). */
+static bool fit_same_curve(const mat_curve_struc &a, const mat_curve_struc &b)
+{
+    return PT_EQ_INT(a.ps, b.ps) && PT_EQ_INT(a.pe, b.pe) && PT_EQ_INT(a.pc, b.pc) && a.flags == b.flags;
+}
+
 /* Points of an edge that tell on which side of a line the edge lies: its ends
  * and, for a curve, the middle of its sweep. */
 static int fit_edge_probe(const mat_cont_struc *e, mat_dpoint_struc pts[3])
@@ -502,28 +508,19 @@ static int fit_edge_probe(const mat_cont_struc *e, mat_dpoint_struc pts[3])
          * corner and of its neighbours ask about one curve again and again */
         struct probe_memo {
             mat_curve_struc c;
-            bool valid;
             mat_dpoint_struc mid;
         };
-        static probe_memo memo[2] = {};
-        static int last = 0;
+        static mat_recent<probe_memo, 2> memo;
         const mat_curve_struc &ec = e->e.curve;
-        const auto same = [&](const probe_memo &m) {
-            return m.valid && PT_EQ_INT(m.c.ps, ec.ps) && PT_EQ_INT(m.c.pe, ec.pe) && PT_EQ_INT(m.c.pc, ec.pc) &&
-                   m.c.flags == ec.flags;
-        };
-        const int k = same(memo[last]) ? last : same(memo[1 - last]) ? 1 - last : -1;
-        if (k >= 0) {
-            last = k;
-            pts[n++] = memo[k].mid;
+        if (const probe_memo *kept = memo.find([&ec](const probe_memo &k) { return fit_same_curve(k.c, ec); })) {
+            pts[n++] = kept->mid;
         } else {
             mat_curve_struc c = ec;
             double w, ang, sweep;
             if (mat__trans_curve_angles(0, &c, &w, &ang, &sweep) == E_OK) {
                 double m = ang + sweep / 2;
                 pts[n++] = {c.pc.x + w / 2 * std::cos(m), c.pc.y + w / 2 * std::sin(m)};
-                last = 1 - last;
-                memo[last] = {ec, true, pts[n - 1]};
+                memo.add() = {ec, pts[n - 1]};
             }
         }
     }
@@ -707,9 +704,7 @@ static int fit_curve_crossings(const mat_curve_struc &c, double px, double py, i
         double r;
     };
     static mat_recent<radius_memo, 2> memo;
-    const radius_memo *kept = memo.find([&c](const radius_memo &k) {
-        return PT_EQ_INT(k.c.ps, c.ps) && PT_EQ_INT(k.c.pe, c.pe) && PT_EQ_INT(k.c.pc, c.pc) && k.c.flags == c.flags;
-    });
+    const radius_memo *kept = memo.find([&c](const radius_memo &k) { return fit_same_curve(k.c, c); });
     if (kept == nullptr) {
         radius_memo k = {c, {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
                              {(double)c.pc.x, (double)c.pc.y}, c.flags}, 0};
