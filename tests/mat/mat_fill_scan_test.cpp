@@ -96,6 +96,12 @@ bool has_end_at(const std::vector<seg_t> &edges, double x, double y)
     return false;
 }
 
+/* Adds a boundary segment from (xs, ys) to (xe, ye) to the fill edge set. */
+int boundary_seg(double xs, double ys, double xe, double ye)
+{
+    return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
+}
+
 /* The imperial fill setup of the unit system, installed as the current one. */
 class FillScan : public ::testing::Test {
 protected:
@@ -618,7 +624,7 @@ TEST_F(FillScan, partition_points_are_the_engines_for_every_direction)
                               {-3, 4, -3, -9},  {8, -2, -6, -2},  {0, 0, 300, 400},   {300, 400, 0, 0},
                               {0, 0, -300, 40}, {5, 5, 5, 5},     {7, 1, 7.0000001, 1}, {1e6, 2e6, 1e6 + 1, 2e6}};
     for (const auto &s : segs)
-        ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, s[0], s[1], s[2], s[3], FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+        ASSERT_EQ(boundary_seg(s[0], s[1], s[2], s[3]), E_OK);
     for (bool cw : {false, true}) {
         mat_cont_struc rec = {};
         C_SET_TYPE(&rec, MAT_CONT_TYPE_CURVE);
@@ -667,10 +673,10 @@ TEST_F(FillScan, point_sorted_away_from_its_place_is_moved_back)
     ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
     /* (1, 5) and (1 + 1e-9, 5) are one place; (1, 7) sorts between them */
     const double x2 = 1.000000001;
-    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 0, 0, 1, 5, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
-    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, x2, 5, 0, 0, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
-    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 1, 7, 3, 9, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
-    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 3, 9, 1, 7, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+    ASSERT_EQ(boundary_seg(0, 0, 1, 5), E_OK);
+    ASSERT_EQ(boundary_seg(x2, 5, 0, 0), E_OK);
+    ASSERT_EQ(boundary_seg(1, 7, 3, 9), E_OK);
+    ASSERT_EQ(boundary_seg(3, 9, 1, 7), E_OK);
     ASSERT_EQ(mat__fill_graph_points(), E_OK);
     log_capture cap;
     ASSERT_EQ(mat__fill_sort_points(), E_OK);
@@ -708,8 +714,8 @@ TEST_F(FillScan, points_at_one_place_sort_in_the_engine_order)
         for (int k = 0; k < spokes; k++) {
             const double a = k * (16 / spokes) * M_PI / 8;
             const double x = std::round(100000 * std::cos(a)), y = std::round(100000 * std::sin(a));
-            ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 0, 0, x, y, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
-            ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, x, y, 0, 0, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+            ASSERT_EQ(boundary_seg(0, 0, x, y), E_OK);
+            ASSERT_EQ(boundary_seg(x, y, 0, 0), E_OK);
         }
         const double R = 50000;
         for (int cw : {0, 1}) {
@@ -767,20 +773,17 @@ TEST_F(FillScan, degenerate_faces_are_dropped_before_their_class_filler)
 {
     ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
     ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
-    auto seg = [](double xs, double ys, double xe, double ye) {
-        return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
-    };
     /* two segments there and back (width and height 100,000) */
-    ASSERT_EQ(seg(0, 0, 100000, 100000), E_OK);
-    ASSERT_EQ(seg(100000, 100000, 0, 0), E_OK);
+    ASSERT_EQ(boundary_seg(0, 0, 100000, 100000), E_OK);
+    ASSERT_EQ(boundary_seg(100000, 100000, 0, 0), E_OK);
     /* a face of width 0 */
-    ASSERT_EQ(seg(300000, 0, 300000, 50000), E_OK);
-    ASSERT_EQ(seg(300000, 50000, 300000, 100000), E_OK);
-    ASSERT_EQ(seg(300000, 100000, 300000, 0), E_OK);
+    ASSERT_EQ(boundary_seg(300000, 0, 300000, 50000), E_OK);
+    ASSERT_EQ(boundary_seg(300000, 50000, 300000, 100000), E_OK);
+    ASSERT_EQ(boundary_seg(300000, 100000, 300000, 0), E_OK);
     /* a triangle with a horizontal side, which its filler gets */
-    ASSERT_EQ(seg(500000, 0, 500000, 100000), E_OK);
-    ASSERT_EQ(seg(500000, 100000, 600000, 0), E_OK);
-    ASSERT_EQ(seg(600000, 0, 500000, 0), E_OK);
+    ASSERT_EQ(boundary_seg(500000, 0, 500000, 100000), E_OK);
+    ASSERT_EQ(boundary_seg(500000, 100000, 600000, 0), E_OK);
+    ASSERT_EQ(boundary_seg(600000, 0, 500000, 0), E_OK);
     ASSERT_EQ(mat__fill_graph_points(), E_OK);
     ASSERT_EQ(mat__fill_sort_points(), E_OK);
     const int verbose = mat_fill_verbose;
@@ -799,22 +802,19 @@ TEST_F(FillScan, degenerate_faces_are_dropped_before_their_class_filler)
  * ends with the walk's status, the face before it filled as it is alone. */
 TEST_F(FillScan, failing_walk_ends_the_faces_after_those_before_it)
 {
-    auto seg = [](double xs, double ys, double xe, double ye) {
-        return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
-    };
     int alone = -1;
     for (const bool broken : {false, true}) {
         SCOPED_TRACE(broken);
         fl.num = fl.num_arcs = 0;
         ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
         ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
-        ASSERT_EQ(seg(0, 0, 0, 100000), E_OK);
-        ASSERT_EQ(seg(0, 100000, 100000, 0), E_OK);
-        ASSERT_EQ(seg(100000, 0, 0, 0), E_OK);
+        ASSERT_EQ(boundary_seg(0, 0, 0, 100000), E_OK);
+        ASSERT_EQ(boundary_seg(0, 100000, 100000, 0), E_OK);
+        ASSERT_EQ(boundary_seg(100000, 0, 0, 0), E_OK);
         if (broken) {
-            ASSERT_EQ(seg(500000, 0, 500000, 100000), E_OK);
-            ASSERT_EQ(seg(500000, 100000, 600000, 0), E_OK);
-            ASSERT_EQ(seg(600000, 0, 500000, 0), E_OK);
+            ASSERT_EQ(boundary_seg(500000, 0, 500000, 100000), E_OK);
+            ASSERT_EQ(boundary_seg(500000, 100000, 600000, 0), E_OK);
+            ASSERT_EQ(boundary_seg(600000, 0, 500000, 0), E_OK);
         }
         ASSERT_EQ(mat__fill_graph_points(), E_OK);
         ASSERT_EQ(mat__fill_sort_points(), E_OK);
@@ -870,9 +870,6 @@ TEST_F(FillScan, counts_after_the_faces_are_those_of_the_faces_walked_one_by_one
         bool triangle;
     };
     const count_case cases[] = {{"demo shape", false}, {"demo shape and a triangle left unwalked", true}};
-    auto seg = [](double xs, double ys, double xe, double ye) {
-        return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
-    };
     auto counts = [] {
         std::vector<int> out;
         cp_control_struc *cpc = mat__fill_cp_control();
@@ -885,9 +882,9 @@ TEST_F(FillScan, counts_after_the_faces_are_those_of_the_faces_walked_one_by_one
         auto build = [&] {
             scan_only(keep(demo_contour()));
             if (c.triangle) {
-                ASSERT_EQ(seg(30000000, 0, 30000000, 100000), E_OK);
-                ASSERT_EQ(seg(30000000, 100000, 30100000, 0), E_OK);
-                ASSERT_EQ(seg(30100000, 0, 30000000, 0), E_OK);
+                ASSERT_EQ(boundary_seg(30000000, 0, 30000000, 100000), E_OK);
+                ASSERT_EQ(boundary_seg(30000000, 100000, 30100000, 0), E_OK);
+                ASSERT_EQ(boundary_seg(30100000, 0, 30000000, 0), E_OK);
             }
             ASSERT_EQ(mat__fill_graph_points(), E_OK);
             ASSERT_EQ(mat__fill_sort_points(), E_OK);
@@ -937,8 +934,8 @@ TEST_F(FillScan, face_keeps_a_closed_curve_unless_the_rest_is_small)
         c->x_min = c->y_min = -R;
         c->x_max = c->y_max = R;
         ASSERT_EQ(mat__cop_cont_add_edge(&mat_fill_edges, c, n, 0, mat__cop_edges_control()), E_OK);
-        ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, d, R + d, 0, R, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
-        ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 0, R, d, R + d, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+        ASSERT_EQ(boundary_seg(d, R + d, 0, R), E_OK);
+        ASSERT_EQ(boundary_seg(0, R, d, R + d), E_OK);
         ASSERT_EQ(mat__fill_graph_points(), E_OK);
         ASSERT_EQ(mat__fill_sort_points(), E_OK);
         int np = point_index(d, R + d, true);
