@@ -386,10 +386,11 @@ static double ray_slab_y0 = 0, ray_slab_h = 1;
     }
 }
 
-[[gnu::always_inline]] static inline void ray_slab_add(int n, const local_edge *e, bool at_end)
+/* Lists edge n, a piece split off, in its slabs in order of left end. */
+[[gnu::always_inline]] static inline void ray_slab_add(int n, const local_edge *e)
 {
     ray_slabs_list({e->x_min, n}, ray_slab_of(e->y_min - DP_TOL), ray_slab_of(e->y_max + DP_TOL), e->x_max - e->x_min,
-                   at_end);
+                   false);
 }
 
 /* Calls visit(number, edge, &stop) for every edge of the slabs whose box
@@ -586,7 +587,7 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
     if (g_cont->last != last)
         fs_note_edge(g_cont->last);
     if (ray_slabs_on && g_cont == &mat_fill_edges && g_cont->last != last)
-        ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last), false);
+        ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last));
     if (defer && !index_held && g_cont->last != last) {
         const int piece = g_cont->last;
         split_room(std::max(edge, piece));
