@@ -706,8 +706,7 @@ static int fit_curve_crossings(const mat_curve_struc &c, double px, double py, i
     static mat_recent<radius_memo, 2> memo;
     const radius_memo *kept = memo.find([&c](const radius_memo &k) { return fit_same_curve(k.c, c); });
     if (kept == nullptr) {
-        radius_memo k = {c, {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
-                             {(double)c.pc.x, (double)c.pc.y}, c.flags}, 0};
+        radius_memo k = {c, mat_dcurve_of(c), 0};
         GEN_RAISE(mat__trans_dcurve_radius(&k.dc, &k.r));
         kept = &(memo.add() = k);
     }

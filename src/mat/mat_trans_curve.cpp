@@ -392,10 +392,7 @@ int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double 
             *sweep = k->sweep;
             return E_OK;
         }
-        mat_dcurve_struc d = {{(double)curve->ps.x, (double)curve->ps.y},
-                              {(double)curve->pe.x, (double)curve->pe.y},
-                              {(double)curve->pc.x, (double)curve->pc.y},
-                              curve->flags};
+        mat_dcurve_struc d = mat_dcurve_of(*curve);
         GEN_RAISE(mat__trans_dcurve_angles(0, &d, w, ang, sweep));
         kept.add() = {key, *w, *ang, *sweep};
         return E_OK;
