@@ -313,12 +313,8 @@ int edt__eda_reversed_bom(int edt_num, int selected_only, int bomid, const char 
             dml_eda_comp_struc *comp = nullptr;
             GEN_RAISE(dml__eda_get_comp_mode(edaid, side, COMP_FORCE_MODE_RLQ, c, &comp));
             if (selected_only) {
-                dml_f_struc f{};
-                const bool got = comp->nf >= 0 && dml__f_get_any(lyrid, comp->nf, &f, __FILE__, __LINE__) == E_OK;
-                const bool sel = got && F_SELECT(&f);
-                if (got)
-                    dml__f_arr_free(&f, 1); /* the copy's outline */
-                if (!sel)
+                uint8_t sel = 0;
+                if (comp->nf < 0 || dml__f_is_selected(lyrid, comp->nf, &sel) != E_OK || !sel)
                     continue;
             }
             if (!rtns.bom_add_comp)
@@ -410,12 +406,8 @@ int edt__eda_pcr_list(int edt_num, edt_eda_pcr_list_struc *list)
         int num_f = 0;
         GEN_RAISE(dml__f_num_f(lyrid, &num_f));
         for (int i = 0; i < num_f; i++) {
-            dml_f_struc f{};
-            const bool got = dml__f_get_any(lyrid, i, &f, __FILE__, __LINE__) == E_OK;
-            const bool sel = got && F_SELECT(&f);
-            if (got)
-                dml__f_arr_free(&f, 1); /* the copy's outline */
-            if (!sel)
+            uint8_t sel = 0;
+            if (dml__f_is_selected(lyrid, i, &sel) != E_OK || !sel)
                 continue;
             visited++;
             int comp_num = -1;

@@ -618,9 +618,8 @@ static int job_source_text(int jobid, int edaid, char *source, int size)
         if (!IS_STP(c) || dml_table[c].temporary)
             continue;
         int other = NULL_DID;
-        dml_data_arg a = DML_ARG("edaid", &other);
         dml_eda_struc *rec = nullptr;
-        status = dml__data_get(c, &a, 1);
+        status = dml__eda_get_edaid(c, &other);
         if (status == E_OK && other != NULL_DID && other != edaid)
             status = dml__eda_get_eda(other, &rec);
         if (status == E_OK && rec && rec->source_text && rec->source_text[0])

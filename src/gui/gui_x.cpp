@@ -65,6 +65,19 @@ void calc_transform(gui_x_draw_struc *draw)
     l->yur = trunc_i(l->height / ratio + l->yll);
 }
 
+/* A box {xmin, ymin, xmax, ymax} turned by the user transform routine: its
+ * two corners turned, the box they span. */
+void turn_box(int box[4], const mat_trans_struc *trans)
+{
+    int x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
+    trans_cb(&x1, &y1, trans);
+    trans_cb(&x2, &y2, trans);
+    box[0] = x1 < x2 ? x1 : x2;
+    box[2] = x1 < x2 ? x2 : x1;
+    box[1] = y1 < y2 ? y1 : y2;
+    box[3] = y1 < y2 ? y2 : y1;
+}
+
 int read_size(gui_x_draw_struc *draw, int *w, int *h)
 {
     *w = 0;
@@ -456,13 +469,12 @@ int gui__x_set_limits(int gd, const int box[4])
     /* a world box: the window fits it as the user transform shows it (an
      * empty box is kept as it is) */
     if (draw->trans_on && trans_cb && box[0] < box[2] && box[1] < box[3]) {
-        int x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
-        trans_cb(&x1, &y1, &draw->trans);
-        trans_cb(&x2, &y2, &draw->trans);
-        l->xmin = x1 < x2 ? x1 : x2;
-        l->xmax = x1 < x2 ? x2 : x1;
-        l->ymin = y1 < y2 ? y1 : y2;
-        l->ymax = y1 < y2 ? y2 : y1;
+        int turned[4] = {box[0], box[1], box[2], box[3]};
+        turn_box(turned, &draw->trans);
+        l->xmin = turned[0];
+        l->ymin = turned[1];
+        l->xmax = turned[2];
+        l->ymax = turned[3];
     }
     calc_transform(draw);
     return E_OK;
@@ -541,13 +553,7 @@ int gui__x_get_view_box(int gd, int box[4])
             box[2] = cx + hw;
             box[3] = cy + hh;
         } else {
-            int x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
-            trans_cb(&x1, &y1, &draw->back_trans);
-            trans_cb(&x2, &y2, &draw->back_trans);
-            box[0] = x1 < x2 ? x1 : x2;
-            box[2] = x1 < x2 ? x2 : x1;
-            box[1] = y1 < y2 ? y1 : y2;
-            box[3] = y1 < y2 ? y2 : y1;
+            turn_box(box, &draw->back_trans);
         }
     }
     return E_OK;

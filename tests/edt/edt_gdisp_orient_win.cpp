@@ -118,6 +118,22 @@ protected:
         contour_of.clear();
         Editor::TearDown();
     }
+    /* The editor of another step instead of the sample's: step() makes the
+     * step ready and gives its id (into *stpid_p), the line opens it. */
+    void edit_instead(int (*step)(), const char *open_line, int *stpid_p)
+    {
+        testing::internal::CaptureStderr();
+        edt__data_close(edt_num);
+        testing::internal::GetCapturedStderr();
+        *stpid_p = step();
+        ASSERT_NE(*stpid_p, NULL_DID);
+        ASSERT_EQ(run_line(open_line), E_OK);
+        ASSERT_EQ(edt__data_find_stp(*stpid_p, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        settle();
+        gd = edt()->main_da[0].gd;
+        ASSERT_GE(gd, 0);
+    }
     static QRgb plane(int n)
     {
         int c = 0;
@@ -457,18 +473,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Orient::SetUp());
-        /* the panel's editor instead of the sample's */
-        testing::internal::CaptureStderr();
-        edt__data_close(edt_num);
-        testing::internal::GetCapturedStderr();
-        panel = orient_panel();
-        ASSERT_NE(panel, NULL_DID);
-        ASSERT_EQ(run_line("open_entity,job=orient,type=step,name=panel"), E_OK);
-        ASSERT_EQ(edt__data_find_stp(panel, &edt_num), E_OK);
-        ASSERT_GE(edt_num, 0);
-        settle();
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
+        ASSERT_NO_FATAL_FAILURE(edit_instead(orient_panel, "open_entity,job=orient,type=step,name=panel", &panel));
         ASSERT_EQ(run_edt("display_sr,display=yes"), E_OK);
     }
 };
@@ -590,17 +595,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Orient::SetUp());
-        testing::internal::CaptureStderr();
-        edt__data_close(edt_num);
-        testing::internal::GetCapturedStderr();
-        const int pcb = orient_rout();
-        ASSERT_NE(pcb, NULL_DID);
-        ASSERT_EQ(run_line("open_entity,job=orient_rout,type=step,name=pcb"), E_OK);
-        ASSERT_EQ(edt__data_find_stp(pcb, &edt_num), E_OK);
-        ASSERT_GE(edt_num, 0);
-        settle();
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
+        int pcb = NULL_DID;
+        ASSERT_NO_FATAL_FAILURE(edit_instead(orient_rout, "open_entity,job=orient_rout,type=step,name=pcb", &pcb));
     }
     /* The picture's pixels of every colour but the background's. */
     static std::map<QRgb, Mask> colours(const QImage &img, QRgb bg)

@@ -593,16 +593,32 @@ TEST(gui_x, rubber_band_erase_restores_the_picture)
     EXPECT_EQ(at(p.pm, 30, 20), 0u) << "copy mode back: a second line does not erase the first";
 }
 
+namespace
+{
+/* A picture file of one colour. */
+bool save_filled(const QString &file, int w, int h, Qt::GlobalColor colour)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img.save(file, "PNG");
+}
+
+/* The folder becomes the one relative pixmap names are read from. */
+int use_as_pixmaps_dir(const QTemporaryDir &dir)
+{
+    const std::string d = dir.path().toStdString();
+    const gen_arg_struc args[1] = {{"Gui_xNpixmapsDir", d.c_str()}};
+    return gui__x_set_args(args, 1);
+}
+} // namespace
+
 TEST(gui_x, pixmap_cache_and_gif)
 {
     testApp();
     QTemporaryDir dir;
-    QImage img(4, 3, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    ASSERT_TRUE(img.save(dir.path() + "/open", "PNG"));
+    ASSERT_TRUE(save_filled(dir.path() + "/open", 4, 3, Qt::red));
     const std::string d = dir.path().toStdString();
-    const gen_arg_struc args[1] = {{"Gui_xNpixmapsDir", d.c_str()}};
-    ASSERT_EQ(gui__x_set_args(args, 1), 0);
+    ASSERT_EQ(use_as_pixmaps_dir(dir), 0);
     int w = 0, h = 0;
     void *a = gui__x_read_pixmap_sized("qttb_open", 32, 32, &w, &h);
     ASSERT_NE(a, nullptr);
@@ -624,9 +640,7 @@ TEST(gui_x, a_picture_named_by_its_full_path_is_handed_out_once_per_content)
     QTemporaryDir dir;
     const QString file = dir.path() + "/tool";
     const std::string path = file.toStdString();
-    QImage img(5, 2, QImage::Format_RGB32);
-    img.fill(Qt::green);
-    ASSERT_TRUE(img.save(file, "PNG"));
+    ASSERT_TRUE(save_filled(file, 5, 2, Qt::green));
     /* every page built asks again for the same file of its tool bar */
     QPixmap *a = static_cast<QPixmap *>(gui__x_read_pixmap_sized(path.c_str(), -1, -1, nullptr, nullptr));
     ASSERT_NE(a, nullptr);
@@ -634,8 +648,7 @@ TEST(gui_x, a_picture_named_by_its_full_path_is_handed_out_once_per_content)
         EXPECT_EQ(gui__x_read_pixmap_sized(path.c_str(), -1, -1, nullptr, nullptr), a) << i;
     EXPECT_EQ(a->toImage().pixel(0, 0), QColor(Qt::green).rgb());
     /* a changed file is shown as it is now; the earlier picture stays valid */
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(file, "PNG"));
+    ASSERT_TRUE(save_filled(file, 5, 2, Qt::blue));
     QPixmap *b = static_cast<QPixmap *>(gui__x_read_pixmap_sized(path.c_str(), -1, -1, nullptr, nullptr));
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b, a);
@@ -647,19 +660,14 @@ TEST(gui_x, a_freed_cached_image_takes_its_toolkit_picture_out_of_use)
 {
     testApp();
     QTemporaryDir dir;
-    QImage img(3, 3, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    ASSERT_TRUE(img.save(dir.path() + "/swap", "PNG"));
-    const std::string d = dir.path().toStdString();
-    const gen_arg_struc args[1] = {{"Gui_xNpixmapsDir", d.c_str()}};
-    ASSERT_EQ(gui__x_set_args(args, 1), 0);
+    ASSERT_TRUE(save_filled(dir.path() + "/swap", 3, 3, Qt::red));
+    ASSERT_EQ(use_as_pixmaps_dir(dir), 0);
     QPixmap *red = static_cast<QPixmap *>(gui__x_read_pixmap_sized("swap", -1, -1, nullptr, nullptr));
     ASSERT_NE(red, nullptr);
     void *image = gui__x_read_pixmap("swap", -1, -1, nullptr, nullptr);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(gui__x_free_pixmap(image), 0);
-    img.fill(Qt::yellow);
-    ASSERT_TRUE(img.save(dir.path() + "/swap", "PNG"));
+    ASSERT_TRUE(save_filled(dir.path() + "/swap", 3, 3, Qt::yellow));
     /* read anew, wherever the new image lies */
     QPixmap *yellow = static_cast<QPixmap *>(gui__x_read_pixmap_sized("swap", -1, -1, nullptr, nullptr));
     ASSERT_NE(yellow, nullptr);
