@@ -841,6 +841,7 @@ int dml__fatr_clear(dml_fatr_struc *fatr_p);
 int dml__fatr_add_val(int lyrid, dml_fatr_val *fatr_val, dml_fatr_struc *fatr_p, int check);
 int dml__fatr_val2atr(int lyrid, const dml_fatr_val *fatr_val, dml_atr_val *atr_val_p);
 int dml__fatr_get_f(int lyrid, int atr_num, int f_ind, dml_fatr_struc *fatr_p);
+int dml__fatr_class_bit(int lyrid, uint32_t *class_bit_p);
 int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
 int dml__fatr_set_f_mode(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online,
                          int no_order);

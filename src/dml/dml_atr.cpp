@@ -237,8 +237,9 @@ int dml__atr_num_elem(int atrid, int with_system, int mask, int *num_p)
 }
 
 /* False when the first characters already tell two texts apart ignoring
- * the case of ASCII letters; a table holds many names beginning alike
- * (".comp..."), so that most comparisons end here. */
+ * the case of ASCII letters. The names of a table mostly differ within
+ * their first few characters (past the "." every system name begins with),
+ * so that most comparisons of a look-up end here. */
 static bool dml_atr_may_equal_nc(const char *a, const char *b)
 {
     for (int i = 0; i < 4; i++) {

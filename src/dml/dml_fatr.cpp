@@ -761,9 +761,11 @@ int dml__fatr_remove(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int at
     return E_OK;
 }
 
-/* The class (feature, component or net) whose definitions a layer's
- * features may carry. */
-static int dml_fatr_class_bit(int lyrid, uint32_t *class_bit_p)
+/* dml__fatr_class_bit
+ *     The class (feature, component or net) whose definitions a layer's
+ *     features may carry: component on a components layer, net on the
+ *     net-attribute layer, else feature. */
+int dml__fatr_class_bit(int lyrid, uint32_t *class_bit_p)
 {
     *class_bit_p = DML_ATR_MASK_FEATURE;
     bool comp = false;
@@ -819,7 +821,7 @@ int dml__fatr_set_f_do(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, 
     if (replace)
         GEN_RAISE(dml__fatr_delete_f_do(lyrid, -1, f_ind, online));
     uint32_t class_bit = DML_ATR_MASK_FEATURE;
-    GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
+    GEN_RAISE(dml__fatr_class_bit(lyrid, &class_bit));
     bool stopped = false;
     GEN_RAISE(dml_fatr_assign_set(lyrid, record, class_bit, fatr, f_ind, online, order, &stopped));
     if (stopped)
@@ -971,7 +973,7 @@ int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
         int twin = NULL_DID, twin_ind = f_ind;
         GEN_RAISE(dml_fatr_twin(lyrid, f_ind, &twin, &twin_ind));
         uint32_t class_bit = DML_ATR_MASK_FEATURE;
-        GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
+        GEN_RAISE(dml__fatr_class_bit(lyrid, &class_bit));
         rd->atr_mode = dml_table[lyrid].is_read || twin != NULL_DID ? 2 : 1;
         rd->atr_class = class_bit;
     }

@@ -214,24 +214,28 @@ int stp_copy_sr(int s_id, int d_id)
     return E_OK;
 }
 
-/* The matrix of D's job when S lies in another job and that matrix holds
- * no layer row yet: the matrix whose rows the copy brings over from S's
- * job; else NULL_DID. */
-int stp_rows_to_bring(int s_id, int d_id, int *d_lstid_p)
+/* The matrix of D's job when S lies in another job and that job has one,
+ * the matrix the copied layers need rows in; else NULL_DID. *bring_p: that
+ * matrix holds no layer row yet while S's job has a matrix, whose rows the
+ * copy brings over. */
+int stp_other_matrix(int s_id, int d_id, int *d_lstid_p, bool *bring_p)
 {
     *d_lstid_p = NULL_DID;
+    *bring_p = false;
     int s_job = stp_job_of(s_id), d_job = stp_job_of(d_id);
-    if (!IS_STP(s_id) || s_job == d_job || !IS_JOB(s_job) || !IS_JOB(d_job))
+    if (!IS_STP(s_id) || s_job == d_job || !IS_JOB(d_job))
         return E_OK;
     int d_lstid = dml_table[d_job].ptr.job->lstid;
-    if (!IS_LST(d_lstid) || !IS_LST(dml_table[s_job].ptr.job->lstid))
+    if (!IS_LST(d_lstid))
+        return E_OK;
+    *d_lstid_p = d_lstid;
+    if (!IS_JOB(s_job) || !IS_LST(dml_table[s_job].ptr.job->lstid))
         return E_OK;
     int pos = 0;
     bool found = false;
     dml_lst_elem e;
     GEN_RAISE(dml__lst_next_lyr(d_lstid, nullptr, -1, -1, -1, &pos, &e, &found));
-    if (!found)
-        *d_lstid_p = d_lstid;
+    *bring_p = !found;
     return E_OK;
 }
 
@@ -248,21 +252,15 @@ int stp_bring_row(int s_id, int d_lstid, const char *lyr_name)
     return E_OK;
 }
 
-/* A row of that layer name in the matrix of D's job, added when S lies in
- * another job. */
-int stp_copy_row(int s_id, int d_id, const char *lyr_name)
+/* A row of that layer name in D's matrix, a default one added when there
+ * is none. */
+int stp_copy_row(int d_lstid, const char *lyr_name)
 {
-    int d_job = stp_job_of(d_id);
-    if (!IS_STP(s_id) || stp_job_of(s_id) == d_job || !IS_JOB(d_job))
-        return E_OK;
-    int lstid = dml_table[d_job].ptr.job->lstid;
-    if (!IS_LST(lstid))
-        return E_OK;
     dml_lst_elem e;
     bool found = false;
-    GEN_RAISE(dml__lst_find_lyr(lstid, lyr_name, &e, &found));
+    GEN_RAISE(dml__lst_find_lyr(d_lstid, lyr_name, &e, &found));
     if (!found)
-        GEN_RAISE(dml__lst_add_lyr(lstid, lyr_name));
+        GEN_RAISE(dml__lst_add_lyr(d_lstid, lyr_name));
     return E_OK;
 }
 
@@ -394,8 +392,9 @@ int dml__stp_copy_data(int s_id, int d_id)
     GEN_ASSERT(ENT_TYPE(s_id) == ENT_TYPE(d_id), DML_STP_STATUS_ARG);
     dml_table[d_id].is_read = 1;
     int s_prf = dml_table[s_id].ptr.stp->profile;
-    int bring_lstid = NULL_DID;
-    GEN_RAISE(stp_rows_to_bring(s_id, d_id, &bring_lstid));
+    int d_lstid = NULL_DID;
+    bool bring = false;
+    GEN_RAISE(stp_other_matrix(s_id, d_id, &d_lstid, &bring));
     std::vector<int> kids;
     GEN_RAISE(stp_kids(s_id, &kids));
     for (int s_lyrid : kids) {
@@ -408,15 +407,16 @@ int dml__stp_copy_data(int s_id, int d_id)
         } else {
             gen__str_cpy(lyr_name, dml_table[s_lyrid].name, LEN_NAME);
         }
-        if (bring_lstid != NULL_DID)
-            GEN_RAISE(stp_bring_row(s_id, bring_lstid, lyr_name));
+        if (bring)
+            GEN_RAISE(stp_bring_row(s_id, d_lstid, lyr_name));
         int d_lyrid = NULL_DID;
         GEN_RAISE(dml__data_copy(s_lyrid, d_id, lyr_name, &d_lyrid));
         if (IS_SYM(s_id) && IS_LYR(d_lyrid)) {
             dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
             dml_table[d_lyrid].ptr.lyr->standard_fsym = dml_table[s_id].ptr.stp->standard_fsym;
         }
-        GEN_RAISE(stp_copy_row(s_id, d_id, lyr_name));
+        if (d_lstid != NULL_DID)
+            GEN_RAISE(stp_copy_row(d_lstid, lyr_name));
     }
     const dml_stp_struc *s = dml_table[s_id].ptr.stp;
     dml_stp_struc *d = dml_table[d_id].ptr.stp;

@@ -73,24 +73,6 @@ int iol__corsane_str2fatr_warnings(void)
     return iol_fatr_warnings;
 }
 
-/* The classes of definitions whose values the features of a layer carry:
- * feature attributes on every layer, and besides them component attributes
- * on a components layer, net attributes on the net-attribute layer. */
-static int atr_class_of(int lyrid, int *mask_p)
-{
-    *mask_p = DML_ATR_MASK_FEATURE;
-    bool comp = false, net = false;
-    GEN_RAISE(dml__ftp_is_comp_layer(lyrid, &comp));
-    if (comp || dml_table[lyrid].ptr.lyr->lyr_comp != LYR_COMP_NONE) {
-        *mask_p = DML_ATR_MASK_FEATURE | DML_ATR_MASK_COMPONENT;
-        return E_OK;
-    }
-    GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
-    if (net)
-        *mask_p = DML_ATR_MASK_FEATURE | DML_ATR_MASK_NET;
-    return E_OK;
-}
-
 /* iol__corsane_str2atr_nums
  *     One "@" line (the text after "@") into the attribute-number table: the
  *     name among the definitions of the layer's class.
@@ -124,9 +106,13 @@ int iol__corsane_str2atr_nums(int lyrid, const char *str, iol_atr_num_struc **at
     GEN_RAISE(dml__data_job_resolve(lyrid, &jobid));
     dml_data_arg a = DML_ARG("job_atrid", &atrid);
     GEN_RAISE(dml__data_get(jobid, &a, 1));
-    int atr_num = -1, mask = DML_ATR_MASK_FEATURE;
+    /* feature attributes on every layer, and besides them those of the
+     * layer's own class (components, nets) */
+    int atr_num = -1;
+    uint32_t class_bit = DML_ATR_MASK_FEATURE;
     if (atrid != NULL_DID && IS_LYR(lyrid))
-        GEN_RAISE(atr_class_of(lyrid, &mask));
+        GEN_RAISE(dml__fatr_class_bit(lyrid, &class_bit));
+    const int mask = (int)(DML_ATR_MASK_FEATURE | class_bit);
     if (atrid == NULL_DID || dml__atr_name2num(atrid, e->name, mask, &atr_num) != E_OK)
         return E_OK;
     dml_atr_elem *elem = nullptr;

@@ -76,8 +76,8 @@ protected:
         return id;
     }
 
-    /* Writes a layer row. */
-    void add_lyr(int row, const dml_lst_test_row &r)
+    /* Writes a layer row (into another job's matrix when given). */
+    void add_lyr(int row, const dml_lst_test_row &r, int to_lst = NULL_DID)
     {
         dml_lst_elem e;
         std::memset(&e, 0, sizeof(e));
@@ -90,7 +90,7 @@ protected:
         e.u.lyr.polarity = r.polarity;
         if (r.sub_type)
             std::strcpy(e.u.lyr.sub_type, r.sub_type);
-        EXPECT_EQ(dml__lst_insert_no_check(lst, &e), E_OK) << r.name;
+        EXPECT_EQ(dml__lst_insert_no_check(to_lst != NULL_DID ? to_lst : lst, &e), E_OK) << r.name;
     }
 
     void add_lyrs(const std::vector<dml_lst_test_row> &rows)

@@ -6,7 +6,6 @@
 #include "dml_stp_fixture.h"
 
 #include <cmath>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,17 +197,8 @@ TEST_F(DmlStpMatrix, step_copied_into_another_job_brings_its_layer_rows)
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LST, "matrix", other, 0, &other_lst), E_OK);
         dml_data_arg a[2] = {DML_ARG("job_atrid", other_attr), DML_ARG("job_lstid", other_lst)};
         ASSERT_EQ(dml__data_set(other, a, 2), E_OK);
-        for (size_t i = 0; i < c.dest_rows.size(); i++) {
-            dml_lst_elem e;
-            std::memset(&e, 0, sizeof e);
-            e.type = DML_LST_LYR;
-            e.row = (int)i + 1;
-            std::strcpy(e.u.lyr.name, c.dest_rows[i].name);
-            e.u.lyr.type = c.dest_rows[i].type;
-            e.u.lyr.context = DML_LYR_CONTEXT_BOARD;
-            e.u.lyr.polarity = c.dest_rows[i].polarity;
-            ASSERT_EQ(dml__lst_insert_no_check(other_lst, &e), E_OK);
-        }
+        for (size_t i = 0; i < c.dest_rows.size(); i++)
+            add_lyr((int)i + 1, c.dest_rows[i], other_lst);
         int copy = NULL_DID;
         EXPECT_EQ(dml__data_copy(pcb, other, "pcb", &copy), E_OK);
         ASSERT_TRUE(IS_STP(copy));
@@ -225,10 +215,8 @@ TEST_F(DmlStpMatrix, step_copied_into_another_job_brings_its_layer_rows)
             EXPECT_EQ(e.u.lyr.type, w.type);
             EXPECT_EQ(e.u.lyr.context, w.context ? w.context : DML_LYR_CONTEXT_BOARD);
             EXPECT_EQ(e.u.lyr.polarity, w.polarity);
-            int32_t exists = 0;
-            int id = NULL_DID;
-            ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, w.name, copy, 0, &exists, &id), E_OK);
-            ASSERT_TRUE(exists);
+            const int id = lyr_of(copy, w.name);
+            ASSERT_NE(id, NULL_DID);
             EXPECT_EQ(*DML_LST(other_lst)->elem[e.row][1].u.val, id) << "the row's cell holds the copied layer";
         }
         EXPECT_EQ(dml__data_delete_no_record(other), E_OK);

@@ -4,8 +4,8 @@
 #include "iol.h"
 
 #include "iol_cfg_rows.h"
-#include "iol_env.h"
 #include "iol_job_fixture.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -294,7 +294,7 @@ TEST_F(iol_lyr, lock_and_copy_released_on_every_path)
      * one. */
     fs::path copies = dir / "copies";
     fs::create_directories(copies);
-    iol_test::env_setting tmpdir("TMPDIR", copies.c_str());
+    test_env_setting tmpdir("TMPDIR", copies.c_str());
     char probe[LEN_PATH + 1];
     ASSERT_EQ(iol__corsane_temp_file(probe), E_OK);
     EXPECT_EQ(fs::path(probe).parent_path(), copies);

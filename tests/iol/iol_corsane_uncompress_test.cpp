@@ -1,7 +1,7 @@
 /* Uncompressing a layer file with its size checked against the companion:
  * retries, the report by the size that stays wrong, and the question. */
-#include "iol_env.h"
 #include "iol_fixture.h"
+#include "test_env.h"
 
 #include <unistd.h>
 
@@ -195,7 +195,7 @@ TEST_F(iol_uncompress, nothing_is_left_in_the_temporary_folder)
 {
     std::filesystem::path tmpdir = dir / "tmp";
     std::filesystem::create_directories(tmpdir);
-    iol_test::env_setting tmp("TMPDIR", tmpdir.c_str());
+    test_env_setting tmp("TMPDIR", tmpdir.c_str());
     auto entries = [&] {
         return std::distance(std::filesystem::directory_iterator(tmpdir), std::filesystem::directory_iterator());
     };

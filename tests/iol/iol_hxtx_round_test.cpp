@@ -10,12 +10,12 @@
  *     samples/demo with the files of tests/data/iol/own_attrs: a job whose
  *     only definitions are its own exports and comes back with the same
  *     components and attribute values. */
-#include "iol_env.h"
 #include "iol_hxtx_fixture.h"
+#include "test_env.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,7 +252,8 @@ namespace
 class hxtx_own_attrs : public hxtx_round
 {
 protected:
-    std::unique_ptr<env_setting> edir;
+    fs::path empty;
+    std::optional<test_edir_setting> edir;
 
     hxtx_own_attrs()
     {
@@ -269,19 +270,18 @@ protected:
 
     void SetUp() override
     {
-        fs::path empty = fs::temp_directory_path() / ("jox-no-installation-" + std::to_string(getpid()));
+        empty = fs::temp_directory_path() / ("jox-no-installation-" + std::to_string(getpid()));
         fs::create_directories(empty);
-        edir = std::make_unique<env_setting>("CORSANE_EDIR", empty.c_str());
-        gen__kavro_reset();
+        edir.emplace(empty.string());
+        EXPECT_EQ(edir->status, E_OK);
         hxtx_round::SetUp();
     }
 
     void TearDown() override
     {
         hxtx_round::TearDown();
-        fs::remove_all(getenv("CORSANE_EDIR"));
         edir.reset();
-        gen__kavro_reset();
+        fs::remove_all(empty);
     }
 
     static int step_of(int id) { return find_child(DML_ENT_TYPE_STP, "pcb", id); }
@@ -333,10 +333,8 @@ protected:
     static std::vector<std::string> top_values(int id)
     {
         std::vector<std::string> out;
-        int32_t exists = 0;
-        int lyrid = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", step_of(id), 0, &exists, &lyrid), E_OK);
-        if (!exists)
+        const int lyrid = find_child(DML_ENT_TYPE_LYR, "top", step_of(id));
+        if (lyrid == NULL_DID)
             return {"<no top layer>"};
         EXPECT_EQ(dml__f_lyr_read(lyrid, 0), E_OK);
         int num = 0;

@@ -370,14 +370,10 @@ TEST_F(hxtx_write, layer_selection_by_mode_and_content)
            "</CAD_LYR_F_LIST>\n</CAD_STEP>\n</CAD_STEP_LIST>\n</CAD_DATA>\n</HXX_CAD>\n</HXX>\n";
     fresh_job();
     ASSERT_EQ(read_text(doc), E_OK) << all_reports();
-    int32_t exists = 0;
-    int pcb = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", job, 0, &exists, &pcb), E_OK);
-    ASSERT_TRUE(exists);
+    ASSERT_NE(step(), NULL_DID);
     auto lyr_id = [&](const char *name) {
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, pcb, 0, &exists, &id), E_OK);
-        EXPECT_TRUE(exists) << name;
+        const int id = layer(name);
+        EXPECT_NE(id, NULL_DID) << name;
         return id;
     };
     const std::vector<int> top_drill = {lyr_id("top"), lyr_id("drill")};
