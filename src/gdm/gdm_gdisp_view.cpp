@@ -440,8 +440,9 @@ int gdm__gdisp_view_close(int view_num)
 
 /* gdm__gdisp_view_set_ent
  *     Shows an entity (a step or symbol) or one of its layers; a layer's
- *     parent becomes the entity. A failing read keeps the previous entity and
- *     returns the read's status. */
+ *     parent becomes the entity. A view that comes to another entity takes
+ *     the home limits again at its next drawing. A failing read keeps the
+ *     previous entity and returns the read's status. */
 int gdm__gdisp_view_set_ent(int view_num, int entity, int layer)
 {
     VIEW_CHECK(view_num);
@@ -467,6 +468,10 @@ int gdm__gdisp_view_set_ent(int view_num, int entity, int layer)
     GEN_RAISE(lyrs_redraw_entry(view_num, old));
     if (entity != -1)
         v->entity = entity;
+    /* the home limits are kept while layers of one entity are compared, and
+     * taken again for another entity: its extent may be quite another */
+    if (changed)
+        v->drawn = v->home_taken = 0;
     v->layer = layer;
     GEN_RAISE(lyrs_redraw_entry(view_num, layer));
     if (changed && v->has_list) {
