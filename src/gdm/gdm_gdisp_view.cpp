@@ -66,6 +66,9 @@ struct view_struc {
      * size repaints from the kept picture */
     int drawn_w, drawn_h;
     uint8_t stale; /* view or data changed since the last drawing */
+    /* a drawing of the view is running, and the area reported during it:
+     * the renderer lets window events through while it draws */
+    uint8_t drawing, again;
 };
 
 view_struc *views = nullptr;
@@ -437,8 +440,9 @@ int gdm__gdisp_view_close(int view_num)
 
 /* gdm__gdisp_view_set_ent
  *     Shows an entity (a step or symbol) or one of its layers; a layer's
- *     parent becomes the entity. A failing read keeps the previous entity and
- *     returns the read's status. */
+ *     parent becomes the entity. A view that comes to another entity takes
+ *     the home limits again at its next drawing. A failing read keeps the
+ *     previous entity and returns the read's status. */
 int gdm__gdisp_view_set_ent(int view_num, int entity, int layer)
 {
     VIEW_CHECK(view_num);
@@ -464,6 +468,10 @@ int gdm__gdisp_view_set_ent(int view_num, int entity, int layer)
     GEN_RAISE(lyrs_redraw_entry(view_num, old));
     if (entity != -1)
         v->entity = entity;
+    /* the home limits are kept while layers of one entity are compared, and
+     * taken again for another entity: its extent may be quite another */
+    if (changed)
+        v->drawn = v->home_taken = 0;
     v->layer = layer;
     GEN_RAISE(lyrs_redraw_entry(view_num, layer));
     if (changed && v->has_list) {
@@ -592,16 +600,12 @@ int gdm__gdisp_zoom_home(int view_num)
     return E_OK;
 }
 
-/* gdm__gdisp_view_redraw
- *     Draws the view afresh: its refresh routine, or the shown layer with
- *     the layer hooks and the rout overlays, and the nested-step outlines;
- *     then the rubber rectangle. */
-int gdm__gdisp_view_redraw(int view_num)
+namespace
 {
-    VIEW_CHECK(view_num);
+/* One drawing of a view (see gdm__gdisp_view_redraw). */
+int view_redraw_pass(int view_num)
+{
     view_struc *v = &views[view_num];
-    if (v->gd < 0)
-        return E_OK;
     gdm__gdisp_read_rout_width();
     if (v->refresh_cb != nullptr) {
         GEN_RAISE(v->refresh_cb(view_num, v->gd, v->client));
@@ -626,6 +630,10 @@ int gdm__gdisp_view_redraw(int view_num)
         int interrupted = 0;
         GEN_RAISE(gdm__gdisp_draw_lyr(v->gd, v->layer, 0, nullptr, nullptr, v->width_mode, nullptr, 1.0, 1.0, 0, 0, 0,
                                       v->lyr_colour, v->bg_colour, 1, 0, v->neg_stipple, &interrupted));
+        /* window events ran meanwhile: the table may have grown */
+        if (!L_VIEW(view_num))
+            return E_OK;
+        v = &views[view_num];
         if (v->hook2 && v->owner >= 0)
             GEN_RAISE(gdm__gdisp_call_hook2(v->owner, v->layer, v->gd, v->hook2_colour, 0, &ident));
         if (v->hook1 && v->owner >= 0)
@@ -648,6 +656,49 @@ int gdm__gdisp_view_redraw(int view_num)
     GEN_RAISE(gui__x_get_size(v->gd, &v->drawn_w, &v->drawn_h));
     GEN_RAISE(draw_rubber(v));
     GEN_RAISE(gui__x_update(v->gd));
+    return E_OK;
+}
+} // namespace
+
+/* gdm__gdisp_view_redraw
+ *     Draws the view afresh: its refresh routine, or the shown layer with
+ *     the layer hooks and the rout overlays, and the nested-step outlines;
+ *     then the rubber rectangle.
+ *     A view is not drawn inside its own drawing. The renderer hands pending
+ *     window events on while it draws, and among them may be the area's
+ *     report of a new size (a popup's first layout comes so): a drawing
+ *     started there would be followed by the rest of the running one, drawn
+ *     with the pixel sizes of the old area over the new picture. The report
+ *     only marks the view, and the view is drawn once more when the running
+ *     drawing ends, taking again the home limits that drawing took. */
+int gdm__gdisp_view_redraw(int view_num)
+{
+    VIEW_CHECK(view_num);
+    view_struc *v = &views[view_num];
+    if (v->gd < 0)
+        return E_OK;
+    if (v->drawing) {
+        v->again = 1;
+        return E_OK;
+    }
+    v->drawing = 1;
+    int status = E_OK;
+    do {
+        v->again = 0;
+        const uint8_t drawn = v->drawn, home_taken = v->home_taken;
+        status = view_redraw_pass(view_num);
+        /* the table may have grown, or the view been closed, meanwhile */
+        if (!L_VIEW(view_num))
+            break;
+        v = &views[view_num];
+        if (v->again) {
+            v->drawn = drawn;
+            v->home_taken = home_taken;
+        }
+    } while (status == E_OK && v->again);
+    if (L_VIEW(view_num))
+        views[view_num].drawing = 0;
+    GEN_RAISE(status);
     return E_OK;
 }
 

@@ -156,6 +156,43 @@ TEST_F(View, a_layer_alone_shows_its_step_and_draws_it_fitted)
     EXPECT_EQ(shown(v), std::make_pair(other, other_top));
 }
 
+/* The home limits stay while layers of one step are compared and are taken
+ * again for a layer of another step: pcb's top holds a pad of 0.2 inch at
+ * 1, 1 and bot one at 1.5, 0.5; other's top a pad of 2 inches at 6, 6. */
+TEST_F(View, a_layer_of_another_step_takes_the_home_again_one_of_the_same_step_keeps_the_zoom)
+{
+    add_raw(bot, dml_test_pad(3 * U / 2, U / 2, U / 5));
+    add_raw(other_top, dml_test_pad(6 * U, 6 * U, 2 * U));
+    const int v = create(1, 0);
+    ASSERT_EQ(gdm__gdisp_view_set_ent(v, -1, top), E_OK);
+    key(Qt::Key_PageUp);
+    struct {
+        const char *id;
+        int lyr;
+        bool home; /* fitted to the layer, as Home fits it; else the view stays */
+    } cases[] = {
+        {"bot of the same step: the zoom stays", bot, false},
+        {"top of other: its home", other_top, true},
+        {"top of pcb again: its home", top, true},
+        {"other's top after a zoom in pcb", other_top, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        key(Qt::Key_PageUp);
+        const auto before = box(v);
+        ASSERT_EQ(gdm__gdisp_view_set_ent(v, -1, c.lyr), E_OK);
+        settle();
+        const auto shown_box = box(v);
+        if (!c.home) {
+            EXPECT_EQ(shown_box, before);
+            continue;
+        }
+        EXPECT_NE(shown_box, before);
+        key(Qt::Key_Home);
+        EXPECT_EQ(shown_box, box(v)) << "the box that Home shows";
+    }
+}
+
 TEST_F(View, picking_the_shown_layers_entry_shows_no_layer_and_again_shows_it)
 {
     const int v = create(1, 1);

@@ -200,6 +200,42 @@ protected:
                 n += at(img, x, y) == c;
         return n;
     }
+    /* The layer of a name in the sample's step pcb. */
+    int layer(const char *name)
+    {
+        int32_t exists = 0;
+        int id = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, PCB, 0, &exists, &id), E_OK);
+        EXPECT_TRUE(exists) << name;
+        return id;
+    }
+    /* The drawing area of the Graphic Viewer Popup, its descriptor and what
+     * it shows. */
+    ZDrawArea *view_area(int n = -1)
+    {
+        if (lst(n)->view_page == -1)
+            return nullptr;
+        QWidget *form = widget("form", lst(n)->view_page);
+        return form ? form->findChild<ZDrawArea *>("da") : nullptr;
+    }
+    int view_gd(int n = -1)
+    {
+        gdm_view_info_struc info{};
+        EXPECT_EQ(gdm__gdisp_view_info(lst(n)->view, &info), E_OK);
+        return info.gd;
+    }
+    QImage view_picture(int n = -1)
+    {
+        ZDrawArea *a = view_area(n);
+        return a ? a->picture().convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    /* The pixel of the popup's picture at a world point. */
+    QRgb view_pixel(const QImage &img, int x, int y, int n = -1)
+    {
+        int px = -1, py = -1;
+        EXPECT_EQ(gui__x_world_to_win(view_gd(n), x, y, &px, &py), E_OK);
+        return img.valid(px, py) ? at(img, px, py) : 0u;
+    }
     std::string caption(int n = -1)
     {
         void *w = nullptr;

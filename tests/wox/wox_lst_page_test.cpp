@@ -398,6 +398,75 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     EXPECT_EQ(shown("bot"), "Step = pcb, Layer = bot");
 }
 
+/* The first picture of a fresh Graphic Viewer Popup is the one that Close and
+ * a second opening show at the same size. The sample's top has a surface from
+ * 0.25 to 1.75 by 1.75 to 2.25 inch with a hole from 0.75 to 1.25 by 1.875 to
+ * 2.125, and the text "JOX" at 0.5, 2.5 above it; the popup's first drawing
+ * runs while its layout still sizes the drawing area. */
+TEST_F(Page, a_fresh_viewer_popups_first_picture_is_the_one_it_shows_when_opened_again)
+{
+    const int U = 10160000;
+    const int top = layer("top"), bot = layer("bot");
+    /* a layer whose only feature is top's surface, with a name as short */
+    int alone = NULL_DID, num_f = 0;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "srf", PCB, 1, &alone), E_OK);
+    dml_data_arg is_read = DML_ARG("is_read", 1);
+    ASSERT_EQ(dml__data_set(alone, &is_read, 1), E_OK);
+    ASSERT_EQ(dml__f_lyr_read(top, 1), E_OK);
+    ASSERT_EQ(dml__f_num_f(top, &num_f), E_OK);
+    for (int i = 0; i < num_f; i++) {
+        dml_f_struc f{};
+        ASSERT_EQ(dml__f_get(top, i, &f, __FILE__, __LINE__), E_OK);
+        if (F_TYPE(&f) == DML_F_TYPE_SURFACE)
+            EXPECT_EQ(dml__f_add_surface(alone, F_SURFACE_CONT(&f)), E_OK);
+        dml__f_arr_free(&f, 1);
+    }
+    ASSERT_EQ(dml__f_num_f(alone, &num_f), E_OK);
+    ASSERT_EQ(num_f, 1);
+    /* a layer with a cell is opened by a double click on it, the scratch
+     * layer directly */
+    const auto open = [&](int lyr) {
+        if (lyr == alone)
+            return wox__lst_viewer_open(lst_num, lyr);
+        const auto b = box(lyr == top ? 2 : 3, 1);
+        return double_click((b[0] + b[2]) / 2, (b[1] + b[3]) / 2);
+    };
+    struct {
+        const char *id;
+        std::vector<int> before; /* layers shown first in the fresh popup */
+        int lyr;
+    } cases[] = {
+        {"top", {}, top},
+        {"bot first, then top", {bot}, top},
+        {"the surface alone", {}, alone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(wox__lst_viewer_close(lst_num), E_OK);
+        for (int l : c.before) {
+            ASSERT_EQ(open(l), E_OK);
+            settle();
+        }
+        ASSERT_EQ(open(c.lyr), E_OK);
+        settle();
+        const QImage first = view_picture();
+        ASSERT_FALSE(first.isNull());
+        const QRgb clear = view_pixel(first, 5 * U / 2, 3 * U / 2);
+        EXPECT_NE(view_pixel(first, U / 2, 2 * U), clear) << "the surface";
+        EXPECT_EQ(view_pixel(first, U, 2 * U), clear) << "its hole";
+        EXPECT_EQ(view_pixel(first, 3 * U / 2, 26 * U / 10), clear) << "above the surface";
+        QAbstractButton *close = qobject_cast<QAbstractButton *>(widget("close", lst()->view_page));
+        ASSERT_NE(close, nullptr);
+        close->click();
+        settle();
+        ASSERT_EQ(open(c.lyr), E_OK);
+        settle();
+        EXPECT_TRUE(view_picture() == first) << "the same picture again";
+    }
+    EXPECT_EQ(wox__lst_viewer_close(lst_num), E_OK);
+    EXPECT_EQ(dml__data_delete(alone), E_OK);
+}
+
 TEST_F(Page, shift_double_click_opens_the_step_with_the_layer_displayed)
 {
     const auto b = box(6, 1);
