@@ -1,7 +1,10 @@
 /* What the message line describes and what Shift+click on it shows, after a
  * component picked with the Info tool and a feature picked with the
- * selection arrow in either order. Offscreen, on the sample job with top and
- * the top component layer shown. */
+ * selection arrow in either order; and the job replace (File > Open of
+ * another job) after a component pick, which must close the editor's job
+ * without a failed status. Offscreen, on the sample job with top and the
+ * top component layer shown. */
+#include "../gen/gen_report_capture.h"
 #include "jox_edt_fixture.h"
 
 #include <QMouseEvent>
@@ -121,6 +124,43 @@ TEST_F(MessageInfo, shift_click_on_the_message_line_shows_the_popup_of_the_last_
                 ASSERT_EQ(gui__page_hide(page), E_OK);
         settle();
     }
+}
+
+/* File > Open of another job replaces the editor's job; after a component
+ * pick the popup remembers a component of the job being closed, and the
+ * close runs its layer notices with the editor still open. */
+TEST_F(MessageInfo, a_job_replace_after_a_component_pick_raises_no_status)
+{
+    ASSERT_NO_FATAL_FAILURE(pick_r2());
+    ASSERT_GE(comp_page(), 0) << "the pick made the Component Information Popup";
+    const std::string other = work() + "/replace/demo_other";
+    if (!fs::exists(other)) {
+        fs::create_directories(work() + "/replace");
+        fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", other, fs::copy_options::recursive);
+    }
+    /* demo is the job opened last, the one an opening from a path replaces
+     * (other tests of the program may have opened another one since) */
+    ASSERT_EQ(csn__fwutil_job_add((work() + "/edt/demo").c_str(), "demo"), E_OK);
+    int status = -1;
+    std::string reports;
+    {
+        report_capture capture;
+        status = gen__line_run(("import_job,path=" + other).c_str(), GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0,
+                               nullptr, -1);
+        reports = capture.all();
+    }
+    EXPECT_EQ(status, E_OK);
+    int demo = NULL_DID, replaced = NULL_DID;
+    EXPECT_FALSE(jox__db_get_job_id("demo", &demo) == E_OK && VALID_ID(demo)) << "demo was closed";
+    EXPECT_EQ(jox__db_get_job_id("demo_other", &replaced), E_OK);
+    EXPECT_TRUE(VALID_ID(replaced));
+    for (int i = 0; i < EDT_MAX_EDITORS; i++)
+        if (const edt_struc *e = edt__data_rec(i))
+            EXPECT_EQ(ENT_PARENT(e->stpid), replaced) << "editor " << i << ": demo's editor closed with its job";
+    EXPECT_EQ(count_of(reports, "Status raised"), 0) << reports;
+    EXPECT_EQ(count_of(reports, "INTERNAL|"), 0) << reports;
+    EXPECT_EQ(count_of(reports, "Error while inform"), 0) << reports;
+    close_jobs();
 }
 
 } // namespace
