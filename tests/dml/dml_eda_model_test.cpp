@@ -608,10 +608,13 @@ TEST_F(DmlEdaModel, a_deleted_layer_is_no_longer_named_by_the_eda_record)
     add_net_subnet("W", EDA_SUBNET_VIA, {{n2, 3, EDA_FTYPE_CPR}, {n2, 1, EDA_FTYPE_CPR}});
     ASSERT_EQ(dml__eda_add_point_back(edaid), E_OK);
     ASSERT_EQ(eda->num_point_backs, 3);
+    int net_attr = NULL_DID;
+    ASSERT_EQ(dml__edanets_get_net_attr_lyr_create(edaid, &net_attr), E_OK);
 
-    ASSERT_EQ(dml__data_delete_no_record(sig2), E_OK);
-    ASSERT_EQ(dml__data_delete_no_record(ctop), E_OK);
+    for (int id : {sig2, ctop, net_attr})
+        ASSERT_EQ(dml__data_delete_no_record(id), E_OK);
     eda = DML_EDA_REC(edaid);
+    EXPECT_EQ(eda->net_attr_lyrid, NULL_DID);
     struct {
         const char *id;
         int side, lyrid;
@@ -630,6 +633,9 @@ TEST_F(DmlEdaModel, a_deleted_layer_is_no_longer_named_by_the_eda_record)
     int net = -5;
     ASSERT_EQ(dml__eda_get_feat_link(edaid, l1, 3, &net, nullptr, nullptr, nullptr, nullptr), E_OK);
     EXPECT_EQ(net, via) << "the links of the layers kept are still found";
+    int again = NULL_DID;
+    ASSERT_EQ(dml__edanets_get_net_attr_lyr_create(edaid, &again), E_OK);
+    EXPECT_TRUE(IS_LYR(again)) << "a new net-attribute layer when next needed";
 }
 
 TEST_F(DmlEdaModel, removing_a_layer_matters_to_the_eda_when_a_fid_names_its_features)
