@@ -634,6 +634,33 @@ static int dml_data_sym_free(int id)
     return E_OK;
 }
 
+/* The EDA record of a layer's step forgets the layer: a side whose
+ * component layer it was has none, so has the record when it was its
+ * net-attribute layer (the next use makes a new one), and the entries of the
+ * EDA layer list and the point backs that name it name no layer (the point
+ * backs are sorted again before the next look-up). A step's layers are deleted before the
+ * step and its EDA record, and whatever asks the record in between (the
+ * layer notices of an editor still open on the step) must not meet the id
+ * of a layer that is gone. */
+static void dml_data_eda_lyr_forget(dml_eda_struc *eda, int id)
+{
+    for (dml_eda_side_struc &side : eda->side)
+        if (side.lyrid == id)
+            side.lyrid = NULL_DID;
+    if (eda->net_attr_lyrid == id) {
+        eda->net_attr_lyrid = NULL_DID;
+        eda->net_attr_lyr_shared = 0;
+    }
+    for (int i = 0; i < eda->num_lyrs; i++)
+        if (eda->lyrs[i].lyrid == id)
+            eda->lyrs[i].lyrid = NULL_DID;
+    for (int i = 0; i < eda->num_point_backs; i++)
+        if (eda->point_backs[i].lyrid == id) {
+            eda->point_backs[i].lyrid = NULL_DID;
+            eda->point_backs_sorted = 0;
+        }
+}
+
 /* Releases what a layer owns and what other entities hold of it. */
 static int dml_data_lyr_free(int id)
 {
@@ -683,6 +710,8 @@ static int dml_data_lyr_free(int id)
         dml_eda_struc *eda = nullptr;
         int s = dml__eda_get_eda(edaid, &eda);
         GEN_CHECK(s == E_OK);
+        if (s == E_OK && L_PTR(eda))
+            dml_data_eda_lyr_forget(eda, id);
         dml__edanets_clearances_lyr_deleted(edaid, id);
         if (!dml_table[id].temporary)
             dml__data_mark_changed(edaid);

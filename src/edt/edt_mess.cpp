@@ -531,7 +531,9 @@ int edt__mess_feat_info(int edt_num, int lyrid, const dml_f_struc *f, char **tex
 
 /* edt__mess_feat_prompt
  *     The one-line description to the message line and/or the information
- *     page, which then also shows the multi-line description. */
+ *     page, which then also shows the multi-line description. A message
+ *     line that describes a feature no longer describes a component, so
+ *     Shift+click on it shows the feature's information. */
 int edt__mess_feat_prompt(int edt_num, int lyrid, const dml_f_struc *f, int to_message, int to_info)
 {
     if (edt__data_rec(edt_num) == nullptr) {
@@ -544,6 +546,8 @@ int edt__mess_feat_prompt(int edt_num, int lyrid, const dml_f_struc *f, int to_m
     int status = E_OK;
     if (to_message && w->message)
         status = w->message(edt_num, line);
+    if (status == E_OK && to_message && w->comp_message)
+        status = w->comp_message(edt_num, 0);
     if (status == E_OK && to_info && w->info_text)
         status = w->info_text(edt_num, line);
     if (status == E_OK && to_info && w->show_feat_info)

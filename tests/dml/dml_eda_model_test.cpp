@@ -595,6 +595,49 @@ TEST_F(DmlEdaModel, point_backs_lead_from_features_to_nets_and_toeprints)
     EXPECT_EQ(dml__eda_add_point_back(edaid), DML_EDA_STATUS_ARG);
 }
 
+/* A step's layers go before the step and its EDA record (closing a job
+ * deletes children first): meanwhile the record names none of them. */
+TEST_F(DmlEdaModel, a_deleted_layer_is_no_longer_named_by_the_eda_record)
+{
+    add_pads(l1, 4);
+    int sig2 = NULL_DID;
+    ASSERT_EQ(dml__data_tmp_lyr_create(pcb, &sig2), E_OK);
+    add_pads(sig2, 4);
+    const int n1 = eda_lyr(l1), n2 = eda_lyr(sig2);
+    const int via = add_net_subnet("V", EDA_SUBNET_VIA, {{n1, 3, EDA_FTYPE_CPR}});
+    add_net_subnet("W", EDA_SUBNET_VIA, {{n2, 3, EDA_FTYPE_CPR}, {n2, 1, EDA_FTYPE_CPR}});
+    ASSERT_EQ(dml__eda_add_point_back(edaid), E_OK);
+    ASSERT_EQ(eda->num_point_backs, 3);
+    int net_attr = NULL_DID;
+    ASSERT_EQ(dml__edanets_get_net_attr_lyr_create(edaid, &net_attr), E_OK);
+
+    for (int id : {sig2, ctop, net_attr})
+        ASSERT_EQ(dml__data_delete_no_record(id), E_OK);
+    eda = DML_EDA_REC(edaid);
+    EXPECT_EQ(eda->net_attr_lyrid, NULL_DID);
+    struct {
+        const char *id;
+        int side, lyrid;
+    } sides[] = {{"the deleted top layer", EDA_SIDE_TOP, NULL_DID}, {"the bottom layer kept", EDA_SIDE_BOT, cbot}};
+    for (const auto &c : sides) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(eda->side[c.side].lyrid, c.lyrid);
+        int lyrid = -5;
+        EXPECT_EQ(dml__eda_get_comp_lyr_mode(edaid, c.side, COMP_FORCE_MODE_CAD, &lyrid), E_OK);
+        EXPECT_EQ(lyrid, c.lyrid);
+    }
+    EXPECT_EQ(eda->lyrs[n1].lyrid, l1);
+    EXPECT_EQ(eda->lyrs[n2].lyrid, NULL_DID);
+    for (int i = 0; i < eda->num_point_backs; i++)
+        EXPECT_NE(eda->point_backs[i].lyrid, sig2) << i;
+    int net = -5;
+    ASSERT_EQ(dml__eda_get_feat_link(edaid, l1, 3, &net, nullptr, nullptr, nullptr, nullptr), E_OK);
+    EXPECT_EQ(net, via) << "the links of the layers kept are still found";
+    int again = NULL_DID;
+    ASSERT_EQ(dml__edanets_get_net_attr_lyr_create(edaid, &again), E_OK);
+    EXPECT_TRUE(IS_LYR(again)) << "a new net-attribute layer when next needed";
+}
+
 TEST_F(DmlEdaModel, removing_a_layer_matters_to_the_eda_when_a_fid_names_its_features)
 {
     add_lyr(4, {"l2", SIG});
