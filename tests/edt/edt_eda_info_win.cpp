@@ -469,21 +469,61 @@ TEST_F(EdaInfoWin, pointing_at_a_component_highlights_and_describes_it)
 
 /* ---- heights and attributes read from the components file ---- */
 
+/* The installation a height case starts the viewer's job on: the window
+ * tests' copy without the system attribute definitions, or the
+ * installation's own files, whose definitions every user's jobs have merged
+ * in; the job copy opened under it, and whether the job defines
+ * ".comp_height" in its own user attributes too. */
+struct height_case {
+    const char *id;
+    const char *copy;
+    bool own_installation;
+    bool job_defines;
+    const char *label; /* of ".comp_height" in the popup: its prompt, else its name */
+};
+
+void PrintTo(const height_case &c, std::ostream *os)
+{
+    *os << c.id;
+}
+
 /* A copy of the sample job whose components file gives U1 the height 0.069
- * inch (and R1 none), with the definition of ".comp_height" in the job's own
- * user attributes: the values come from the file as the reader reads them. */
-class EdaHeightWin : public EdaInfoWin
+ * inch (and R1 none), with (or without) the definition of ".comp_height" in
+ * the job's own user attributes: the values come from the file as the
+ * reader reads them. */
+class EdaHeightWin : public EdaInfoWin, public ::testing::WithParamInterface<height_case>
 {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
-        ASSERT_NO_FATAL_FAILURE(open_sample_copy(COPY, prepare));
+        if (GetParam().own_installation)
+            use_installation(std::string(JOX_SOURCE_DIR) + "/installation");
+        ASSERT_NO_FATAL_FAILURE(open_sample_copy(GetParam().copy, GetParam().job_defines ? prepare : prepare_comps));
         ASSERT_EQ(dml__eda_get_edaid(PCB, &edaid), E_OK);
         ASSERT_NE(edaid, NULL_DID);
     }
-    static constexpr const char *COPY = "demo_height";
+    void TearDown() override
+    {
+        EdaInfoWin::TearDown();
+        if (!edir_was.empty())
+            use_installation(edir_was);
+        edir_was.clear();
+    }
     int edaid = NULL_DID;
+    std::string edir_was; /* the installation the viewer started on, while another is used */
+
+    /* The installation (and the root, as the viewer's start makes it) the
+     * jobs opened from now on read their system files from. */
+    void use_installation(const std::string &dir)
+    {
+        if (edir_was.empty())
+            edir_was = gen__kavro_get_epath();
+        setenv("CORSANE_EDIR", dir.c_str(), 1);
+        setenv("CORSANE_DIR", dir.c_str(), 1);
+        gen__kavro_reset();
+        ASSERT_EQ(std::string(gen__kavro_get_epath()), dir);
+    }
 
     static void prepare(const std::string &dir)
     {
@@ -495,6 +535,10 @@ protected:
                                                  "    DEF=0\n"
                                                  "    UNITS=INCH_MM\n"
                                                  "}\n";
+        prepare_comps(dir);
+    }
+    static void prepare_comps(const std::string &dir)
+    {
         const std::string lyr = dir + "/steps/pcb/layers/comp_+_top/";
         fs::remove(lyr + "components.Z");
         std::ofstream(lyr + "components") << "#\n"
@@ -513,21 +557,9 @@ protected:
                                              "TOP 2 1.5 2.04 0.0 N 4 0 3\n"
                                              "#\n";
     }
-    /* The label of ".comp_height" in the popup: its prompt, else its name. */
-    std::string height_label()
-    {
-        int atrid = NULL_DID, num = -1;
-        dml_data_arg arg = DML_ARG("job_atrid", &atrid);
-        EXPECT_EQ(dml__data_get(JOB, &arg, 1), E_OK);
-        EXPECT_EQ(dml__atr_find(atrid, ".comp_height", DML_ATR_MASK_COMPONENT, &num), E_OK);
-        dml_atr_elem *elem = nullptr;
-        if (num < 0 || dml__atr_get_elem(atrid, num, &elem) != E_OK || elem == nullptr)
-            return "<undefined>";
-        return elem->prompt[0] ? elem->prompt : elem->name;
-    }
 };
 
-TEST_F(EdaHeightWin, the_height_from_the_components_file_reaches_the_line_and_the_popup)
+TEST_P(EdaHeightWin, the_height_from_the_components_file_reaches_the_line_and_the_popup)
 {
     const int u1 = comp_named(edaid, EDA_SIDE_TOP, "U1");
     const int r1 = comp_named(edaid, EDA_SIDE_TOP, "R1");
@@ -553,8 +585,8 @@ TEST_F(EdaHeightWin, the_height_from_the_components_file_reaches_the_line_and_th
         const char *h;
         std::vector<std::string> attrs;
     } cases[] = {
-        {"inch", u1, " H=0.0690000 ", {height_label() + " = 0.069"}},
-        {"mm", u1, " H=1.7526000 ", {height_label() + " = 1.7526"}},
+        {"inch", u1, " H=0.0690000 ", {std::string(GetParam().label) + " = 0.069"}},
+        {"mm", u1, " H=1.7526000 ", {std::string(GetParam().label) + " = 1.7526"}},
         {"inch", r1, " H=0 ", {}},
     };
     for (const auto &c : cases) {
@@ -565,6 +597,13 @@ TEST_F(EdaHeightWin, the_height_from_the_components_file_reaches_the_line_and_th
         EXPECT_EQ(items(pd, "attr_list"), c.attrs);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Installations, EdaHeightWin,
+    testing::Values(height_case{"without_system_definitions", "demo_height", false, true, ".comp_height"},
+                    height_case{"own_files", "demo_height_inst", true, true, "Component height"},
+                    height_case{"own_files_job_defines_nothing", "demo_height_sys", true, false, "Component height"}),
+    [](const testing::TestParamInfo<height_case> &i) { return std::string(i.param.id); });
 
 /* ---- histograms ---- */
 

@@ -1,7 +1,9 @@
 /* Sliver finder: a slot-shaped hole in an island, two squares joined by a
- * neck, two squares close together and further apart, in every mode; the
- * window, null output lists, no contours; the outline test, touch codes and
- * extents; random rectangles measured against their known distances. */
+ * neck, two squares close together and further apart, in every mode; a
+ * triangle and strips (one with an outline longer than an int holds) that
+ * have no narrow place; the window, null output lists, no contours; the
+ * outline test, touch codes and extents; random rectangles measured against
+ * their known distances. */
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,21 +294,44 @@ TEST(mat_sliver, bad_arguments)
     mat__cont_free(c);
 }
 
-TEST(mat_sliver, a_triangle_has_nothing)
+mat_cont_struc *triangle_cont()
 {
     mat_point_struc pts[] = {{0, 0}, {100000, 0}, {50000, 3000}};
     mat_poly_struc *poly = NULL;
-    ASSERT_EQ(mat__cont_points_to_poly(pts, 3, 0, &poly), E_OK);
+    EXPECT_EQ(mat__cont_points_to_poly(pts, 3, 0, &poly), E_OK);
     mat_cont_struc *c = NULL;
-    ASSERT_EQ(mat__cont_poly_to_cont(poly, 1, &c), E_OK);
+    EXPECT_EQ(mat__cont_poly_to_cont(poly, 1, &c), E_OK);
     mat__cont_free(poly);
-    for (int mode : {MAT_SLIVER_FIND_SEGMENTS, MAT_SLIVER_FIND_BOTTLENECKS}) {
-        SCOPED_TRACE(mode);
-        run r({c}, params(mode, MAT_SLIVER_DIFF_NET_CHECK));
-        ASSERT_EQ(r.st, E_OK);
-        EXPECT_EQ(r.slivers.num + r.necks.num, 0);
+    return c;
+}
+
+/* Shapes without a narrow place. A strip of even width has none: at its
+ * ends its long sides meet through the short side, the other way round the
+ * outline. The long strip's outline, over 211 inches, is longer than an int
+ * holds; taken as the largest int, it still lets that short way round be
+ * measured. */
+TEST(mat_sliver, shapes_without_a_narrow_place_have_nothing)
+{
+    struct {
+        const char *id;
+        mat_cont_struc *cont;
+        int perim_min;
+    } cases[] = {
+        {"triangle", triangle_cont(), 10160},
+        {"strip", sliver_rect_cont(0, 0, 20000, 1000), 1000},
+        {"strip over 105 inches long", sliver_rect_cont(-536870500, 0, 1073741000, 1000), 1000},
+    };
+    for (auto &c : cases) {
+        for (int mode : {MAT_SLIVER_FIND_SEGMENTS, MAT_SLIVER_FIND_BOTTLENECKS}) {
+            SCOPED_TRACE(::testing::Message() << c.id << " mode " << mode);
+            mat_sliver_param_struc p = params(mode, MAT_SLIVER_DIFF_NET_CHECK);
+            p.perim_min = c.perim_min;
+            run r({c.cont}, p);
+            EXPECT_EQ(r.st, E_OK);
+            EXPECT_EQ(r.slivers.num + r.necks.num, 0);
+        }
+        mat__cont_free(c.cont);
     }
-    mat__cont_free(c);
 }
 
 /* ---- Outline test pieces ---- */
