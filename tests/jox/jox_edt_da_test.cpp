@@ -4,6 +4,9 @@
  * and the input of a pop-view's area. */
 #include "jox_edt_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -278,6 +281,48 @@ TEST_F(Popview, a_size_change_redraws_the_frames_of_the_open_pop_views)
     ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);
     EXPECT_EQ(edt()->cursor_x, 0) << "the press position is the editor's cursor";
     EXPECT_EQ(edt()->cursor_y, 0);
+}
+
+/* The overview area inside its sunken frame: when the layer pane narrows (as
+ * it does once at the window's first size) the area narrows with it, and the
+ * window must show the frame where the wider area was. The main view zoomed
+ * out puts the overview's view box over the area's whole width. */
+TEST_F(Editor, the_overview_frame_keeps_its_colours_when_the_area_narrows)
+{
+    ASSERT_EQ(run_edt("zoom_out"), E_OK);
+    ASSERT_EQ(run_edt("zoom_out"), E_OK);
+    settle();
+    QWidget *area = widget("overview_da");
+    ASSERT_NE(area, nullptr);
+    QWidget *frame = area->parentWidget();
+    QSplitter *panes = qobject_cast<QSplitter *>(widget("middle_form"));
+    ASSERT_NE(panes, nullptr);
+    const QImage drawn = saved("overview_da");
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_NE(drawn.pixel(drawn.width() - 1, drawn.height() / 2), plane0()) << "the view box reaches the edge";
+    const QList<int> sizes = panes->sizes();
+    const int width = area->width();
+    panes->setSizes({sizes[0] + 46, sizes[1] - 46});
+    settle();
+    ASSERT_GT(area->width(), width);
+    panes->setSizes(sizes);
+    settle();
+    ASSERT_EQ(area->width(), width);
+    /* the window as it is on the screen, not painted again */
+    QWidget *top = area->window();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    const QPoint at = area->mapTo(top, QPoint(0, 0));
+    const int right = frame->mapTo(top, QPoint(frame->width() - 1, 0)).x();
+    ASSERT_GT(right, at.x() + area->width());
+    /* each column between the area and the frame's edge as it is in the
+     * frame's margin above the area */
+    int wrong = 0;
+    for (int x = at.x() + area->width(); x <= right; x++)
+        for (int y = at.y(); y < at.y() + area->height(); y++)
+            if (shown.pixel(x, y) != shown.pixel(x, at.y() - 1))
+                wrong++;
+    EXPECT_EQ(wrong, 0);
 }
 
 /* How often the main area's layer pictures are drawn: each drawing pass of
