@@ -157,6 +157,17 @@ int items_gd(int edt_num, edt_struc *edt, int gd, bool main_area, bool with_mark
     return E_OK;
 }
 
+/* Every item of one area, as a redraw of the items leaves it. */
+int all_items_gd(int edt_num, edt_struc *edt, int gd, bool main_area)
+{
+    GEN_RAISE(items_gd(edt_num, edt, gd, main_area, true, true));
+    /* the frames of features that stopped a track edit (never in the
+     * view-only viewer) */
+    if (!csn__ver_is_view_only(0))
+        GEN_RAISE(edt__fselect_draw_problem_frames(edt_num, gd, 0));
+    return E_OK;
+}
+
 int redraw_held(int edt_num, int *interrupted_p)
 {
     int cur = 0, gd = -1;
@@ -598,13 +609,22 @@ int edt__gdisp_draw_items(int edt_num)
         return E_OK;
     GEN_RAISE(edt__gdisp_clear_plane(edt_num, EDT_ROLE_ITEMS));
     int cur = 0, gd = -1;
-    while (edt__gdisp_next_gd(edt_num, &cur, &gd)) {
-        GEN_RAISE(items_gd(edt_num, edt, gd, cur == 1, true, true));
-        /* the frames of features that stopped a track edit (never in the
-         * view-only viewer) */
-        if (!csn__ver_is_view_only(0))
-            GEN_RAISE(edt__fselect_draw_problem_frames(edt_num, gd, 0));
-    }
+    while (edt__gdisp_next_gd(edt_num, &cur, &gd))
+        GEN_RAISE(all_items_gd(edt_num, edt, gd, cur == 1));
+    GEN_RAISE(gui__x_refresh());
+    return E_OK;
+}
+
+/* edt__gdisp_items_redraw_gd
+ *     The item plane of one area cleared and its items drawn again: what a
+ *     mark taken off the plane had covered there comes back with them. */
+int edt__gdisp_items_redraw_gd(int edt_num, int gd)
+{
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt) || gd < 0)
+        return E_OK;
+    GEN_RAISE(gui__x_clear_plane(gd, EDT_ROLE_ITEMS));
+    GEN_RAISE(all_items_gd(edt_num, edt, gd, gd == edt->main_da[0].gd));
     GEN_RAISE(gui__x_refresh());
     return E_OK;
 }

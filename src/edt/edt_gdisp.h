@@ -47,6 +47,8 @@ bool edt__gdisp_off(edt_struc *edt);
 int edt__gdisp_redraw(int edt_num);
 int edt__gdisp_redraw_gd(int edt_num, int gd, int comp_flag = 0);
 int edt__gdisp_draw_items(int edt_num);
+/* The items of one area drawn again on its cleared item plane. */
+int edt__gdisp_items_redraw_gd(int edt_num, int gd);
 int edt__gdisp_lyrs_redraw(int edt_num, int lyrid = -1, int refresh = 1);
 int edt__gdisp_lyrs_redraw_cancel(int edt_num, int skip_lyrid, int unused, int refresh);
 int edt__gdisp_draw_lyrs(int edt_num, int unused_lyrid, int skip_lyrid, int refresh, int dim, int chain, int comp,

@@ -111,6 +111,8 @@ public:
     void processEventsGuarded();
     QObject *currentReceiver() const { return receiverNow; }
     bool isBusy() const { return busy; }
+    /* True while a show, layout, move, resize or paint event is handled. */
+    bool inGeometryEvent() const { return geometryDepth > 0; }
     /* The key of the last key press dropped while busy (0: none), cleared. */
     int takeDroppedKey()
     {
@@ -941,6 +943,7 @@ private:
     void keepSpare(int n);
     void fillPixmap(const QColor &c);
     void emptyPlanes(int w, int h);
+    void repaintNow();
 };
 
 /* ---- Screen grabber and cursors ---- */

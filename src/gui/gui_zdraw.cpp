@@ -495,17 +495,32 @@ int ZDrawArea::drawingHeight() const
     return offscreen ? pixmap.height() : height();
 }
 
+/* The area painted at once. Not while Qt is still in a show, layout, move,
+ * resize or paint (an element routine run from a size change, say): there a
+ * paint would use Qt's record of which widgets covered what before the new
+ * layout and use up the region the change left to be painted, so what the
+ * area showed where it no longer is (over its frame, after it narrowed)
+ * would stay on the screen. There the paint waits for Qt's next update. */
+void ZDrawArea::repaintNow()
+{
+    const ZApplication *app = zApp();
+    if (app != nullptr && app->inGeometryEvent())
+        update();
+    else
+        repaint();
+}
+
 void ZDrawArea::clear()
 {
     fillPixmap(palette().color(backgroundRole()));
-    repaint();
+    repaintNow();
 }
 
 void ZDrawArea::setBackground(const QColor &c)
 {
     background = c;
     fillPixmap(c);
-    repaint();
+    repaintNow();
 }
 
 void ZDrawArea::selectPlane(int plane, const QColor &c, bool direct)

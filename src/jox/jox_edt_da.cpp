@@ -180,8 +180,11 @@ int jox__edt_popview_set_box(int edt_num, int pv_num, int x1, int y1, int x2, in
     if (frame)
         GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, pv_num, 1));
     GEN_RAISE(to_main_pixels(edt, x1, y1, x2, y2, &da.box));
+    /* the erase took the old frame's lines off the item plane, and with them
+     * the profile or grid they crossed: the main area's items come back,
+     * the frame at its new place among them */
     if (frame)
-        GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, pv_num, 0));
+        GEN_RAISE(edt__gdisp_items_redraw_gd(edt_num, edt->main_da[0].gd));
     if (da.gd >= 0) {
         mat_limits_struc w{};
         GEN_RAISE(edt__gdisp_pv_limits(edt_num, pv_num, &w));
@@ -246,6 +249,10 @@ int jox__edt_popview_close(int edt_num, int pv_num)
     da.page = -1;
     da.gd = -1;
     GEN_RAISE(gui__page_destroy(pd, 1));
+    /* what the frame and connectors crossed on the item plane (the profile,
+     * the grid) was erased with them: the main area's items come back,
+     * without this pop-view's frame */
+    GEN_RAISE(edt__gdisp_items_redraw_gd(edt_num, edt->main_da[0].gd));
     GEN_RAISE(edt__gdi_rb_reset(edt_num));
     return E_OK;
 }

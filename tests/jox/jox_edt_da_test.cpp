@@ -4,6 +4,9 @@
  * and the input of a pop-view's area. */
 #include "jox_edt_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -30,9 +33,16 @@ protected:
     {
         const int cx = (step.x_min + step.x_max) / 2, cy = (step.y_min + step.y_max) / 2;
         const int hw = (step.x_max - step.x_min) / 4, hh = (step.y_max - step.y_min) / 4;
+        return open_on({cx - hw, cy - hh, cx + hw, cy + hh}, x_win, 0, w, h, status_p);
+    }
+    /* Opens a pop-view on a world box, its window at a pixel of the main
+     * area; gives its number. */
+    int open_on(const mat_limits_struc &b, int x_win, int y_win, int w, int h, int *status_p = nullptr)
+    {
         char line[300];
-        std::snprintf(line, sizeof(line), "zoom_pv_open,x1=%.6f,y1=%.6f,x2=%.6f,y2=%.6f,x_win=%d,y_win=0,w_win=%d,h_win=%d",
-                      inch(cx - hw), inch(cy - hh), inch(cx + hw), inch(cy + hh), x_win, w, h);
+        std::snprintf(line, sizeof(line),
+                      "zoom_pv_open,x1=%.6f,y1=%.6f,x2=%.6f,y2=%.6f,x_win=%d,y_win=%d,w_win=%d,h_win=%d",
+                      inch(b.x_min), inch(b.y_min), inch(b.x_max), inch(b.y_max), x_win, y_win, w, h);
         std::string response;
         const int status = run_edt(line, nullptr, &response);
         if (status_p)
@@ -43,6 +53,18 @@ protected:
     static double inch(int v)
     {
         return v / 10160000.0;
+    }
+    /* The pixels that differ between two pictures of an area, -1 when their
+     * sizes do. */
+    static int apart(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size())
+            return -1;
+        int n = 0;
+        for (int y = 0; y < a.height(); y++)
+            for (int x = 0; x < a.width(); x++)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
     }
     mat_limits_struc box_of(int n)
     {
@@ -278,6 +300,91 @@ TEST_F(Popview, a_size_change_redraws_the_frames_of_the_open_pop_views)
     ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);
     EXPECT_EQ(edt()->cursor_x, 0) << "the press position is the editor's cursor";
     EXPECT_EQ(edt()->cursor_y, 0);
+}
+
+/* A pop-view's frame and connectors lie on the item plane with the profile:
+ * where they crossed it, taking them off (at a close, or at a move to
+ * another box) must give the profile back, so the main area shows what it
+ * would without them. The pop-view frames the profile's upper left corner,
+ * its window to the right, as a user opens one. */
+TEST_F(Popview, closing_or_moving_gives_back_what_the_frame_crossed)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    settle();
+    const int d = (step.x_max - step.x_min) / 10;
+    const mat_limits_struc corner{step.x_min - d, step.y_max - d, step.x_min + d, step.y_max + d};
+    const mat_limits_struc below{step.x_min - d, step.y_max - 4 * d, step.x_min + d, step.y_max - 2 * d};
+    int px = 0, py = 0;
+    ASSERT_EQ(gui__x_world_to_win(edt()->main_da[0].gd, step.x_min + d, step.y_max, &px, &py), E_OK);
+    const int x_win = px + 60, y_win = py + 20;
+    const QImage without = saved("main_da");
+    struct Case {
+        const char *id;
+        bool move; /* moved first from the corner to a box across the left side */
+    } const cases[] = {{"closed", false}, {"moved", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(open_on(corner, x_win, y_win, 240, 200), 1);
+        EXPECT_GT(apart(saved("main_da"), without), 0) << "the frame shows";
+        if (c.move) {
+            char line[200];
+            std::snprintf(line, sizeof(line), "zoom_pv_move,popview=1,x1=%.6f,y1=%.6f,x2=%.6f,y2=%.6f",
+                          inch(below.x_min), inch(below.y_min), inch(below.x_max), inch(below.y_max));
+            ASSERT_EQ(run_edt(line), E_OK);
+            settle();
+            const QImage moved = saved("main_da");
+            /* the same pop-view opened there at once */
+            ASSERT_EQ(run_edt("zoom_pv_close,all=no,popview=1"), E_OK);
+            settle();
+            ASSERT_EQ(open_on(below, x_win, y_win, 240, 200), 1);
+            EXPECT_EQ(apart(moved, saved("main_da")), 0);
+        }
+        ASSERT_EQ(run_edt("zoom_pv_close,all=no,popview=1"), E_OK);
+        settle();
+        EXPECT_EQ(apart(saved("main_da"), without), 0);
+    }
+}
+
+/* The overview area inside its sunken frame: when the layer pane narrows (as
+ * it does once at the window's first size) the area narrows with it, and the
+ * window must show the frame where the wider area was. The main view zoomed
+ * out puts the overview's view box over the area's whole width. */
+TEST_F(Editor, the_overview_frame_keeps_its_colours_when_the_area_narrows)
+{
+    ASSERT_EQ(run_edt("zoom_out"), E_OK);
+    ASSERT_EQ(run_edt("zoom_out"), E_OK);
+    settle();
+    QWidget *area = widget("overview_da");
+    ASSERT_NE(area, nullptr);
+    QWidget *frame = area->parentWidget();
+    QSplitter *panes = qobject_cast<QSplitter *>(widget("middle_form"));
+    ASSERT_NE(panes, nullptr);
+    const QImage drawn = saved("overview_da");
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_NE(drawn.pixel(drawn.width() - 1, drawn.height() / 2), plane0()) << "the view box reaches the edge";
+    const QList<int> sizes = panes->sizes();
+    const int width = area->width();
+    panes->setSizes({sizes[0] + 46, sizes[1] - 46});
+    settle();
+    ASSERT_GT(area->width(), width);
+    panes->setSizes(sizes);
+    settle();
+    ASSERT_EQ(area->width(), width);
+    /* the window as it is on the screen, not painted again */
+    QWidget *top = area->window();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    const QPoint at = area->mapTo(top, QPoint(0, 0));
+    const int right = frame->mapTo(top, QPoint(frame->width() - 1, 0)).x();
+    ASSERT_GT(right, at.x() + area->width());
+    /* each column between the area and the frame's edge as it is in the
+     * frame's margin above the area */
+    int wrong = 0;
+    for (int x = at.x() + area->width(); x <= right; x++)
+        for (int y = at.y(); y < at.y() + area->height(); y++)
+            if (shown.pixel(x, y) != shown.pixel(x, at.y() - 1))
+                wrong++;
+    EXPECT_EQ(wrong, 0);
 }
 
 /* How often the main area's layer pictures are drawn: each drawing pass of
