@@ -177,12 +177,10 @@ int jox__edt_popview_set_box(int edt_num, int pv_num, int x1, int y1, int x2, in
     JOX_EDT_CHECK(edt_num, &edt, nullptr);
     GEN_RAISE(check_pv(edt, pv_num));
     edt_da_struc &da = edt->main_da[pv_num];
-    if (frame)
-        GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, pv_num, 1));
     GEN_RAISE(to_main_pixels(edt, x1, y1, x2, y2, &da.box));
-    /* the erase took the old frame's lines off the item plane, and with them
-     * the profile or grid they crossed: the main area's items come back,
-     * the frame at its new place among them */
+    /* the frame lies on the main area's item plane with the profile and the
+     * grid: the plane is drawn again, the frame at its new place among them,
+     * rather than the old frame erased, which would take off what it crossed */
     if (frame)
         GEN_RAISE(edt__gdisp_items_redraw_gd(edt_num, edt->main_da[0].gd));
     if (da.gd >= 0) {
@@ -242,16 +240,14 @@ int jox__edt_popview_close(int edt_num, int pv_num)
     JOX_EDT_CHECK(edt_num, &edt, nullptr);
     GEN_RAISE(check_pv(edt, pv_num));
     edt_da_struc &da = edt->main_da[pv_num];
-    GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, pv_num, 1));
     if (da.gd >= 0)
         GEN_RAISE(edt__gdisp_rb_erase_gd(da.gd));
     const int pd = da.page;
     da.page = -1;
     da.gd = -1;
     GEN_RAISE(gui__page_destroy(pd, 1));
-    /* what the frame and connectors crossed on the item plane (the profile,
-     * the grid) was erased with them: the main area's items come back,
-     * without this pop-view's frame */
+    /* the main area's item plane drawn again without this pop-view's frame
+     * and connectors: the profile and grid they crossed stay whole */
     GEN_RAISE(edt__gdisp_items_redraw_gd(edt_num, edt->main_da[0].gd));
     GEN_RAISE(edt__gdi_rb_reset(edt_num));
     return E_OK;
