@@ -308,7 +308,6 @@ int edt__gdi_pv_press(int edt_num, int gd, int, int button, int, int *x, int *y,
             p.y1 = p.y2 = *y;
             p.phase = 1;
         } else {
-            GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, found, 1));
             const mat_limits_struc &f = edt->main_da[found].box;
             p.pv_num = found;
             p.area = {std::min(f.x_min, f.x_max), std::min(f.y_min, f.y_max), std::max(f.x_min, f.x_max),
@@ -316,6 +315,10 @@ int edt__gdi_pv_press(int edt_num, int gd, int, int button, int, int *x, int *y,
             p.grab_x = *x;
             p.grab_y = *y;
             p.phase = 4;
+            /* the frame shares the item plane with the profile and the grid:
+             * the plane is drawn again without it (the frames leave out the
+             * one being moved), so what it crossed stays whole */
+            GEN_RAISE(edt__gdisp_items_redraw_gd(edt_num, gd));
         }
         break;
     }
@@ -371,7 +374,11 @@ int edt__gdi_pv_leave(int edt_num, int)
 {
     GDI_EDT(edt, edt_num);
     GEN_RAISE(edt__gdi_rb_reset(edt_num));
+    const bool moving = edt->pv_gest.phase == 4;
     edt->pv_gest.phase = 0;
+    /* a move given up: the frame back at its place on the item plane */
+    if (moving)
+        GEN_RAISE(edt__gdisp_items_redraw_gd(edt_num, edt->main_da[0].gd));
     return E_OK;
 }
 

@@ -187,11 +187,15 @@ int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int mode)
     return E_OK;
 }
 
+/* edt__gdisp_pv_frames_draw
+ *     The frames of the open pop-views, but for the one whose area the
+ *     mouse is moving: the rubber band stands for it until the move ends. */
 int edt__gdisp_pv_frames_draw(int edt_num, int mode)
 {
     EDT_GDISP_REC(edt, edt_num);
+    const int moving = edt->pv_gest.phase == 4 ? edt->pv_gest.pv_num : -1;
     for (int i = 1; i < EDT_MAX_DA; i++)
-        if (legal_pv(edt, i))
+        if (legal_pv(edt, i) && i != moving)
             GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, i, mode));
     return E_OK;
 }

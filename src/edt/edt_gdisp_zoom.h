@@ -89,6 +89,7 @@ int edt__gdisp_pv_set_limits(int edt_num);
 int edt__gdisp_pv_at(int edt_num, int x, int y, int *pv_num); /* -1 none */
 /* Mode 1 erases, any other mode draws. */
 int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int mode);
+/* Every open pop-view's frame but that of the one being moved. */
 int edt__gdisp_pv_frames_draw(int edt_num, int mode);
 int edt__gdisp_pv_connectors(int edt_num, int pv_num, const mat_limits_struc *r_limits, mat_seg_struc seg[4]);
 /* Connectors from the frame r to the window's box p: each from a corner of r

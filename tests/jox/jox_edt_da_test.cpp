@@ -5,6 +5,7 @@
 #include "jox_edt_fixture.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <cmath>
@@ -83,6 +84,33 @@ protected:
         r.event = &ev;
         const int page = edt()->main_da[n].page;
         return journal([&] { return jox__edt_popview_button_cb(page, name, &r); }, lines);
+    }
+    /* The top layer shown and a box across the profile's upper left corner
+     * (a tenth of the step's width each way), with the window of its
+     * pop-view to its right as a user opens one. */
+    struct Corner {
+        mat_limits_struc box;
+        int d, x_win, y_win;
+    };
+    Corner across_the_corner()
+    {
+        EXPECT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+        settle();
+        const int d = (step.x_max - step.x_min) / 10;
+        int px = 0, py = 0;
+        EXPECT_EQ(gui__x_world_to_win(edt()->main_da[0].gd, step.x_min + d, step.y_max, &px, &py), E_OK);
+        return {{step.x_min - d, step.y_max - d, step.x_min + d, step.y_max + d}, d, px + 60, py + 20};
+    }
+    /* A mouse event at a world point of the main area. */
+    void mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        int px = 0, py = 0;
+        ASSERT_EQ(gui__x_world_to_win(edt()->main_da[0].gd, x, y, &px, &py), E_OK);
+        QWidget *area = widget("main_da");
+        ASSERT_NE(area, nullptr);
+        QMouseEvent ev(type, QPointF(px, py), area->mapToGlobal(QPointF(px, py)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(area, &ev);
+        settle();
     }
     /* The x1, y1, x2, y2 of a journalled "zoom_pv_move", in inches. */
     static bool moved_box(const std::string &lines, double v[4])
@@ -309,14 +337,10 @@ TEST_F(Popview, a_size_change_redraws_the_frames_of_the_open_pop_views)
  * its window to the right, as a user opens one. */
 TEST_F(Popview, closing_or_moving_gives_back_what_the_frame_crossed)
 {
-    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
-    settle();
-    const int d = (step.x_max - step.x_min) / 10;
-    const mat_limits_struc corner{step.x_min - d, step.y_max - d, step.x_min + d, step.y_max + d};
+    const Corner c = across_the_corner();
+    const int d = c.d, x_win = c.x_win, y_win = c.y_win;
+    const mat_limits_struc corner = c.box;
     const mat_limits_struc below{step.x_min - d, step.y_max - 4 * d, step.x_min + d, step.y_max - 2 * d};
-    int px = 0, py = 0;
-    ASSERT_EQ(gui__x_world_to_win(edt()->main_da[0].gd, step.x_min + d, step.y_max, &px, &py), E_OK);
-    const int x_win = px + 60, y_win = py + 20;
     const QImage without = saved("main_da");
     struct Case {
         const char *id;
@@ -342,6 +366,66 @@ TEST_F(Popview, closing_or_moving_gives_back_what_the_frame_crossed)
         ASSERT_EQ(run_edt("zoom_pv_close,all=no,popview=1"), E_OK);
         settle();
         EXPECT_EQ(apart(saved("main_da"), without), 0);
+    }
+}
+
+/* A drag of a pop-view's frame in the pop-view mouse state: the frame goes
+ * while the rubber band shows the area being moved, and the profile and grid
+ * it crossed must stay whole meanwhile; a drag abandoned by leaving the
+ * state (another mouse mode chosen) puts the frame back where it was, one
+ * let go leaves it at its new place as a pop-view opened there shows it. */
+TEST_F(Popview, dragging_the_frame_keeps_what_it_crossed)
+{
+    const Corner c = across_the_corner();
+    const QImage without = saved("main_da");
+    ASSERT_EQ(open_on(c.box, c.x_win, c.y_win, 240, 200), 1);
+    const QImage framed = saved("main_da");
+    ASSERT_GT(apart(framed, without), 0) << "the frame shows";
+    const int x = (c.box.x_min + c.box.x_max) / 2, y = (c.box.y_min + c.box.y_max) / 2, to_y = y - 3 * c.d;
+    struct Case {
+        const char *id;
+        bool let_go; /* else the pop-view state is left for measuring */
+    } const cases[] = {{"abandoned", false}, {"let go", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.id);
+        choice(pd(), "mouse", 1)->click();
+        settle();
+        ASSERT_EQ(edt()->mouse_state, 1);
+        ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 1, x, y), E_OK);
+        settle();
+        ASSERT_EQ(edt()->pv_gest.phase, 4) << "the frame grabbed";
+        EXPECT_EQ(apart(saved("main_da"), without), 0) << "the frame off, what it crossed whole";
+        mouse(QEvent::MouseMove, x, to_y, Qt::NoButton, Qt::LeftButton);
+        EXPECT_GT(apart(saved("main_da"), without), 0) << "the rubber band shows the area";
+        /* the rubber band taken off for a look under it, and put back */
+        ASSERT_EQ(edt__gdisp_rb_erase_edt(edt_num), E_OK);
+        settle();
+        EXPECT_EQ(apart(saved("main_da"), without), 0) << "under the rubber band";
+        ASSERT_EQ(edt__gdisp_rb_erase_edt(edt_num), E_OK);
+        if (!k.let_go) {
+            choice(pd(), "mouse", 2)->click();
+            settle();
+            EXPECT_EQ(edt()->pv_gest.phase, 0);
+            EXPECT_EQ(apart(saved("main_da"), framed), 0) << "the frame back at its place";
+            continue;
+        }
+        std::string lines;
+        ASSERT_EQ(journal(
+                      [&] {
+                          mouse(QEvent::MouseButtonRelease, x, to_y, Qt::LeftButton, Qt::NoButton);
+                          return E_OK;
+                      },
+                      &lines),
+                  E_OK);
+        EXPECT_EQ(count_of(lines, "zoom_pv_move,popview=1"), 1) << lines;
+        const QImage moved = saved("main_da");
+        EXPECT_GT(apart(moved, framed), 0);
+        const mat_limits_struc b = box_of(1);
+        EXPECT_LT(b.y_max, c.box.y_max - 2 * c.d) << "moved down";
+        ASSERT_EQ(run_edt("zoom_pv_close,all=no,popview=1"), E_OK);
+        settle();
+        ASSERT_EQ(open_on(b, c.x_win, c.y_win, 240, 200), 1);
+        EXPECT_EQ(apart(moved, saved("main_da")), 0) << "as a pop-view opened there";
     }
 }
 
