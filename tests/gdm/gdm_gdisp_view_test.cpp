@@ -5,6 +5,7 @@
  * centre of 0..2 inch) and "bot", a second step "other" with "top". */
 #include "dml/dml_f_fixture.h"
 #include "gdm_plane_area.h"
+#include "gdm_view_picture.h"
 
 #include "gdm.h"
 
@@ -212,33 +213,17 @@ TEST_F(View, a_layer_of_another_step_takes_the_home_again_one_of_the_same_step_k
  * 4 inch. Every drawing shows them: the first, Home's and a resize's. */
 TEST_F(View, every_drawing_of_a_view_with_show_steps_shows_the_step_outlines)
 {
-    const auto square_profile = [](int stpid, int side) {
-        dml_prf_set_struc req = {};
-        req.kind = DML_PRF_SET_RECT;
-        req.width = req.height = side;
-        ASSERT_EQ(dml__stp_prf_set(stpid, &req), E_OK);
-    };
-    square_profile(pcb, 2 * U);
+    gdm_test_square_profile(pcb, 2 * U);
     const int panel = add_stp("panel", 3), panel_top = lyr_of(panel, "top");
     dml_table[panel_top].is_read = 1;
-    square_profile(panel, 7 * U);
-    dml_sr_line_struc line = {};
-    line.id = pcb;
-    line.x = line.y = U;
-    line.dx = line.dy = 3 * U;
-    line.nx = line.ny = 2;
-    dml_sr_struc sr = {&line, 1};
-    dml_data_arg a = DML_ARG("sr", &sr);
-    ASSERT_EQ(dml__data_set(panel, &a, 1), E_OK);
-
-    using squares = std::vector<std::array<int, 3>>; /* lower left corner and side */
-    const squares pcb_alone = {{0, 0, 2 * U}};
-    const squares panel_all = {{0, 0, 7 * U}, {U, U, 2 * U}, {4 * U, U, 2 * U}, {U, 4 * U, 2 * U},
-                               {4 * U, 4 * U, 2 * U}};
+    gdm_test_square_profile(panel, 7 * U);
+    const gdm_test_squares pcb_alone = {{0, 0, 2 * U}};
+    gdm_test_squares panel_all = {{0, 0, 7 * U}};
+    gdm_test_place(panel, pcb, U, 3 * U, 2, 2 * U, &panel_all);
     struct {
         const char *id;
         int show_steps, entity, layer;
-        squares outlines; /* none: no pixel of the steps colour at all */
+        gdm_test_squares outlines; /* none: no pixel of the steps colour at all */
     } cases[] = {
         {"a layer of pcb", 1, -1, top, pcb_alone},
         {"a layer of the panel", 1, -1, panel_top, panel_all},
@@ -246,8 +231,6 @@ TEST_F(View, every_drawing_of_a_view_with_show_steps_shows_the_step_outlines)
         {"without show steps", 0, -1, top, {}},
         {"a symbol without show steps", 0, -1, sym_lyr, {}},
     };
-    int steps = 0;
-    ASSERT_EQ(gui__x_plane_color(5, &steps), E_OK);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_NO_FATAL_FAILURE(new_parent());
@@ -257,25 +240,9 @@ TEST_F(View, every_drawing_of_a_view_with_show_steps_shows_the_step_outlines)
         const auto check = [&](const char *drawing) {
             SCOPED_TRACE(drawing);
             const QImage pic = area()->picture();
-            const auto steps_in = [&](int x0, int y0, int x1, int y1) {
-                int n = 0;
-                for (int y = std::max(y0, 0); y <= std::min(y1, pic.height() - 1); y++)
-                    for (int x = std::max(x0, 0); x <= std::min(x1, pic.width() - 1); x++)
-                        n += (pic.pixel(x, y) & 0xffffff) == ((QRgb)steps & 0xffffff);
-                return n;
-            };
             if (c.outlines.empty())
-                EXPECT_EQ(steps_in(0, 0, pic.width(), pic.height()), 0);
-            for (const auto &sq : c.outlines) {
-                /* the middles of the left and the top side */
-                const int sides[2][2] = {{sq[0], sq[1] + sq[2] / 2}, {sq[0] + sq[2] / 2, sq[1] + sq[2]}};
-                for (const auto &p : sides) {
-                    int px = 0, py = 0;
-                    ASSERT_EQ(gui__x_world_to_win(gd_of(v), p[0], p[1], &px, &py), E_OK);
-                    EXPECT_GT(steps_in(px - 3, py - 3, px + 3, py + 3), 0)
-                        << "the outline at " << p[0] / (U / 10) << ", " << p[1] / (U / 10) << " tenths of an inch";
-                }
-            }
+                EXPECT_EQ(gdm_test_steps_in(pic, 0, 0, pic.width(), pic.height()), 0);
+            EXPECT_EQ(gdm_test_missing_outlines(gd_of(v), pic, c.outlines), "") << "sides without their outline";
         };
         check("the first drawing");
         key(Qt::Key_Home);
