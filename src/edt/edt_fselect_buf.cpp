@@ -368,8 +368,10 @@ int edt__fselect_buffer_display_popup(int edt_num)
         void *form = nullptr, *inner = nullptr;
         int view = -1;
         int status = gui__page_get_widget(pd, "form", &form, &inner);
+        /* titled with the source, with the coordinates line and the buffer
+         * step's datum cross */
         if (status == E_OK)
-            status = gdm__gdisp_view_create(form, -1, -1, -1, edt_num, 0, 1, 0, edt->units, 0, &view);
+            status = gdm__gdisp_view_create(form, -1, -1, -1, edt_num, edt_num, 1, 0, edt->units, 1, &view);
         if (status == E_OK)
             status = gdm__gdisp_view_set_ent(view, -1, buffer.lyrid);
         if (status != E_OK) {

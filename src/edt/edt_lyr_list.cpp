@@ -320,7 +320,9 @@ int edt__lyr_view_popup(int edt_num, int lyrid, const char *title, int parent_pd
         GEN_RAISE(gui__page_set_data(*page_num_p, edt_num));
         void *form = nullptr, *inner = nullptr;
         GEN_RAISE(gui__page_get_widget(*page_num_p, "form", &form, &inner));
-        GEN_RAISE(gdm__gdisp_view_create(form, -1, -1, -1, edt_num, 0, 0, 0, edt->units, 0, view_num_p));
+        /* titled, with the coordinates line; the layer alone, without a
+         * list of the others or the outlines of nested steps */
+        GEN_RAISE(gdm__gdisp_view_create(form, -1, -1, -1, edt_num, 0, 1, 0, edt->units, 0, view_num_p));
     }
     GEN_RAISE(gui__page_show(*page_num_p));
     GEN_RAISE(gdm__gdisp_view_set_ent(*view_num_p, -1, lyrid));

@@ -323,7 +323,9 @@ int edt__stp_display_open(int edt_num, int stpid, const char *title, int parent_
         GEN_RAISE(gui__page_set_data(*page_p, edt_num));
         void *form = nullptr, *inner = nullptr;
         GEN_RAISE(gui__page_get_widget(*page_p, "form", &form, &inner));
-        GEN_RAISE(gdm__gdisp_view_create(form, -1, -1, -1, edt_num, 0, 0, 0, edt->units, 0, view_p));
+        /* titled, with the coordinates line, the step's layers to pick from
+         * and the outlines of the steps it places */
+        GEN_RAISE(gdm__gdisp_view_create(form, -1, -1, -1, edt_num, edt_num, 1, 1, edt->units, 1, view_p));
     }
     GEN_RAISE(gui__page_show(*page_p));
     GEN_RAISE(gdm__gdisp_view_set_ent(*view_p, stpid, -1));

@@ -651,6 +651,10 @@ int view_redraw_pass(int view_num)
             GEN_RAISE(ent_int(v->layer, "parent", &ent));
         GEN_RAISE(gdm__gdisp_draw_sr_steps(v->gd, ent, &ident, 1.0, 1.0, 0, 0, 1, 0, v->steps_colour, v->bg_colour));
     }
+    /* drawing into a plane takes its picture off the window until the next
+     * refresh: the hooks and overlays drew after the renderer's (a step
+     * shown without a layer had none) */
+    GEN_RAISE(gui__x_refresh());
     v->drawn = 1;
     v->stale = 0;
     GEN_RAISE(gui__x_get_size(v->gd, &v->drawn_w, &v->drawn_h));

@@ -10,6 +10,7 @@
 #include "edt_fselect_s4_fixture.h"
 #include "edt_view_fixture.h"
 #include "edt_win_util.h"
+#include "gdm/gdm_view_picture.h"
 #include "gui/gui_modal_answer.h"
 
 #include <QApplication>
@@ -584,6 +585,17 @@ TEST_F(S5a, the_display_popup_shows_the_buffer_and_its_source)
         return false;
     };
     EXPECT_TRUE(label_with("Source job - " + s5a_job_name() + ", Step - s"));
+
+    /* the buffer step's datum cross at the copy's datum, here between two
+     * pads half an inch below and above it */
+    empty_buffer();
+    ASSERT_NO_FATAL_FAILURE(add_pads(edt__fselect_buffer_lyr(), 1, -U / 2));
+    ASSERT_NO_FATAL_FAILURE(add_pads(edt__fselect_buffer_lyr(), 1, U / 2));
+    ASSERT_EQ(edt__fselect_buffer_view_refresh(edt_num), E_OK);
+    settle();
+    ZDrawArea *da = gdm_test_view_area(page);
+    ASSERT_NE(da, nullptr);
+    EXPECT_GT(gdm_test_steps_near(gdm_test_view_gd(e->view), da->picture(), 0, 0), 0) << "the datum cross";
 
     /* Close hides it; opening again shows the same page */
     ASSERT_EQ(edt__fselect_buffer_close_cb(page, "close", nullptr), E_OK);

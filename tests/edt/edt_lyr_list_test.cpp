@@ -4,6 +4,7 @@
 #include "../gui/gui_page_fixture.h"
 #include "edt_fixture.h"
 #include "gdm.h"
+#include "gdm/gdm_view_picture.h"
 #include "gui_page_p.h"
 #include "iol.h"
 
@@ -186,12 +187,14 @@ TEST_F(LyrList, view_shows_the_layer_in_a_titled_view_closed_with_the_popup)
     ASSERT_EQ(gdm__gdisp_view_shown(view, &ent, &lyr), E_OK);
     EXPECT_EQ(ent, pcb);
     EXPECT_EQ(lyr, lyr_id("top"));
+    EXPECT_EQ(gdm_test_view_title(edt->lyr_view_page), "Step - pcb, Layer - top");
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 0, 0), E_OK);
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 3, 1), E_OK);
     click(page, "view");
     EXPECT_EQ(edt->lyr_view_num, view) << "the view is reused";
     ASSERT_EQ(gdm__gdisp_view_shown(view, &ent, &lyr), E_OK);
     EXPECT_EQ(lyr, lyr_id("doc"));
+    EXPECT_EQ(gdm_test_view_title(edt->lyr_view_page), "Step - pcb, Layer - doc");
     click(page, "close");
     EXPECT_EQ(popup_page(), -1);
     EXPECT_EQ(edt->lyr_view_num, -1);

@@ -5,6 +5,7 @@
 #include "../gui/gui_page_fixture.h"
 #include "edt_fixture.h"
 #include "gdm.h"
+#include "gdm/gdm_view_picture.h"
 #include "gui_page_p.h"
 
 #include <QAbstractButton>
@@ -157,6 +158,36 @@ TEST_F(Steps, chooser_lists_extras_first_views_and_hands_the_marked_step)
     EXPECT_EQ(edt__gdi_bells(), before + 1);
     EXPECT_EQ(stp_chosen.size(), 1u);
     EXPECT_EQ(popup_page(), -1);
+}
+
+/* View on a panel that places step "unit" 2 x 2: the step display window
+ * is titled with the panel's name and shows the panel's outline and those
+ * of the four units. */
+TEST_F(Steps, the_step_display_is_titled_and_shows_the_outlines_of_the_step_and_the_steps_it_places)
+{
+    const int U = 10160000; /* world units an inch */
+    std::vector<int> ids;
+    const int job = job_with("stpdisp", {"own", "panel", "unit"}, &ids);
+    const int panel = ids[1], unit = ids[2];
+    gdm_test_square_profile(unit, 2 * U);
+    gdm_test_square_profile(panel, 7 * U);
+    gdm_test_squares outlines = {{0, 0, 7 * U}};
+    gdm_test_place(panel, unit, U, 3 * U, 2, 2 * U, &outlines);
+    const int e = open(ids[0]);
+    ASSERT_EQ(edt__stp_steps_popup(e, job, 0, 0, 0, parent, nullptr, 0, 0, stp_choose), E_OK);
+    const int page = popup_page();
+    ASSERT_GE(page, 0);
+    ASSERT_EQ(items(page), "panel;unit;");
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", 0, 1), E_OK);
+    click(page, "view");
+    const int view = edt__stp_state(e)->steps_popup.view, display = edt__stp_state(e)->steps_popup.page;
+    ASSERT_NE(view, -1);
+    EXPECT_EQ(gdm_test_view_title(display), "Step - panel");
+    ZDrawArea *da = gdm_test_view_area(display);
+    ASSERT_NE(da, nullptr);
+    EXPECT_EQ(gdm_test_missing_outlines(gdm_test_view_gd(view), da->picture(), outlines), "")
+        << "sides without their outline";
+    click(page, "close");
 }
 
 TEST_F(Steps, find_step_and_refresh_editors_check_their_arguments)

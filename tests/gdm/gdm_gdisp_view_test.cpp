@@ -5,6 +5,7 @@
  * centre of 0..2 inch) and "bot", a second step "other" with "top". */
 #include "dml/dml_f_fixture.h"
 #include "gdm_plane_area.h"
+#include "gdm_view_picture.h"
 
 #include "gdm.h"
 
@@ -39,25 +40,38 @@ protected:
         for (int id : {top, bot, other_top})
             dml_table[id].is_read = 1;
         add_raw(top, dml_test_pad(U, U, U / 5));
-        /* a form like the ones the windows hand over */
+        new_parent();
+    }
+
+    void TearDown() override
+    {
+        close_all();
+        DmlF::TearDown();
+    }
+
+    /* a fresh 300 x 300 form like the ones the windows hand over */
+    void new_parent()
+    {
+        close_all();
         void *form = nullptr;
         ASSERT_EQ(gui__qt_create_form(nullptr, "parent", &form, nullptr), E_OK);
         parent = zWidget(form);
         parent->resize(300, 300);
     }
 
-    void TearDown() override
+    void close_all()
     {
         for (int v : opened)
             gdm__gdisp_view_close(v);
+        opened.clear();
         delete parent;
-        DmlF::TearDown();
+        parent = nullptr;
     }
 
-    int create(int coords, int list, int units = 0, int owner = -1)
+    int create(int coords, int list, int units = 0, int owner = -1, int show_steps = 0)
     {
         int v = -1;
-        EXPECT_EQ(gdm__gdisp_view_create(parent, -1, -1, -1, owner, -1, coords, list, units, 0, &v), E_OK);
+        EXPECT_EQ(gdm__gdisp_view_create(parent, -1, -1, -1, owner, -1, coords, list, units, show_steps, &v), E_OK);
         opened.push_back(v);
         parent->show();
         settle();
@@ -190,6 +204,54 @@ TEST_F(View, a_layer_of_another_step_takes_the_home_again_one_of_the_same_step_k
         EXPECT_NE(shown_box, before);
         key(Qt::Key_Home);
         EXPECT_EQ(shown_box, box(v)) << "the box that Home shows";
+    }
+}
+
+/* The nested-step outlines of a view with show steps, in the views' steps
+ * colour 16 (plane 5, 999900 here): pcb gets a square profile from 0 to 2
+ * inch, a step "panel" one from 0 to 7 inch and places pcb 2 x 2, at 1 and
+ * 4 inch. Every drawing shows them: the first, Home's and a resize's. */
+TEST_F(View, every_drawing_of_a_view_with_show_steps_shows_the_step_outlines)
+{
+    gdm_test_square_profile(pcb, 2 * U);
+    const int panel = add_stp("panel", 3), panel_top = lyr_of(panel, "top");
+    dml_table[panel_top].is_read = 1;
+    gdm_test_square_profile(panel, 7 * U);
+    const gdm_test_squares pcb_alone = {{0, 0, 2 * U}};
+    gdm_test_squares panel_all = {{0, 0, 7 * U}};
+    gdm_test_place(panel, pcb, U, 3 * U, 2, 2 * U, &panel_all);
+    struct {
+        const char *id;
+        int show_steps, entity, layer;
+        gdm_test_squares outlines; /* none: no pixel of the steps colour at all */
+    } cases[] = {
+        {"a layer of pcb", 1, -1, top, pcb_alone},
+        {"a layer of the panel", 1, -1, panel_top, panel_all},
+        {"the panel without a layer", 1, panel, -1, panel_all},
+        {"without show steps", 0, -1, top, {}},
+        {"a symbol without show steps", 0, -1, sym_lyr, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(new_parent());
+        const int v = create(1, 0, 0, -1, c.show_steps);
+        ASSERT_EQ(gdm__gdisp_view_set_ent(v, c.entity, c.layer), E_OK);
+        settle();
+        const auto check = [&](const char *drawing) {
+            SCOPED_TRACE(drawing);
+            const QImage pic = area()->picture();
+            if (c.outlines.empty())
+                EXPECT_EQ(gdm_test_steps_in(pic, 0, 0, pic.width(), pic.height()), 0);
+            EXPECT_EQ(gdm_test_missing_outlines(gd_of(v), pic, c.outlines), "") << "sides without their outline";
+        };
+        check("the first drawing");
+        key(Qt::Key_Home);
+        check("Home");
+        const QSize before = area()->size();
+        parent->resize(360, 240);
+        settle();
+        ASSERT_NE(area()->size(), before) << "the area follows its parent";
+        check("a resize");
     }
 }
 
