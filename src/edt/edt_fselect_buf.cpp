@@ -75,6 +75,11 @@ void display_build()
     display_elems[1] =
         edt__gdi_page_element(GUI_PAGE_E_BUTTON, "close", "cbr12", "Close", 0, edt__fselect_buffer_close_cb, nullptr);
     display_elems[2] = gui_page_e_struc{};
+    /* the view's form takes the popup's height; the button row below it
+     * keeps the button's height and leaves no stretch under it */
+    display_elems[0].max_height = -1;
+    display_elems[1].min_height = -2;
+    display_elems[1].max_height = -1;
 }
 
 } // namespace

@@ -109,7 +109,9 @@ void build_elems(void)
     elems_built = true;
     const gui_page_e_struc da = el(GUI_PAGE_E_DRAW, "da", 608585, nullptr, nullptr, 0, -1, -1, -1, -1,
                                    gdm__gdisp_view_da_cb, &da_ext);
-    const gui_page_e_struc title = el(GUI_PAGE_E_LABELS, "title", 856700, "cbr12", " ", 0, -2, -1, -1, -1);
+    /* the lines keep their natural height and the area takes the rest; a
+     * first row whose top value is -2 would get a stretch above it */
+    const gui_page_e_struc title = el(GUI_PAGE_E_LABELS, "title", 856700, "cbr12", " ", 0, -1, -2, -1, -1);
     const gui_page_e_struc coords = el(GUI_PAGE_E_LABELS, "coords", 709999, "cbr12", " ", 0, -2, -1, -1, -1);
     plain_elems[0] = da;
     plain_elems[1] = gui_page_e_struc{};

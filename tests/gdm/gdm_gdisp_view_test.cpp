@@ -5,6 +5,7 @@
  * centre of 0..2 inch) and "bot", a second step "other" with "top". */
 #include "dml/dml_f_fixture.h"
 #include "gdm_plane_area.h"
+#include "gdm_view_column.h"
 #include "gdm_view_picture.h"
 
 #include "gdm.h"
@@ -40,7 +41,7 @@ protected:
         for (int id : {top, bot, other_top})
             dml_table[id].is_read = 1;
         add_raw(top, dml_test_pad(U, U, U / 5));
-        new_parent();
+        ASSERT_NO_FATAL_FAILURE(new_parent());
     }
 
     void TearDown() override
@@ -142,6 +143,39 @@ TEST_F(View, without_coordinates_the_title_and_coordinates_line_do_nothing)
     EXPECT_EQ(gdm__gdisp_view_coords(v, 10, 10), E_OK);
     EXPECT_EQ(label("coords"), "<none>");
     EXPECT_EQ(gdm__gdisp_view_set_title(v + 100, "x"), GDM_GDISP_STATUS_ARG) << "a number not in use";
+}
+
+/* The drawing area takes the height that the title and coordinates lines
+ * leave (the row spacing and margins aside) and the width beside the layer
+ * list, in the 300 x 300 widget and after it has grown by 140 x 80. */
+TEST_F(View, the_area_takes_what_its_lines_leave_at_creation_and_after_a_resize)
+{
+    struct {
+        const char *id;
+        int coords, list, lines;
+    } cases[] = {
+        {"the area alone", 0, 0, 0},
+        {"title and coordinates lines", 1, 0, 2},
+        {"the lines beside the layer list", 0, 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(new_parent());
+        const int v = create(c.coords, c.list);
+        gdm_view_column first{};
+        for (const QSize size : {QSize(300, 300), QSize(440, 380)}) {
+            SCOPED_TRACE(size.width());
+            parent->resize(size);
+            settle();
+            const gdm_view_column now = gdm_expect_view_fills(parent, c.lines);
+            if (first.free == -1)
+                first = now;
+        }
+        const gdm_view_column last = gdm_view_column_of(parent);
+        EXPECT_EQ(last.area - first.area, QSize(140, 80)) << "the area alone grows";
+        ASSERT_EQ(gdm__gdisp_view_close(v), E_OK);
+        opened.pop_back();
+    }
 }
 
 TEST_F(View, a_layer_alone_shows_its_step_and_draws_it_fitted)

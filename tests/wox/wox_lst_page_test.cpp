@@ -1,12 +1,18 @@
 /* The matrix page of the sample job, opened by "open_entity": the geometry
  * of its grid, what it paints, selecting with the mouse, the keys and the
- * information forms, double clicks and the Graphic Viewer Popup. */
+ * information forms, double clicks, the Graphic Viewer Popup and the room
+ * that the popups holding a graphic view give its drawing area. */
 #include "wox_lst_fixture.h"
 
 #include <QLabel>
+#include <functional>
 
 #include "dml.h"
+#include "edt_fselect_ops3.h"
 #include "edt_lyr.h"
+#include "edt_lyr_list.h"
+#include "edt_stp.h"
+#include "gdm/gdm_view_column.h"
 
 using namespace lst_fx;
 
@@ -465,6 +471,85 @@ TEST_F(Page, a_fresh_viewer_popups_first_picture_is_the_one_it_shows_when_opened
     }
     EXPECT_EQ(wox__lst_viewer_close(lst_num), E_OK);
     EXPECT_EQ(dml__data_delete(alone), E_OK);
+}
+
+/* The popups that hold a graphic view, opened through their routines on
+ * pcb: the form takes the popup's height less the Close row, the view's page
+ * fills the form and the drawing area takes what the view's title and
+ * coordinates lines leave, when the popup opens and after it is resized. The
+ * Layer display popup and the step display window show the lines their views
+ * are created with. */
+TEST_F(Page, the_drawing_area_of_each_view_popup_fills_it_when_opened_and_after_a_resize)
+{
+    ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb,iconic=no"), E_OK);
+    int edt_num = -1;
+    ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+    edt_struc *edt = edt__data_rec(edt_num);
+    ASSERT_NE(edt, nullptr);
+    int pd = -1, lyr_page = -1, lyr_view = -1, stp_page = -1, stp_view = -1;
+    /* each opens its popup and gives its page to pd */
+    const auto viewer = [&] {
+        const int s = wox__lst_viewer_open(lst_num, layer("top"));
+        pd = lst()->view_page;
+        return s;
+    };
+    const auto buffer = [&] {
+        const int s = edt__fselect_buffer_display_popup(edt_num);
+        pd = edt__fselect_buffer_ed(edt_num)->page;
+        return s;
+    };
+    const auto layer_display = [&] {
+        const int s =
+            edt__lyr_view_popup(edt_num, layer("top"), "Layer display popup", edt->page, nullptr, &lyr_page, &lyr_view);
+        pd = lyr_page;
+        return s;
+    };
+    const auto step_display = [&] {
+        const int s =
+            edt__stp_display_open(edt_num, PCB, "Step display popup", edt->page, nullptr, &stp_page, &stp_view);
+        pd = stp_page;
+        return s;
+    };
+    struct {
+        const char *id;
+        std::function<int()> open;
+        QSize size, resized;
+        int lines; /* -1: not checked */
+    } cases[] = {
+        {"Graphic Viewer Popup", viewer, {360, 360}, {600, 520}, 2},
+        {"Selection Buffer Display Popup", buffer, {400, 400}, {520, 470}, 2},
+        {"Layer display popup", layer_display, {400, 400}, {330, 500}, -1},
+        {"step display window", step_display, {450, 350}, {560, 430}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(c.open(), E_OK);
+        settle();
+        QWidget *popup = widget("form", pd)->window();
+        gdm_view_column first{};
+        for (const QSize size : {c.size, c.resized}) {
+            SCOPED_TRACE(size.width());
+            popup->resize(size);
+            settle();
+            EXPECT_EQ(popup->size(), size);
+            QWidget *form = widget("form", pd);
+            const int rest = size.height() - form->height() - widget("close", pd)->height();
+            EXPECT_GE(rest, 0);
+            EXPECT_LE(rest, 16) << "the form and the Close row share the height";
+            EXPECT_GE(form->width(), size.width() - 8);
+            const gdm_view_column now = gdm_expect_view_fills(form, c.lines);
+            if (first.free == -1)
+                first = now;
+        }
+        EXPECT_EQ(gdm_view_column_of(widget("form", pd)).area - first.area, c.resized - c.size)
+            << "the area alone grows and shrinks";
+        EXPECT_EQ(gui__page_hide(pd), E_OK);
+    }
+    EXPECT_EQ(wox__lst_viewer_close(lst_num), E_OK);
+    for (const auto &[view, page] : {std::pair{lyr_view, lyr_page}, std::pair{stp_view, stp_page}}) {
+        EXPECT_EQ(gdm__gdisp_view_close(view), E_OK);
+        EXPECT_EQ(gui__page_destroy(page, 1), E_OK);
+    }
 }
 
 TEST_F(Page, shift_double_click_opens_the_step_with_the_layer_displayed)
