@@ -566,7 +566,8 @@ TEST_F(Page, view_areas_show_the_cross_hair_as_the_editors_area_does)
         delete want;
         return same;
     };
-    ASSERT_EQ(double_click((box(0, 1)[0] + box(0, 1)[2]) / 2, (box(0, 1)[1] + box(0, 1)[3]) / 2), E_OK);
+    const auto pcb = box(0, 1);
+    ASSERT_EQ(double_click((pcb[0] + pcb[2]) / 2, (pcb[1] + pcb[3]) / 2), E_OK);
     int edt_num = -1;
     ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
     ASSERT_NE(edt_num, -1);
