@@ -91,7 +91,7 @@ int gui__x_create_cursor(const gui_x_cursor_struc *cursor_struc, void **cursor_p
 }
 
 /* gui__x_set_cursor
- *     Gives a widget the cursor; the toolkit sets it when the widget is shown. */
+ *     Gives a widget the cursor, hidden or shown. */
 int gui__x_set_cursor(void *win, void *cursor)
 {
     if (gui__x_no_display())

@@ -258,12 +258,16 @@ void *gui__xqt_create_bitmap_cursor(const char *mask_file, const char *bitmap_fi
     return new QCursor(zBitmapCursor(bm, mask, hx, hy));
 }
 
+/* gui__xqt_set_cursor
+ *     Gives the widget the cursor, also while it is hidden: a window's areas
+ *     have their first resize before they are visible, and Qt shows the
+ *     cursor once the widget is. */
 int gui__xqt_set_cursor(void *w, void *cursor)
 {
     if (gui__x_no_display())
         return E_OK;
     QWidget *widget = zWidget(w);
-    if (widget && widget->isVisible() && L_PTR(cursor))
+    if (widget && L_PTR(cursor))
         widget->setCursor(*static_cast<QCursor *>(cursor));
     return E_OK;
 }

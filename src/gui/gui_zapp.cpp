@@ -135,7 +135,13 @@ bool ZApplication::notify(QObject *receiver, QEvent *event)
         return false;
     }
 
-    if (busy && isInputOrClose(type)) {
+    /* A button release that reaches a window while events are pumped still
+     * goes to Qt, which ends the press it recorded there and hands the
+     * release on to the widget, where this same test swallows it. Dropped
+     * at the window, Qt would go on sending every later move, over any
+     * window, to the widget that had the press, until the next press. */
+    const bool windowRelease = type == QEvent::MouseButtonRelease && !isWidget;
+    if (busy && isInputOrClose(type) && !windowRelease) {
         QWidget *w = widgetOf(receiver);
         if (w == nullptr || !w->window()->inherits("QProgressDialog")) {
             if (type == QEvent::KeyPress)

@@ -216,6 +216,21 @@ TEST_F(PagePrint, cursors_of_one_element_or_all)
     EXPECT_EQ(gui__page_set_cursor(pd, "nothing", &move), GUI_PAGE_STATUS_ARG);
 }
 
+TEST_F(PagePrint, a_cursor_given_while_the_page_is_hidden_shows_with_it)
+{
+    gui__page_hide(pd);
+    settle();
+    ASSERT_FALSE(widget("area")->isVisible());
+    gui_x_cursor_struc hand{};
+    hand.kind = 0;
+    hand.shape = 58;
+    ASSERT_EQ(gui__page_set_cursor(pd, "area", &hand), 0);
+    gui__page_show(pd);
+    settle();
+    ASSERT_TRUE(widget("area")->isVisible());
+    EXPECT_EQ(widget("area")->cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST_F(PagePrint, wait_cursor_comes_and_goes)
 {
     settle();

@@ -265,6 +265,36 @@ TEST_F(ZAppTest, guarded_pump_filters_input_given_to_windows)
     EXPECT_EQ(progressPresses.count, 1);
 }
 
+/* A press on one window whose release arrives while a handler pumps events
+ * (a double click that opens a popup under the pointer): the release is kept
+ * from the widget, yet the next move over another window, without a button,
+ * reaches the widget under the pointer there. */
+TEST_F(ZAppTest, a_release_swallowed_while_pumping_still_ends_the_press)
+{
+    QWidget first, second;
+    QWidget *pressed = new QWidget(&first), *under = new QWidget(&second);
+    for (QWidget *w : {pressed, under}) {
+        w->setGeometry(0, 0, 80, 60);
+        w->setMouseTracking(true);
+    }
+    for (QWidget *top : {&first, &second}) {
+        top->resize(100, 80);
+        top->show();
+    }
+    QCoreApplication::processEvents();
+    EventCounter releases(QEvent::MouseButtonRelease), pressedMoves(QEvent::MouseMove), underMoves(QEvent::MouseMove);
+    pressed->installEventFilter(&releases);
+    pressed->installEventFilter(&pressedMoves);
+    under->installEventFilter(&underMoves);
+    ASSERT_TRUE(windowMouse(pressed, QEvent::MouseButtonPress, QPoint(10, 10)));
+    windowMouse(pressed, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, true);
+    app->processEventsGuarded();
+    EXPECT_EQ(releases.count, 0) << "the widget does not see the release";
+    windowMouse(under, QEvent::MouseMove, QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(underMoves.count, 1);
+    EXPECT_EQ(pressedMoves.count, 0);
+}
+
 /* A child whose resize handler pumps events, as a box of icons does when it
  * redraws. */
 class ResizePumpingChild : public QWidget

@@ -552,6 +552,85 @@ TEST_F(Page, the_drawing_area_of_each_view_popup_fills_it_when_opened_and_after_
     }
 }
 
+/* A graphic view's area shows the cross-hair from its first report: the
+ * Graphic Viewer Popup's, the Layer display popup's (both laid out before
+ * they are visible) and, as before, the editor's main area. */
+TEST_F(Page, view_areas_show_the_cross_hair_as_the_editors_area_does)
+{
+    const auto cross_hair = [](QWidget *w) {
+        QCursor *want = static_cast<QCursor *>(gui__xqt_create_cursor(34));
+        const QCursor has = w->cursor();
+        const bool same = has.shape() == Qt::BitmapCursor && want->shape() == Qt::BitmapCursor &&
+                          has.bitmap().toImage() == want->bitmap().toImage() &&
+                          has.mask().toImage() == want->mask().toImage() && has.hotSpot() == want->hotSpot();
+        delete want;
+        return same;
+    };
+    const auto pcb = box(0, 1);
+    ASSERT_EQ(double_click((pcb[0] + pcb[2]) / 2, (pcb[1] + pcb[3]) / 2), E_OK);
+    int edt_num = -1;
+    ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+    ASSERT_NE(edt_num, -1);
+    const int edt_page = edt__data_rec(edt_num)->page;
+    int lyr_page = -1, lyr_view = -1;
+    struct {
+        const char *id;
+        std::function<QWidget *()> open;
+    } cases[] = {
+        {"Graphic Viewer Popup",
+         [&]() -> QWidget * {
+             EXPECT_EQ(wox__lst_viewer_open(lst_num, layer("top")), E_OK);
+             return view_area();
+         }},
+        {"Layer display popup",
+         [&]() -> QWidget * {
+             EXPECT_EQ(edt__lyr_view_popup(edt_num, layer("bot"), "Layer display popup", edt_page, nullptr,
+                                           &lyr_page, &lyr_view),
+                       E_OK);
+             return lyr_page == -1 ? nullptr : widget("form", lyr_page)->findChild<ZDrawArea *>("da");
+         }},
+        {"editor's main area", [&]() -> QWidget * { return widget("main_da", edt_page); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        QWidget *area = c.open();
+        ASSERT_NE(area, nullptr);
+        settle();
+        EXPECT_TRUE(area->isVisible());
+        EXPECT_TRUE(cross_hair(area)) << "cursor shape " << (int)area->cursor().shape();
+    }
+    EXPECT_EQ(gdm__gdisp_view_close(lyr_view), E_OK);
+    EXPECT_EQ(gui__page_destroy(lyr_page, 1), E_OK);
+    EXPECT_EQ(wox__lst_viewer_close(lst_num), E_OK);
+}
+
+/* A double click that opens the Graphic Viewer Popup under the pointer, its
+ * release arriving while the popup is being opened, as the window system
+ * gives them: the first move over the popup's area, without a button and
+ * without a click in the popup, writes the coordinates line. */
+TEST_F(Page, the_viewer_popups_coordinates_follow_the_pointer_from_the_first_move)
+{
+    QWidget *da = widget("draw", pd());
+    ASSERT_NE(da, nullptr);
+    const auto b = box(2, 1);
+    const QPoint cell((b[0] + b[2]) / 2, (b[1] + b[3]) / 2);
+    ASSERT_EQ(wox__lst_viewer_close(lst_num), E_OK);
+    windowMouse(da, QEvent::MouseButtonPress, cell);
+    windowMouse(da, QEvent::MouseButtonRelease, cell);
+    windowMouse(da, QEvent::MouseButtonPress, cell);
+    windowMouse(da, QEvent::MouseButtonRelease, cell, Qt::LeftButton, true);
+    windowMouse(da, QEvent::MouseButtonDblClick, cell);
+    settle();
+    ZDrawArea *area = view_area();
+    ASSERT_NE(area, nullptr) << "the popup is open";
+    QLabel *coords = widget("form", lst()->view_page)->findChild<QLabel *>("coords");
+    ASSERT_NE(coords, nullptr);
+    EXPECT_EQ(coords->text().trimmed().toStdString(), "");
+    windowMouse(area, QEvent::MouseMove, QPoint(area->width() / 2, area->height() / 2), Qt::NoButton);
+    EXPECT_EQ(coords->text().left(4).toStdString(), "X = ") << coords->text().toStdString();
+    EXPECT_EQ(wox__lst_viewer_close(lst_num), E_OK);
+}
+
 TEST_F(Page, shift_double_click_opens_the_step_with_the_layer_displayed)
 {
     const auto b = box(6, 1);
