@@ -323,8 +323,8 @@ int edt__gdisp_show_box_scaled(int edt_num, int *pv_num_p, int view_mode, const 
             gui__x_process_events();
             return E_OK;
         }
-        GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, pv, 1));
-        GEN_RAISE(edt__gdisp_sr_draw(edt_num, 0));
+        /* the move with the frame draws the main area's items again, the
+         * step outlines among them and the frame at its new place */
         if (win_rtns.popview_set_box)
             GEN_RAISE(win_rtns.popview_set_box(edt_num, pv, box.x_min, box.y_min, box.x_max, box.y_max, 1));
         return E_OK;

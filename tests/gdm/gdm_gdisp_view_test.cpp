@@ -87,12 +87,7 @@ protected:
 
     ZDrawArea *area(const char *name = "da") { return parent->findChild<ZDrawArea *>(name); }
 
-    int gd_of(int v)
-    {
-        gdm_view_info_struc info{};
-        EXPECT_EQ(gdm__gdisp_view_info(v, &info), E_OK);
-        return info.gd;
-    }
+    static int gd_of(int v) { return gdm_test_view_gd(v); }
 
     std::string label(const char *name)
     {

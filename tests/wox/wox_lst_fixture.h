@@ -6,6 +6,7 @@
 #ifndef JOX_TESTS_WOX_LST_FIXTURE_H
 #define JOX_TESTS_WOX_LST_FIXTURE_H
 
+#include "gdm/gdm_view_picture.h"
 #include "jox/jox_edt_fixture.h"
 
 #include "gdm.h"
@@ -218,12 +219,7 @@ protected:
         QWidget *form = widget("form", lst(n)->view_page);
         return form ? form->findChild<ZDrawArea *>("da") : nullptr;
     }
-    int view_gd(int n = -1)
-    {
-        gdm_view_info_struc info{};
-        EXPECT_EQ(gdm__gdisp_view_info(lst(n)->view, &info), E_OK);
-        return info.gd;
-    }
+    int view_gd(int n = -1) { return gdm_test_view_gd(lst(n)->view); }
     QImage view_picture(int n = -1)
     {
         ZDrawArea *a = view_area(n);
